@@ -1,0 +1,43 @@
+// Camera-path files (".vkc"): a header, then one record of eight fields per key.
+#include "animation/camera_path.h"
+
+#include "shell/log.h"
+
+#include <cstdio>
+
+void CameraPath::Load(const char* path) {
+    count = 0;
+    Keyframe scratch;
+    FILE* file = std::fopen(path, "r");
+    if (!file) FatalError("cant open %s!", path);
+
+    // The table holds 256 keys: a header that does not convert, or announces more,
+    // would otherwise decide how far past the table the records are written.
+    int last = 0;
+    if (std::fscanf(file, "%d", &last) != 1 || last >= kCapacity) {
+        std::fclose(file);
+        FatalError("cant read camera path %s!", path);
+    }
+    for (int i = 0; i <= last; ++i) {
+        // Fields that do not convert keep the previous record's values.
+        std::fscanf(file, "%f %f %f %f %f %f %f %i\n", &scratch.time, &scratch.position.x,
+                    &scratch.position.y, &scratch.position.z, &scratch.rotation.x,
+                    &scratch.rotation.y, &scratch.rotation.z, &scratch.mode);
+        Add(scratch);
+    }
+    std::fclose(file);
+}
+
+void CameraPath::Add(Keyframe key) {
+    if (count >= kCapacity) return;
+    Keyframe& stored = keys[count];
+    stored = key;
+    LogInt("Added keyframe %d: ", count);
+    char line[512];
+    std::snprintf(line, sizeof(line),
+                  "time: %fms position(%f, %f, %f) rotation(%f, %f, %f) mode: %i\n",
+                  stored.time, stored.position.x, stored.position.y, stored.position.z,
+                  stored.rotation.x, stored.rotation.y, stored.rotation.z, stored.mode);
+    LogText("%s", line);
+    ++count;
+}

@@ -1,0 +1,23 @@
+// Camera paths: a fixed table of 256 keys read from a ".vkc" text file.
+//
+// File format: a header N (the index of the last key), then N + 1 records of
+// "time px py pz rx ry rz mode" separated by any white space. A field that does not
+// convert keeps the previous record's value, so a short file repeats its last record.
+#pragma once
+
+#include "animation/keyframe.h"
+
+class CameraPath {
+public:
+    static constexpr int kCapacity = 256;
+
+    Keyframe keys[kCapacity];  // file order; slots from count on hold default keys
+    int count = 0;             // keys in use
+
+    // Replaces the table with the keys of the file and logs each one. A file that
+    // cannot be opened, or whose header is missing or above 255: fatal, naming it.
+    void Load(const char* path);
+    // Stores a copy in keys[count], logs it, increments count. Ignored when the table
+    // is full.
+    void Add(Keyframe key);
+};

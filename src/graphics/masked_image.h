@@ -1,0 +1,37 @@
+// Masked images: a full-screen picture quad in eye space, drawn in two blending passes
+// (an optional mask that multiplies the frame buffer, then the face added on top),
+// whose colour, opacity and offset can follow a keyframe track.
+#pragma once
+
+#include "animation/keyframe.h"
+#include "graphics/math.h"
+#include "graphics/texture.h"
+
+#include <GL/gl.h>
+
+class MaskedImage {
+public:
+    int currentKey = 0;      // key that starts the current track segment
+    GLuint displayList = 0;  // the compiled quad, made by Load
+    float red = 1.0f;        // colour of the face pass
+    float green = 1.0f;
+    float blue = 1.0f;
+    float alpha = 1.0f;      // also scales the mask pass
+    Vector3 position;        // eye-space offset applied when drawing
+    float timeOffset = 0.0f; // milliseconds subtracted from the track time
+    bool hasMask = false;
+    VKTexture face;
+    VKTexture mask;
+
+    // Loads the face (and the mask, when maskPath is non-empty; null counts as empty)
+    // and compiles a quad of width x height centred on (x, y) at depth z.
+    void Load(float x, float y, float z, float width, float height, const char* facePath,
+              const char* maskPath);
+    // Draws with the current position, colour and alpha; the model-view matrix is
+    // replaced by the identity for the duration of the call.
+    void Draw();
+    // Advances the track keys[0..count] to the scene clock (frameTime - sceneStart, in
+    // ms, minus timeOffset), at most one key per call, then draws. restartIndex != 0
+    // loops back to that key once the last segment has ended.
+    void PlayTrack(const Keyframe* keys, int count, int restartIndex, float sceneStart);
+};

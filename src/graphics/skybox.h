@@ -1,0 +1,35 @@
+// Sky boxes: an axis-aligned box around the camera whose six inner faces carry six
+// bitmaps, compiled into one display list when loaded and drawn with one list call.
+#pragma once
+
+#include "graphics/texture.h"
+
+#include <GL/gl.h>
+
+class Skybox {
+public:
+    static constexpr GLuint kNoList = 0xFFFFFFFFu;
+
+    GLuint displayList = kNoList;  // all ones until loaded
+    VKTexture back;   // <base>bk.bmp
+    VKTexture front;  // <base>ft.bmp
+    VKTexture down;   // <base>dn.bmp
+    VKTexture up;     // <base>up.bmp
+    VKTexture left;   // <base>lf.bmp
+    VKTexture right;  // <base>rt.bmp
+
+    Skybox() = default;
+    ~Skybox();
+    Skybox(const Skybox&) = delete;
+    Skybox& operator=(const Skybox&) = delete;
+
+    // Loads the six faces from base + "bk.bmp" ... (no separator added) and compiles a
+    // box centred on (x, y, z). A base longer than 253 characters is fatal.
+    void Load(float x, float y, float z, float width, float height, float depth,
+              const char* base);
+    // glCallList of the box; the caller sets depth test, lighting, colour and camera.
+    void Draw();
+    // Deletes the display list (needs the GL context); safe to call more than once.
+    // The destructor calls it too, so a released box is never released twice.
+    void Release();
+};

@@ -1,0 +1,49 @@
+// Texture objects: one OpenGL 2D texture filled from a BMP, TGA or JPEG file, from one
+// colour, or from the lower-left corner of the frame buffer.
+//
+// Every upload goes through gluBuild2DMipmaps (which also rescales sides that are not
+// powers of two) with unpack alignment 1, and leaves the texture bound to GL_TEXTURE_2D.
+// Texture objects are never released: they live until the process ends, and a copy of
+// a VKTexture shares its GL texture.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <string>
+
+class VKTexture {
+public:
+    std::string path;  // lower-cased, unquoted copy of the last path given to Load
+    GLuint id = 0;     // GL texture name; 0 until a loader creates the texture
+    int width = 0;     // size as read; set by LoadBMP, LoadSkyboxTex and LoadTGA only
+    int height = 0;
+
+    // Lower-cases and unquotes the path, then runs LoadBMP, LoadTGA and LoadJPG for
+    // each of ".bmp", ".tga", ".jpg" the path contains, in that order. A path with
+    // none of them loads nothing.
+    void Load(const char* path);
+
+    // Windows bitmap of any depth; mipmapped, linear filters. Unreadable: fatal
+    // "cant open %s!".
+    void LoadBMP(const char* path);
+    // As LoadBMP, with edges clamped and the default filters (sky-box faces).
+    void LoadSkyboxTex(const char* path);
+    // Uncompressed 24- or 32-bit Targa. Unopenable: fatal. Any other Targa is refused
+    // silently: no texture is created.
+    void LoadTGA(const char* path);
+    // JPEG, uploaded as RGB with the first row of the file at t = 0. Unopenable or
+    // undecodable: fatal, naming the file.
+    void LoadJPG(const char* path);
+    // As LoadJPG, for sphere-map environment mapping: also sets the texture unit's S
+    // and T generation mode to GL_SPHERE_MAP (left in force for the rest of the run).
+    void LoadEnvMapJPG(const char* path);
+    // A 2 x 2 texture of one colour.
+    void CreateSolidColor(uint8_t r, uint8_t g, uint8_t b);
+
+    // Enables 2D texturing and binds this texture.
+    void Bind();
+    // Copies the lower-left width x height pixels of the read buffer into the texture,
+    // creating it on the first call and reusing the same name afterwards.
+    void GrabScreen(int width, int height);
+};
