@@ -1,9 +1,43 @@
 // Sequencer and scene dispatcher: the timeline script, read once, and the per-frame
-// dispatch of the music clock to the scenes.
+// dispatch of the music clock to the scenes, with the frame overlay.
 #pragma once
 
-// Reads "./data/script/sequencer.ini" (first loading stage).
+#include <cstdint>
+
+// One row of "./data/script/sequencer.ini".
+struct SequenceEntry {
+    int32_t time = 0;    // music time (ms) at which the row ends
+    int32_t param1 = 0;  // stored, unused
+    int32_t param2 = 0;  // stored, unused
+    int32_t type = 0;    // 0 end, 1..11 scene, -2 restart the music, others nothing
+};
+
+constexpr int kSequenceRows = 256;
+constexpr int kSceneTypes = 11;
+
+// Sequencer state, written by LoadSequence, AdvanceSequence and RunFrame.
+extern SequenceEntry rows[kSequenceRows];
+extern int32_t currentRow;
+extern int32_t musicTime;
+extern bool sceneStarted;
+extern bool demoFinished;
+extern bool fontsLoaded;
+
+// Scene routines by type: sceneTable[N] holds InitSceneN and RenderSceneN (index 0 is
+// unused). Filled at start-up; tests may put probes in it.
+struct SceneRoutines {
+    void (*init)();
+    void (*render)();
+};
+extern SceneRoutines sceneTable[kSceneTypes + 1];
+
+// Reads "./data/script/sequencer.ini" (first loading stage). Fatal when the file is
+// missing or holds more than kSequenceRows rows before its end row.
 void LoadSequence();
+
+// Reads the music time and moves to the next row when the current row's time has been
+// reached (at most one row per frame); returns musicTime.
+int32_t AdvanceSequence();
 
 // Renders one frame of the timeline; true once the end row has been reached.
 bool RunFrame();

@@ -1,0 +1,34 @@
+// Music stream: the show's one piece of music, whose play position is the timeline clock.
+//
+// Starts the sound layer with fixed settings, opens the track as a stream and plays it
+// from the end of loading to the end of the show. With a fixed frame rate (runOptions)
+// the play position follows the frame clock exactly.
+#pragma once
+
+struct SoundStream;
+
+// The open music stream; written by MusicOpen and MusicClose, read by the sequencer.
+extern SoundStream* musicStream;
+
+// True between a successful start of the sound layer and MusicClose.
+extern bool soundStarted;
+
+// Output types for MusicOpen.
+constexpr int kMusicOutputSound = 2;
+constexpr int kMusicOutputNoSound = 0;
+
+// Starts the sound layer and opens the stream, waiting until it is ready; fatal when
+// the layer cannot start or the file cannot be opened. Does nothing once started.
+void MusicOpen(const char* path, int output);
+
+// Starts playback.
+void MusicPlay();
+
+// Stops and closes the stream and the sound layer; acts once per MusicOpen.
+void MusicClose();
+
+// The timeline clock: play time of musicStream in milliseconds (0 without a stream).
+int MusicGetTime();
+
+// Moves the stream's play position (0 restarts the music); nothing without a stream.
+void MusicSetPosition(int milliseconds);
