@@ -1,0 +1,96 @@
+// VKModel3DS: the GL half of the 3DS loader (extension check, file reading, textures)
+// and the renderer. The chunk walk lives in model3ds_parse.cpp.
+#include "graphics/model3ds.h"
+
+#include "graphics/model3ds_parse.h"
+#include "platform/window.h"
+#include "shell/log.h"
+
+#include <cstdio>
+
+PFNGLLOCKARRAYSEXTPROC lockArraysEXT = nullptr;
+PFNGLUNLOCKARRAYSEXTPROC unlockArraysEXT = nullptr;
+
+namespace {
+
+// Models require GL_EXT_compiled_vertex_array, though drawing does not use it.
+void RequireCompiledVertexArrays() {
+    lockArraysEXT =
+        reinterpret_cast<PFNGLLOCKARRAYSEXTPROC>(PlatformGetProcAddress("glLockArraysEXT"));
+    if (!lockArraysEXT) FatalError("Cant load extension %s\n", "glLockArraysEXT");
+    unlockArraysEXT = reinterpret_cast<PFNGLUNLOCKARRAYSEXTPROC>(
+        PlatformGetProcAddress("glUnlockArraysEXT"));
+    if (!unlockArraysEXT) FatalError("Cant load extension %s\n", "glUnlockArraysEXT");
+}
+
+// The whole file; fatal when it cannot be opened or read.
+std::vector<uint8_t> ReadModelFile(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) FatalError("cant open %s!", path.c_str());
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) FatalError("cant read %s!", path.c_str());
+    return bytes;
+}
+
+}  // namespace
+
+void VKModel3DS::Load(const char* rawPath) {
+    RequireCompiledVertexArrays();
+    std::string path = StripModelPathQuotes(rawPath ? rawPath : "");
+    directory = ModelDirectory(path);
+    std::vector<uint8_t> bytes = ReadModelFile(path);
+    LogText("VKModel3DS: %s\n", path.c_str());
+
+    std::string error;
+    if (!ParseModel3DS(bytes, *this, error))
+        FatalError("VKModel3DS: refused %s\n", (path + ": " + error).c_str());
+
+    // Texture maps first (their log lines follow the model's), then solid colours.
+    for (ModelMaterial& material : materials) {
+        if (material.mapName.empty()) continue;
+        material.texture.Load((directory + material.mapName).c_str());
+        material.hasTexture = true;
+    }
+    for (ModelMaterial& material : materials) {
+        if (material.hasTexture) continue;
+        material.texture.CreateSolidColor(material.color[0], material.color[1],
+                                          material.color[2]);
+        material.hasTexture = true;
+    }
+    for (const ModelObject& object : objects)
+        for (const MaterialGroup& group : object.groups)
+            if (group.materialIndex == numMaterials && neutralTexture.id == 0)
+                neutralTexture.CreateSolidColor(255, 255, 255);
+}
+
+// Every object is drawn with its own texture-coordinate array: the file's mapping, or
+// the planar coordinates Load made. So no object ever picks up the array of an object
+// drawn before it.
+void VKModel3DS::Render() {
+    glTranslatef(position.x, position.y, position.z);
+    glRotatef(rotation.x, 1.0f, 0.0f, 0.0f);
+    glRotatef(rotation.y, 0.0f, 1.0f, 0.0f);
+    glRotatef(rotation.z, 0.0f, 0.0f, 1.0f);
+    glScalef(scale, scale, scale);
+
+    for (ModelObject& object : objects) {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, object.texCoords.data());
+        glNormalPointer(GL_FLOAT, 0, object.normals.data());
+        glVertexPointer(3, GL_FLOAT, 0, object.vertices.data());
+        for (MaterialGroup& group : object.groups) {
+            bool matched = group.materialIndex >= 0 && group.materialIndex < numMaterials;
+            (matched ? materials[group.materialIndex].texture : neutralTexture).Bind();
+            glDrawElements(GL_TRIANGLES, group.numIndices, GL_UNSIGNED_SHORT,
+                           group.indices.data());
+        }
+    }
+}
