@@ -1,0 +1,137 @@
+// Data-archive reader over libarchive (RAR 4 and RAR 5 readers, disk writer with
+// its secure flags on). The entry checks here come first; libarchive's own secure
+// extraction is the second line behind them.
+#include "platform/rar.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cstring>
+#include <string>
+
+struct RarArchive {
+    archive* reader = nullptr;
+    archive* disk = nullptr;
+    archive_entry* entry = nullptr;  // owned by reader; valid after a header read
+    int entriesRead = 0;
+};
+
+namespace {
+
+constexpr int kDiskFlags = ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS |
+                           ARCHIVE_EXTRACT_SECURE_SYMLINKS;
+
+std::string Normalized(const char* path) {
+    std::string out = path ? path : "";
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+bool HasDotDotComponent(const std::string& path) {
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0 && end - start == 2) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+RarEntryInfo Describe(RarArchive* archive, const std::string& path) {
+    archive_entry* entry = archive->entry;
+    RarEntryInfo info;
+    info.path = path.c_str();
+    info.regularFile = archive_entry_filetype(entry) == AE_IFREG;
+    info.directory = archive_entry_filetype(entry) == AE_IFDIR;
+    info.link = archive_entry_hardlink(entry) != nullptr || archive_entry_symlink(entry) != nullptr;
+    info.encrypted = archive_entry_is_encrypted(entry) != 0;
+    info.size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+    return info;
+}
+
+// Copies the entry's data to disk, never more than the size limit.
+int CopyData(RarArchive* archive) {
+    int64_t written = 0;
+    for (;;) {
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        int r = archive_read_data_block(archive->reader, &block, &size, &offset);
+        if (r == ARCHIVE_EOF) return kRarSuccess;
+        if (r != ARCHIVE_OK) return kRarBadData;
+        written += static_cast<int64_t>(size);
+        if (offset < 0 || written > kRarMaxEntrySize || offset > kRarMaxEntrySize) return kRarRefused;
+        if (archive_write_data_block(archive->disk, block, size, offset) != ARCHIVE_OK)
+            return kRarCreateFailed;
+    }
+}
+
+int Extract(RarArchive* archive) {
+    std::string path = Normalized(archive_entry_pathname(archive->entry));
+    RarEntryInfo info = Describe(archive, path);
+    if (archive->entriesRead > kRarMaxEntries || !RarEntryIsSafe(info)) return kRarRefused;
+
+    // Fixed permissions: the data tree is plain readable data whatever the archive says.
+    archive_entry_set_pathname(archive->entry, path.c_str());
+    archive_entry_set_perm(archive->entry, info.directory ? 0755 : 0644);
+    if (archive_write_header(archive->disk, archive->entry) != ARCHIVE_OK) return kRarCreateFailed;
+    int result = info.regularFile ? CopyData(archive) : kRarSuccess;
+    if (archive_write_finish_entry(archive->disk) != ARCHIVE_OK && result == kRarSuccess)
+        result = kRarCreateFailed;
+    return result;
+}
+
+}  // namespace
+
+bool RarEntryIsSafe(const RarEntryInfo& entry) {
+    std::string path = Normalized(entry.path);
+    if (path.empty() || path.front() == '/' || HasDotDotComponent(path)) return false;
+    if (entry.link || entry.encrypted || !(entry.regularFile || entry.directory)) return false;
+    return entry.size >= 0 && entry.size <= kRarMaxEntrySize;
+}
+
+RarArchive* RarOpenArchive(RarOpenArchiveData* data) {
+    data->openResult = kRarOpenFailed;
+    if (!data->arcName || data->openMode != kRarOpenExtract) return nullptr;
+    RarArchive* archive = new RarArchive;
+    archive->reader = archive_read_new();
+    archive_read_support_format_rar(archive->reader);
+    archive_read_support_format_rar5(archive->reader);
+    if (archive_read_open_filename(archive->reader, data->arcName, 64 * 1024) != ARCHIVE_OK) {
+        archive_read_free(archive->reader);
+        delete archive;
+        return nullptr;
+    }
+    archive->disk = archive_write_disk_new();
+    archive_write_disk_set_options(archive->disk, kDiskFlags);
+    data->openResult = kRarSuccess;
+    return archive;
+}
+
+int RarReadHeader(RarArchive* archive, RarHeaderData* header) {
+    archive->entry = nullptr;
+    int r = archive_read_next_header(archive->reader, &archive->entry);
+    if (r == ARCHIVE_EOF) return kRarEndArchive;
+    if (r < ARCHIVE_WARN) return kRarBadData;
+    ++archive->entriesRead;
+    std::string name = Normalized(archive_entry_pathname(archive->entry));
+    std::strncpy(header->fileName, name.c_str(), sizeof header->fileName - 1);
+    header->fileName[sizeof header->fileName - 1] = '\0';
+    return kRarSuccess;
+}
+
+int RarProcessFile(RarArchive* archive, int operation) {
+    if (!archive->entry) return kRarBadData;
+    if (operation == kRarSkip) return archive_read_data_skip(archive->reader) == ARCHIVE_OK ? kRarSuccess : kRarBadData;
+    if (operation != kRarExtract) return kRarBadData;
+    return Extract(archive);
+}
+
+void RarCloseArchive(RarArchive* archive) {
+    if (!archive) return;
+    archive_write_free(archive->disk);
+    archive_read_free(archive->reader);
+    delete archive;
+}

@@ -1,0 +1,67 @@
+// Data-archive reader: open, next header, extract into the current directory, close.
+//
+// Shaped after the four calls the archive extraction makes (open for extraction,
+// read the next entry's header, process the entry, close), over libarchive, which
+// reads RAR 4 and RAR 5. Extraction is safe by construction: only regular files and
+// directories are written, under relative paths that stay inside the current
+// directory. Everything else is refused, and the caller reports the entry.
+#pragma once
+
+#include <cstdint>
+
+struct RarArchive;
+
+enum RarResult {
+    kRarSuccess = 0,
+    kRarEndArchive,    // no more entries
+    kRarOpenFailed,    // missing, unreadable or not an archive
+    kRarBadData,       // read error or corrupt entry data
+    kRarCreateFailed,  // the file or directory could not be written
+    kRarRefused,       // the entry is not safe to extract (see RarProcessFile)
+};
+
+enum RarOpenMode { kRarOpenExtract = 1 };
+enum RarOperation { kRarSkip = 0, kRarExtract = 2 };
+
+struct RarOpenArchiveData {
+    const char* arcName = nullptr;
+    int openMode = kRarOpenExtract;
+    int openResult = kRarSuccess;  // written by RarOpenArchive
+};
+
+struct RarHeaderData {
+    char fileName[260] = {};  // stored path, '/' separators; truncated for display only
+};
+
+// Entries larger than this, and archives with more entries than this, are refused.
+constexpr int64_t kRarMaxEntrySize = int64_t(256) << 20;
+constexpr int kRarMaxEntries = 10000;
+
+// Opens the archive; sets data->openResult. Returns null unless the result is success.
+RarArchive* RarOpenArchive(RarOpenArchiveData* data);
+
+// Reads the next entry's header: kRarSuccess, kRarEndArchive, or kRarBadData.
+int RarReadHeader(RarArchive* archive, RarHeaderData* header);
+
+// Extracts (kRarExtract) the current entry into the current directory under its
+// stored path, replacing an existing file, or skips it (kRarSkip). Refuses with
+// kRarRefused an entry that is a link, a device or anything but a regular file or a
+// directory; that is encrypted; whose path is empty, absolute or has a ".." component
+// (with '\' read as '/'); that is larger than kRarMaxEntrySize; or that comes after
+// the first kRarMaxEntries entries.
+int RarProcessFile(RarArchive* archive, int operation);
+
+void RarCloseArchive(RarArchive* archive);
+
+// The path and type checks of RarProcessFile, on their own: true when an entry with
+// this stored path may be written. Exposed so the rules can be tested on names that
+// no archive writer of ours produces.
+struct RarEntryInfo {
+    const char* path = "";
+    bool regularFile = false;
+    bool directory = false;
+    bool link = false;       // symbolic or hard link
+    bool encrypted = false;
+    int64_t size = 0;
+};
+bool RarEntryIsSafe(const RarEntryInfo& entry);

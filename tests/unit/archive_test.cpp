@@ -1,0 +1,261 @@
+// Data archive: archives written with the RAR writer, extracted by ExtractArchive in
+// a scratch directory; hostile entries never reach outside it.
+#include "formats/rar_writer.h"
+#include "loading/archive.h"
+#include "platform/rar.h"
+#include "shell/log.h"
+#include "support/test_support.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FatalCalled : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void ThrowFatal(const char* message) { throw FatalCalled(message); }
+
+// Works one level below the scratch directory, so "../x" still lands inside it.
+class ArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetFatalHandler(ThrowFatal);
+        fs::create_directory("work");
+        fs::current_path("work");
+    }
+    void TearDown() override { SetFatalHandler(nullptr); }
+
+    static RarEntry File(const std::string& name, const std::string& data) {
+        RarEntry entry;
+        entry.name = name;
+        entry.data = data;
+        return entry;
+    }
+    static RarEntry Dir(const std::string& name) {
+        RarEntry entry;
+        entry.name = name;
+        entry.kind = RarEntryKind::Directory;
+        return entry;
+    }
+    // Extracts; returns the fatal message, or "" when extraction finished.
+    static std::string Extract() {
+        try {
+            ExtractArchive();
+        } catch (const FatalCalled& fatal) {
+            return fatal.what();
+        }
+        return "";
+    }
+
+    ScopedWorkDir scratch_;
+};
+
+std::string AllBytes() {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
+    return bytes;
+}
+
+TEST_F(ArchiveTest, ExtractsEveryEntryInOrderWithOneLogLineEach) {
+    WriteFile("../source.bin", AllBytes());
+    RarEntry fromFile;
+    fromFile.name = "data/music/tune2.ogg";
+    fromFile.sourcePath = "../source.bin";
+    ASSERT_TRUE(WriteRarArchive(kDataArchive, {Dir("data"), Dir("data/script"),
+                                               File("data/script/sequencer.ini", "0 1 2 3\n"),
+                                               fromFile, File("data/empty.txt", "")}));
+    WriteFile("data/script/sequencer.ini", "an older tree's file, longer than the new one\n");
+
+    EXPECT_EQ(Extract(), "");
+    EXPECT_EQ(ReadFile("demo.log"),
+              "Unpacked: data OK\nUnpacked: data/script OK\nUnpacked: data/script/sequencer.ini OK\n"
+              "Unpacked: data/music/tune2.ogg OK\nUnpacked: data/empty.txt OK\n");
+    EXPECT_EQ(ReadFile("data/script/sequencer.ini"), "0 1 2 3\n");
+    EXPECT_EQ(ReadFile("data/music/tune2.ogg"), AllBytes());
+    EXPECT_TRUE(fs::is_regular_file("data/empty.txt"));
+    EXPECT_EQ(fs::file_size("data/empty.txt"), 0u);
+
+    // A second run over the tree it left replaces everything again.
+    EXPECT_EQ(Extract(), "");
+    EXPECT_EQ(ReadFile("data/music/tune2.ogg"), AllBytes());
+}
+
+TEST_F(ArchiveTest, StoredBackslashesBecomeDirectories) {
+    ASSERT_TRUE(WriteRarArchive(kDataArchive, {File("data\\font\\arial.glf", "glf")}));
+    EXPECT_EQ(Extract(), "");
+    EXPECT_EQ(ReadFile("data/font/arial.glf"), "glf");
+    EXPECT_EQ(ReadFile("demo.log"), "Unpacked: data/font/arial.glf OK\n");
+}
+
+TEST_F(ArchiveTest, NoArchiveOrNotAnArchiveIsSkippedSilently) {
+    WriteFile("data/script/sequencer.ini", "kept");
+    EXPECT_EQ(Extract(), "");
+    WriteFile(kDataArchive, "this is not an archive at all");
+    EXPECT_EQ(Extract(), "");
+    WriteFile(kDataArchive, "");
+    EXPECT_EQ(Extract(), "");
+    EXPECT_FALSE(fs::exists("demo.log"));
+    EXPECT_EQ(ReadFile("data/script/sequencer.ini"), "kept");
+}
+
+TEST_F(ArchiveTest, TruncatedArchiveKeepsWhatWasExtractedAndGoesOn) {
+    ASSERT_TRUE(WriteRarArchive(kDataArchive, {File("a.txt", "first"), File("b.txt", "second entry")}));
+    std::string bytes = ReadFile(kDataArchive);
+    // Cut inside the second entry's header.
+    size_t second = bytes.find("b.txt");
+    ASSERT_NE(second, std::string::npos);
+    WriteFile(kDataArchive, bytes.substr(0, second - 20));
+
+    EXPECT_EQ(Extract(), "");
+    EXPECT_EQ(ReadFile("demo.log"), "Unpacked: a.txt OK\n");
+    EXPECT_FALSE(fs::exists("b.txt"));
+}
+
+TEST_F(ArchiveTest, ArchiveEndingInsideEntryDataIsFatal) {
+    ASSERT_TRUE(WriteRarArchive(kDataArchive, {File("a.txt", "payload bytes")}));
+    std::string bytes = ReadFile(kDataArchive);
+    size_t data = bytes.find("payload");
+    ASSERT_NE(data, std::string::npos);
+    WriteFile(kDataArchive, bytes.substr(0, data + 3));
+    EXPECT_EQ(Extract(), "Cant unpack a.txt!");
+}
+
+struct Hostile {
+    const char* label;
+    RarEntry entry;
+    const char* logged;  // the name in the fatal line
+};
+
+RarEntry Named(const std::string& name, RarEntryKind kind = RarEntryKind::File, const std::string& data = "x") {
+    RarEntry entry;
+    entry.name = name;
+    entry.kind = kind;
+    entry.data = data;
+    return entry;
+}
+
+std::vector<Hostile> HostileEntries(const std::string& outsideAbsolute) {
+    RarEntry huge = Named("big.bin");
+    huge.claimedSize = uint64_t(300) << 20;
+    RarEntry locked = Named("locked.bin");
+    locked.encrypted = true;
+    return {
+        {"parent", Named("../x"), "../x"},
+        {"parent, backslashes", Named("..\\x"), "../x"},
+        {"parent inside the path", Named("a\\..\\..\\x"), "a/../../x"},
+        {"absolute", Named(outsideAbsolute), outsideAbsolute.c_str()},
+        {"symlink out of the tree", Named("data/link", RarEntryKind::Symlink, ".."), "data/link"},
+        {"300 MiB size claim", huge, "big.bin"},
+        {"encrypted", locked, "locked.bin"},
+    };
+}
+
+TEST_F(ArchiveTest, HostileEntriesAreRefusedAndNothingLandsOutside) {
+    fs::path outside = fs::current_path().parent_path();  // the scratch directory
+    std::string outsideAbsolute = (outside / "abs" / "x").string();
+    for (const Hostile& hostile : HostileEntries(outsideAbsolute)) {
+        SCOPED_TRACE(hostile.label);
+        fs::remove("demo.log");
+        fs::remove_all("data");
+        // The classic attack: a link first, then a file written through it.
+        ASSERT_TRUE(WriteRarArchive(kDataArchive, {File("data/ok.txt", "ok"), hostile.entry,
+                                                   File("data/link/x", "through the link"),
+                                                   File("data/late.txt", "late")}));
+        EXPECT_EQ(Extract(), std::string("Cant unpack ") + hostile.logged + "!");
+        EXPECT_EQ(ReadFile("demo.log"),
+                  std::string("Unpacked: data/ok.txt OK\nCant unpack ") + hostile.logged + "!\n");
+        EXPECT_FALSE(fs::exists(outside / "x"));
+        EXPECT_FALSE(fs::exists(outsideAbsolute));
+        EXPECT_FALSE(fs::exists("data/late.txt"));
+        EXPECT_FALSE(fs::is_symlink(fs::symlink_status("data/link")));
+    }
+}
+
+TEST_F(ArchiveTest, MoreThanTenThousandEntriesAreRefusedAtTheFirstOneOver) {
+    // Distinct names: the RAR reader takes a repeated name for a continued file.
+    std::vector<RarEntry> entries;
+    for (int i = 0; i <= kRarMaxEntries; ++i) entries.push_back(Dir("d/" + std::to_string(i)));
+    ASSERT_TRUE(WriteRarArchive(kDataArchive, entries));
+    EXPECT_EQ(Extract(), "Cant unpack d/10000!");
+    std::string log = ReadFile("demo.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), kRarMaxEntries + 1);
+    EXPECT_NE(log.find("Unpacked: d/9999 OK\nCant unpack d/10000!\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists("d/10000"));
+}
+
+TEST(RarEntryCheck, PathAndTypeRules) {
+    struct Case {
+        const char* path;
+        bool regular, directory, link, encrypted;
+        int64_t size;
+        bool safe;
+    };
+    const int64_t limit = kRarMaxEntrySize;
+    const Case cases[] = {
+        {"data/scenes/scene01/scene01.vkc", true, false, false, false, 10, true},
+        {"data/textures", false, true, false, false, 0, true},
+        {"./data/a..b/...", true, false, false, false, 10, true},
+        {"data/max.bin", true, false, false, false, limit, true},
+        {"data/over.bin", true, false, false, false, limit + 1, false},
+        {"", true, false, false, false, 0, false},
+        {"/etc/passwd", true, false, false, false, 10, false},
+        {"\\etc\\passwd", true, false, false, false, 10, false},
+        {"..", false, true, false, false, 0, false},
+        {"data/..", false, true, false, false, 0, false},
+        {"a\\..\\b", true, false, false, false, 10, false},
+        {"data/hard", true, false, true, false, 10, false},   // hard link to a regular file
+        {"data/sym", false, false, true, false, 0, false},
+        {"data/dev", false, false, false, false, 0, false},   // device, fifo, socket
+        {"data/locked", true, false, false, true, 10, false},
+    };
+    for (const Case& c : cases) {
+        RarEntryInfo info;
+        info.path = c.path;
+        info.regularFile = c.regular;
+        info.directory = c.directory;
+        info.link = c.link;
+        info.encrypted = c.encrypted;
+        info.size = c.size;
+        EXPECT_EQ(RarEntryIsSafe(info), c.safe) << c.path;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ArchiveTest, PackedTreeIsDeterministicAndExtractsToTheSameTree) {
+    WriteFile("../tree/script/sequencer.ini", "0 1 2 3\n");
+    WriteFile("../tree/music/tune2.ogg", AllBytes());
+    WriteFile("../tree/scenes/scene01/scene01.vkc", "1 2 3\n");
+    std::vector<RarEntry> entries = RarEntriesForTree("../tree", "data");
+    ASSERT_TRUE(WriteRarArchive("first.dat", entries));
+    ASSERT_TRUE(WriteRarArchive(kDataArchive, entries));
+    EXPECT_EQ(ReadFile("first.dat"), ReadFile(kDataArchive));
+
+    EXPECT_EQ(Extract(), "");
+    EXPECT_EQ(ReadFile("demo.log"),
+              "Unpacked: data/music OK\nUnpacked: data/music/tune2.ogg OK\nUnpacked: data/scenes OK\n"
+              "Unpacked: data/scenes/scene01 OK\nUnpacked: data/scenes/scene01/scene01.vkc OK\n"
+              "Unpacked: data/script OK\nUnpacked: data/script/sequencer.ini OK\n");
+    EXPECT_EQ(ReadFile("data/music/tune2.ogg"), AllBytes());
+    EXPECT_EQ(ReadFile("data/scenes/scene01/scene01.vkc"), "1 2 3\n");
+}
+
+TEST(RarWriter, UnreadableSourceLeavesNoArchive) {
+    ScopedWorkDir scratch;
+    RarEntry entry;
+    entry.name = "data/missing.bin";
+    entry.sourcePath = "no/such/file";
+    EXPECT_FALSE(WriteRarArchive("out.dat", {entry}));
+    EXPECT_FALSE(fs::exists("out.dat"));
+}
+
+}  // namespace

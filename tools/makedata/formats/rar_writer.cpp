@@ -1,0 +1,182 @@
+// RAR 4 writer: marker, archive header, one stored file header (+ data) per entry,
+// end-of-archive block. Header CRCs are the low 16 bits of CRC-32 over the header
+// from its type byte on; file CRCs are the full CRC-32 of the unpacked bytes.
+#include "formats/rar_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint8_t kMarker[] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
+constexpr uint8_t kMainHeader = 0x73;
+constexpr uint8_t kFileHeader = 0x74;
+constexpr uint8_t kEndHeader = 0x7B;
+
+constexpr uint16_t kLongBlock = 0x8000;      // header is followed by data
+constexpr uint16_t kPassword = 0x0004;
+constexpr uint16_t kDirectory = 0x00E0;      // all dictionary bits set
+constexpr uint16_t kSkipIfUnknown = 0x4000;
+
+constexpr uint8_t kHostUnix = 3;             // attributes are a Unix mode
+constexpr uint8_t kVersion = 29;             // RAR 2.9 / 4.x
+constexpr uint8_t kMethodStore = 0x30;
+constexpr uint32_t kFixedDosTime = (24u << 25) | (1u << 21) | (1u << 16);  // 2004-01-01
+
+const std::array<uint32_t, 256>& CrcTable() {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+uint32_t Crc32(const uint8_t* bytes, size_t size) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) c = CrcTable()[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+using Bytes = std::vector<uint8_t>;
+
+void Put16(Bytes& out, uint32_t v) {
+    out.push_back(v & 0xFF);
+    out.push_back((v >> 8) & 0xFF);
+}
+
+void Put32(Bytes& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// Prefixes a header body (type byte onward) with its CRC.
+Bytes Block(const Bytes& body) {
+    Bytes out;
+    Put16(out, Crc32(body.data(), body.size()) & 0xFFFF);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+Bytes MainHeader() {
+    Bytes body{kMainHeader};
+    Put16(body, 0);       // flags
+    Put16(body, 13);      // header size
+    Put16(body, 0);       // reserved
+    Put32(body, 0);       // reserved
+    return Block(body);
+}
+
+Bytes EndHeader() {
+    Bytes body{kEndHeader};
+    Put16(body, kSkipIfUnknown);
+    Put16(body, 7);
+    return Block(body);
+}
+
+bool ReadSource(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+uint32_t UnixMode(RarEntryKind kind) {
+    switch (kind) {
+        case RarEntryKind::Directory: return 0040755;
+        case RarEntryKind::Symlink: return 0120777;
+        case RarEntryKind::File: break;
+    }
+    return 0100644;
+}
+
+Bytes FileHeader(const RarEntry& entry, const std::string& data) {
+    uint16_t flags = kLongBlock;
+    if (entry.kind == RarEntryKind::Directory) flags |= kDirectory;
+    if (entry.encrypted) flags |= kPassword;
+    uint32_t unpacked = entry.claimedSize ? static_cast<uint32_t>(entry.claimedSize)
+                                          : static_cast<uint32_t>(data.size());
+
+    Bytes body{kFileHeader};
+    Put16(body, flags);
+    Put16(body, static_cast<uint32_t>(32 + entry.name.size()));
+    Put32(body, static_cast<uint32_t>(data.size()));  // packed size = stored bytes
+    Put32(body, unpacked);
+    body.push_back(kHostUnix);
+    Put32(body, Crc32(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+    Put32(body, kFixedDosTime);
+    body.push_back(kVersion);
+    body.push_back(kMethodStore);
+    Put16(body, static_cast<uint32_t>(entry.name.size()));
+    Put32(body, UnixMode(entry.kind));
+    body.insert(body.end(), entry.name.begin(), entry.name.end());
+    return Block(body);
+}
+
+bool WriteAll(std::ofstream& out, const Bytes& bytes) {
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+bool WriteEntries(std::ofstream& out, const std::vector<RarEntry>& entries) {
+    if (!WriteAll(out, Bytes(std::begin(kMarker), std::end(kMarker))) || !WriteAll(out, MainHeader()))
+        return false;
+    for (const RarEntry& entry : entries) {
+        std::string data = entry.data;
+        if (entry.kind == RarEntryKind::File && !entry.sourcePath.empty() &&
+            !ReadSource(entry.sourcePath, data))
+            return false;
+        if (entry.kind == RarEntryKind::Directory) data.clear();
+        if (data.size() > 0xFFFFFFFFu || entry.claimedSize > 0xFFFFFFFFu ||
+            entry.name.empty() || entry.name.size() > 0xFFFF - 32)
+            return false;
+        if (!WriteAll(out, FileHeader(entry, data))) return false;
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    }
+    return WriteAll(out, EndHeader());
+}
+
+}  // namespace
+
+bool WriteRarArchive(const std::string& archivePath, const std::vector<RarEntry>& entries) {
+    bool ok;
+    {
+        std::ofstream out(archivePath, std::ios::binary | std::ios::trunc);
+        ok = out && WriteEntries(out, entries);
+        if (ok) out.close();
+        ok = ok && static_cast<bool>(out);
+    }
+    if (!ok) std::remove(archivePath.c_str());
+    return ok;
+}
+
+std::vector<RarEntry> RarEntriesForTree(const std::string& root, const std::string& prefix) {
+    std::vector<fs::path> paths;
+    for (const auto& item : fs::recursive_directory_iterator(root))
+        if (item.is_regular_file() || item.is_directory()) paths.push_back(item.path());
+    std::sort(paths.begin(), paths.end());
+
+    std::vector<RarEntry> entries;
+    for (const fs::path& path : paths) {
+        RarEntry entry;
+        std::string relative = fs::relative(path, root).generic_string();
+        entry.name = prefix.empty() ? relative : prefix + "/" + relative;
+        if (fs::is_directory(path)) {
+            entry.kind = RarEntryKind::Directory;
+        } else {
+            entry.sourcePath = path.string();
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
