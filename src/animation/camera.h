@@ -1,0 +1,38 @@
+// Camera: plays a camera path at the scene's current time and multiplies the viewing
+// transform of the resulting eye onto the OpenGL model-view matrix.
+#pragma once
+
+#include "animation/keyframe.h"
+#include "graphics/math.h"
+
+// Milliseconds subtracted from every camera's track time. Shared by all cameras; 0 at
+// start-up and written only by the restart step of Camera::PlayPath.
+extern float pathTimeOffset;
+
+class Camera {
+public:
+    Vector3 position;      // eye, world units
+    float pitch = 0.0f;    // degrees about X
+    float yaw = 0.0f;      // degrees about Y
+    float roll = 0.0f;     // degrees about Z
+    float matrix[16] = {}; // scratch: one rotation, column order
+    Quaternion quaternion; // scratch: one rotation
+    int currentKey = 0;    // key that starts the current segment; never set back to 0
+
+    // FollowPath, then Apply. keys/count: a camera path's table (count is capped at the
+    // table's 256 keys); sceneStart: the frameTime the scene stored at its start.
+    void PlayPath(const Keyframe* keys, int count, int restartIndex, float sceneStart);
+
+    // Moves the eye along the path to the track time (frameTime - sceneStart) * 1000 -
+    // pathTimeOffset, stepping at most one key per call (when the fraction exceeds 1);
+    // a frame that skips segments extrapolates on the new one. The last key rests the
+    // camera. A zero-length segment that the time has passed gives its end key.
+    // Past the end (currentKey >= count) a restartIndex in 1..count-1 loops back to
+    // that key and adds the last key's time to pathTimeOffset.
+    void FollowPath(const Keyframe* keys, int count, int restartIndex, float sceneStart);
+
+    // Multiplies the current matrix by the viewing transform: rotations by -roll about
+    // Z, -pitch about X, -yaw about Y (each built from a quaternion), then a
+    // translation by -position.
+    void Apply();
+};

@@ -1,0 +1,64 @@
+// Screen effects: the image track and the noise overlay.
+#include "animation/screen_effects.h"
+
+#include "shell/app_state.h"
+
+#include <GL/gl.h>
+
+VKTexture* noiseOverlayTexture = nullptr;
+
+namespace {
+constexpr int kLastNoiseKey = 3;
+constexpr float kHalfWidth = 2.67f;   // 5.34 x 4 at z = -2 fills the screen
+constexpr float kHalfHeight = 2.0f;
+constexpr float kDepth = -2.0f;
+constexpr float kScrollPerSecond = 4.0f;
+constexpr float kColourDivisor = 3.0f;
+}  // namespace
+
+void DrawImageTrack(MaskedImage image, const Keyframe* keys, float sceneStart) {
+    image.PlayTrack(keys, 2, 0, sceneStart);
+}
+
+Vector3 StepNoiseOverlay(const Keyframe* keys, int count, float t) {
+    Vector3 colour;
+    if (effectKey >= count) {
+        effectKey = 0;
+        return colour;
+    }
+    const int k = effectKey;
+    if (k == kLastNoiseKey) return keys[kLastNoiseKey].rotation;
+    Keyframe state;
+    state.Interpolate(keys[k], keys[k + 1], t - keys[k].time);
+    if (state.time < 1.0f) return state.rotation;
+    ++effectKey;
+    return keys[effectKey].rotation;
+}
+
+void DrawNoiseOverlay(const Keyframe* keys, int count, float sceneStart) {
+    const float t = (appState.frameTime - sceneStart) * 1000.0f;
+    const Vector3 c = StepNoiseOverlay(keys, count, t);
+    const float intensity = (c.x + c.y + c.z) / 3.0f;
+
+    glLoadIdentity();
+    glPushMatrix();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_BLEND);
+    if (noiseOverlayTexture)
+        noiseOverlayTexture->Bind();
+    else
+        glBindTexture(GL_TEXTURE_2D, 0);
+    glColor4f(c.x / kColourDivisor, c.y / kColourDivisor, c.z / kColourDivisor,
+              intensity / kColourDivisor);
+    const float v = appState.frameTime * kScrollPerSecond;
+    glBegin(GL_QUADS);
+    glTexCoord2f(1, v);     glVertex3f(-kHalfWidth, -kHalfHeight, kDepth);
+    glTexCoord2f(1, v + 1); glVertex3f(-kHalfWidth, kHalfHeight, kDepth);
+    glTexCoord2f(0, v + 1); glVertex3f(kHalfWidth, kHalfHeight, kDepth);
+    glTexCoord2f(0, v);     glVertex3f(kHalfWidth, -kHalfHeight, kDepth);
+    glEnd();
+    glPopMatrix();
+}
