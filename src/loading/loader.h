@@ -1,12 +1,38 @@
-// Staged loader: fills every global resource in six stages, one per dialog-timer tick,
-// and releases pictures, sky boxes and music at the end of the show.
+// Staged loader: fills every global resource (resources.h) in six stages, one per
+// dialog-timer tick, so the dialog's progress bar can move between stages; releases
+// the pictures, sky boxes and music at the end of the show.
+//
+// Stages: (1) archive and timeline script, (2) pictures and textures, (3) models,
+// (4) sky boxes, (5) the p-buffer check, (6) camera paths and the music, which starts
+// playing. A stage that fails ends the process through the failing loader's fatal error.
 #pragma once
 
-// Runs the next loading stage; true once everything is loaded.
+// Stage flags, written only by the loader (all false at program start).
+extern bool loadingStarted;
+extern bool texturesLoaded;
+extern bool modelsLoaded;
+extern bool skyboxesLoaded;
+extern bool pbuffersReady;
+
+// Runs the next loading stage; true once everything is loaded (from the sixth call on).
+// Needs the show's GL context current.
 bool LoadNextStage();
 
-// Moves the dialog's progress bar (percent, 0..100).
+// Moves the dialog's progress bar to percent (truncated), then draws the same bar
+// (clamped to 100) into the hidden GL back buffer. Leaves GL_TEXTURE_2D enabled.
 void SetProgress(float percent);
 
-// Frees pictures, sky boxes and the music; called by the end sequence.
+// Where the dialog's progress bar is: the shell sets this to its dialog's bar. Null
+// (the default) moves no dialog bar.
+using ProgressDisplay = void (*)(int percent);
+void SetProgressDisplay(ProgressDisplay display);
+
+void LoadTextures();   // the thirteen pictures, then the five textures
+void LoadModels();     // the ten models
+void LoadSkyboxes();   // the four sky boxes
+void InitPBuffers();   // fatal "Cant initialize PBuffers!" when the driver has no p-buffers
+
+// Frees the screenshots, the sky boxes and the music; called by the end sequence with
+// the GL context still current. Models, the other pictures, the textures and the
+// camera paths live until the process ends.
 void ReleaseResources();

@@ -1,0 +1,118 @@
+// The show's global resources: every model, picture, texture, sky box and camera path,
+// with the files they come from. The objects exist, empty, from program start; the
+// loader (loader.h) fills them in its stages and nothing else writes them. Scenes and
+// screen effects read them during the show.
+//
+// The file tables below are the one place that names the data files the loader reads;
+// the content builder uses them too, so what it makes is what the loader expects.
+#pragma once
+
+#include "animation/camera_path.h"
+#include "graphics/masked_image.h"
+#include "graphics/model3ds.h"
+#include "graphics/skybox.h"
+#include "graphics/texture.h"
+
+// 3DS models, in loading order.
+extern VKModel3DS scene01Model;
+extern VKModel3DS scene02Model;
+extern VKModel3DS templeModel;
+extern VKModel3DS wallsModel;
+extern VKModel3DS columnModel;
+extern VKModel3DS scene05Model;
+extern VKModel3DS scene06Model;
+extern VKModel3DS terrainModel;
+extern VKModel3DS scene07Model;
+extern VKModel3DS scene08Model;
+
+// Full-screen pictures, in loading order. mask2Image is loaded but never drawn.
+extern MaskedImage titleImage;
+extern MaskedImage screenshot01Image;
+extern MaskedImage screenshot02Image;
+extern MaskedImage screenshot03Image;
+extern MaskedImage screenshot04Image;
+extern MaskedImage screenshot05Image;
+extern MaskedImage screenshot06Image;
+extern MaskedImage screenshot07Image;
+extern MaskedImage screenshot08Image;
+extern MaskedImage screenshot09Image;
+extern MaskedImage screenshot10Image;
+extern MaskedImage maskImage;
+extern MaskedImage mask2Image;
+
+// Textures, loaded after the pictures, in this order.
+extern VKTexture particlesTexture;
+extern VKTexture noiseTexture;
+extern VKTexture envmapTexture;
+extern VKTexture waterTexture;
+extern VKTexture maskTexture;
+
+// Sky boxes, in loading order (skyboxDusk2 is a second copy of the dusk faces).
+extern Skybox skyboxMountains;
+extern Skybox skyboxDusk;
+extern Skybox skyboxArcn;
+extern Skybox skyboxDusk2;
+
+// Camera paths, in loading order; path NN is played by the scene of timeline type NN + 1.
+extern CameraPath cameraPath01;
+extern CameraPath cameraPath02;
+extern CameraPath cameraPath03;
+extern CameraPath cameraPath04;
+extern CameraPath cameraPath05;
+extern CameraPath cameraPath06;
+extern CameraPath cameraPath07;
+extern CameraPath cameraPath08;
+extern CameraPath cameraPath09;
+extern CameraPath cameraPath10;
+
+// --- the file tables, each in loading order ---
+
+struct ModelFile {
+    VKModel3DS* model;
+    const char* path;
+};
+
+struct ImageFile {
+    MaskedImage* image;
+    const char* face;
+    const char* mask;  // null: no mask
+};
+
+enum class TextureLoader { JPG, EnvMapJPG, ByExtension };
+
+struct TextureFile {
+    VKTexture* texture;
+    const char* path;
+    TextureLoader loader;
+};
+
+struct SkyboxFile {
+    Skybox* skybox;
+    const char* base;  // the face suffixes ("bk.bmp", ...) are appended to this
+    float width, height, depth;
+};
+
+struct CameraPathFile {
+    CameraPath* path;
+    const char* file;
+};
+
+constexpr int kModelCount = 10;
+constexpr int kImageCount = 13;
+constexpr int kTextureCount = 5;
+constexpr int kSkyboxCount = 4;
+constexpr int kCameraPathCount = 10;
+
+extern const ModelFile modelFiles[kModelCount];
+extern const ImageFile imageFiles[kImageCount];
+extern const TextureFile textureFiles[kTextureCount];
+extern const SkyboxFile skyboxFiles[kSkyboxCount];
+extern const CameraPathFile cameraPathFiles[kCameraPathCount];
+
+// The music track opened in the last loading stage.
+extern const char* const kMusicFile;
+
+// Every picture is a quad of this size, centred in front of the eye at this depth: it
+// fills a 4:3 screen under the show's 90-degree projection.
+constexpr float kImageX = 0.0f, kImageY = 0.0f, kImageZ = -2.0f;
+constexpr float kImageWidth = 5.34f, kImageHeight = 4.0f;
