@@ -1,9 +1,62 @@
-// Sky boxes (being filled in).
+// Sky boxes: six clamped bitmap faces compiled with their quads into one display list.
 #include "graphics/skybox.h"
 
+#include "shell/log.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The face names must fit a 260-character path with the 6-character suffix.
+constexpr size_t kMaxBaseLength = 253;
+
+void Quad(const float (&v)[4][5]) {
+    glBegin(GL_QUADS);
+    for (const auto& vertex : v) {
+        glTexCoord2f(vertex[0], vertex[1]);
+        glVertex3f(vertex[2], vertex[3], vertex[4]);
+    }
+    glEnd();
+}
+
+}  // namespace
+
 Skybox::~Skybox() { Release(); }
-void Skybox::Load(float, float, float, float, float, float, const char*) {}
+
+void Skybox::Load(float x, float y, float z, float width, float height, float depth,
+                  const char* base) {
+    std::string prefix = base ? base : "";
+    if (prefix.size() > kMaxBaseLength) FatalError("Skybox->Load: path too long: %s!", prefix.c_str());
+    back.LoadSkyboxTex((prefix + "bk.bmp").c_str());
+    front.LoadSkyboxTex((prefix + "ft.bmp").c_str());
+    down.LoadSkyboxTex((prefix + "dn.bmp").c_str());
+    up.LoadSkyboxTex((prefix + "up.bmp").c_str());
+    left.LoadSkyboxTex((prefix + "lf.bmp").c_str());
+    right.LoadSkyboxTex((prefix + "rt.bmp").c_str());
+
+    float x0 = x - width / 2, y0 = y - height / 2, z0 = z - depth / 2;
+    float x1 = x0 + width, y1 = y0 + height, z1 = z0 + depth;
+
+    displayList = glGenLists(1);
+    glNewList(displayList, GL_COMPILE);
+    back.Bind();
+    Quad({{0, 0, x0, y0, z0}, {0, 1, x0, y1, z0}, {1, 1, x1, y1, z0}, {1, 0, x1, y0, z0}});
+    front.Bind();
+    Quad({{1, 0, x0, y0, z1}, {1, 1, x0, y1, z1}, {0, 1, x1, y1, z1}, {0, 0, x1, y0, z1}});
+    down.Bind();
+    Quad({{1, 0, x0, y0, z0}, {1, 1, x0, y0, z1}, {0, 1, x1, y0, z1}, {0, 0, x1, y0, z0}});
+    up.Bind();
+    Quad({{1, 1, x0, y1, z0}, {1, 0, x0, y1, z1}, {0, 0, x1, y1, z1}, {0, 1, x1, y1, z0}});
+    left.Bind();
+    Quad({{1, 0, x0, y0, z0}, {0, 0, x0, y0, z1}, {0, 1, x0, y1, z1}, {1, 1, x0, y1, z0}});
+    right.Bind();
+    Quad({{0, 0, x1, y0, z0}, {1, 0, x1, y0, z1}, {1, 1, x1, y1, z1}, {0, 1, x1, y1, z0}});
+    glEndList();
+}
+
 void Skybox::Draw() { glCallList(displayList); }
+
 void Skybox::Release() {
     if (displayList == kNoList) return;
     glDeleteLists(displayList, 1);

@@ -1,15 +1,153 @@
-// Texture objects (loaders being filled in).
+// Texture objects and the choice of image loader.
 #include "graphics/texture.h"
 
-void VKTexture::Load(const char*) {}
-void VKTexture::LoadBMP(const char*) {}
-void VKTexture::LoadSkyboxTex(const char*) {}
-void VKTexture::LoadTGA(const char*) {}
-void VKTexture::LoadJPG(const char*) {}
-void VKTexture::LoadEnvMapJPG(const char*) {}
-void VKTexture::CreateSolidColor(uint8_t, uint8_t, uint8_t) {}
+#include "graphics/jpeg_decoder.h"
+#include "graphics/tga.h"
+#include "platform/bmp_reader.h"
+#include "shell/log.h"
+
+#include <GL/glu.h>
+
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxGrabSide = 8192;
+
+// Every loader hands over tightly packed rows; alignment 1 makes rows of any width
+// upload correctly.
+void UploadMipmaps(GLint components, int width, int height, GLenum format,
+                   const void* pixels) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE,
+                      pixels);
+}
+
+void SetFilters(GLint minification) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minification);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+// A name enclosed in double quotes loses them; with a quote inside, only the part
+// before it remains (the first token between quotes).
+std::string StripQuotes(const std::string& path) {
+    size_t start = path.find_first_not_of('"');
+    if (start == std::string::npos) return std::string();
+    size_t end = path.find('"', start);
+    return path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+BmpImage ReadBitmapOrDie(const char* path) {
+    BmpImage image;
+    if (!ReadBMPFile(path, &image, nullptr)) FatalError("cant open %s!", path);
+    return image;
+}
+
+}  // namespace
+
+void VKTexture::Load(const char* givenPath) {
+    std::string copy = givenPath ? givenPath : "";
+    for (char& c : copy) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (copy.find('"') != std::string::npos) copy = StripQuotes(copy);
+    path = copy;
+
+    // Independent tests, anywhere in the name: "x.bmp.jpg" runs two loaders.
+    if (copy.find(".bmp") != std::string::npos) LoadBMP(copy.c_str());
+    if (copy.find(".tga") != std::string::npos) LoadTGA(copy.c_str());
+    if (copy.find(".jpg") != std::string::npos) LoadJPG(copy.c_str());
+}
+
+void VKTexture::LoadBMP(const char* file) {
+    LogText("VKTexture->LoadBMP: %s\n", file);
+    BmpImage image = ReadBitmapOrDie(file);
+    width = image.width;
+    height = image.height;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    SetFilters(GL_LINEAR_MIPMAP_NEAREST);
+    UploadMipmaps(3, width, height, GL_RGB, image.rgb.data());
+}
+
+void VKTexture::LoadSkyboxTex(const char* file) {
+    LogText("VKTexture->LoadSkyboxTex: %s\n", file);
+    BmpImage image = ReadBitmapOrDie(file);
+    width = image.width;
+    height = image.height;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    UploadMipmaps(3, width, height, GL_RGB, image.rgb.data());
+}
+
+void VKTexture::LoadTGA(const char* file) {
+    FILE* in = std::fopen(file, "rb");
+    if (!in) FatalError("cant open %s!", file);
+    LogText("VKTexture->LoadTGA: %s\n", file);
+    TgaImage image;
+    bool accepted = ReadTGA(in, &image);
+    std::fclose(in);
+    if (image.sizeRead) {
+        width = image.width;
+        height = image.height;
+    }
+    if (!accepted) return;
+
+    GLenum format = image.bytesPerPixel == 4 ? GL_RGBA : GL_RGB;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    SetFilters(GL_LINEAR_MIPMAP_NEAREST);
+    UploadMipmaps(static_cast<GLint>(format), image.width, image.height, format,
+                  image.pixels.data());
+}
+
+void VKTexture::LoadJPG(const char* file) {
+    LogText("VKTexture->LoadJPG: %s\n", file);
+    JpegImage image = DecodeJPEG(file);
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    UploadMipmaps(3, image.width, image.height, GL_RGB, image.pixels.data());
+    SetFilters(GL_LINEAR_MIPMAP_NEAREST);
+}
+
+void VKTexture::LoadEnvMapJPG(const char* file) {
+    LogText("VKTexture->LoadEnvMapJPG: %s\n", file);
+    JpegImage image = DecodeJPEG(file);
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    // Texture-unit state, not texture state: scenes that enable sphere mapping rely on
+    // it for the rest of the run.
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    UploadMipmaps(3, image.width, image.height, GL_RGB, image.pixels.data());
+    SetFilters(GL_LINEAR_MIPMAP_LINEAR);
+}
+
+void VKTexture::CreateSolidColor(uint8_t r, uint8_t g, uint8_t b) {
+    const uint8_t pixels[12] = {r, g, b, r, g, b, r, g, b, r, g, b};
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    SetFilters(GL_LINEAR_MIPMAP_NEAREST);
+    UploadMipmaps(3, 2, 2, GL_RGB, pixels);
+}
+
 void VKTexture::Bind() {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, id);
 }
-void VKTexture::GrabScreen(int, int) {}
+
+void VKTexture::GrabScreen(int grabWidth, int grabHeight) {
+    if (grabWidth <= 0 || grabHeight <= 0 || grabWidth > kMaxGrabSide ||
+        grabHeight > kMaxGrabSide)
+        return;
+    std::vector<uint8_t> pixels(static_cast<size_t>(grabWidth) * grabHeight * 3, 0);
+    // Tight rows in memory: a row of 3 * width bytes need not be a multiple of 4.
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, grabWidth, grabHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    if (!glIsTexture(id)) glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    SetFilters(GL_LINEAR_MIPMAP_NEAREST);
+    UploadMipmaps(3, grabWidth, grabHeight, GL_RGB, pixels.data());
+}

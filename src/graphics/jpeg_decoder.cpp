@@ -1,0 +1,164 @@
+// JPEG decoding. libjpeg reports fatal errors through the error manager's error_exit,
+// which must not return; ours longjmps back into DecodeJpegStream. That function holds
+// only C data (malloc'd buffers, the libjpeg structures), so the jump skips no C++
+// destructor; everything with a destructor lives in DecodeJPEG, which calls it.
+#include "graphics/jpeg_decoder.h"
+
+#include "shell/log.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <jpeglib.h>
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+// Everything the decoding touches, kept in memory the caller owns so that nothing
+// changed between setjmp and longjmp lives in a register.
+struct DecodeState {
+    jpeg_decompress_struct info;
+    ErrorManager error;
+    unsigned char* pixels;  // malloc'd, components per pixel as decoded
+    JSAMPROW* rows;
+    int width;
+    int height;
+    int components;
+    bool adobeInverted;  // CMYK stored inverted, as Adobe applications write it
+};
+
+void ErrorExit(j_common_ptr info) {
+    ErrorManager* error = reinterpret_cast<ErrorManager*>(info->err);
+    error->pub.format_message(info, error->message);
+    std::longjmp(error->jump, 1);
+}
+
+// Warnings (such as a truncated file, which decodes as grey) are not shown.
+void IgnoreMessage(j_common_ptr, int) {}
+
+void Fail(DecodeState* s, const char* message) {
+    std::snprintf(s->error.message, sizeof(s->error.message), "%s", message);
+}
+
+void FreeBuffers(DecodeState* s) {
+    std::free(s->rows);
+    std::free(s->pixels);
+    s->rows = nullptr;
+    s->pixels = nullptr;
+}
+
+bool DecodeJpegStream(FILE* file, DecodeState* s) {
+    std::memset(s, 0, sizeof(*s));
+    s->info.err = jpeg_std_error(&s->error.pub);
+    s->error.pub.error_exit = ErrorExit;
+    s->error.pub.emit_message = IgnoreMessage;
+    if (setjmp(s->error.jump)) {
+        jpeg_destroy_decompress(&s->info);
+        FreeBuffers(s);
+        return false;
+    }
+    jpeg_CreateDecompress(&s->info, JPEG_LIB_VERSION, sizeof(s->info));
+    jpeg_stdio_src(&s->info, file);
+    jpeg_read_header(&s->info, TRUE);
+    if (s->info.image_width > kJpegMaxSide || s->info.image_height > kJpegMaxSide) {
+        Fail(s, "image larger than 8192 x 8192");
+        jpeg_destroy_decompress(&s->info);
+        return false;
+    }
+    // libjpeg converts YCbCr to RGB and YCCK to CMYK; grey and CMYK are expanded after.
+    switch (s->info.jpeg_color_space) {
+    case JCS_GRAYSCALE: s->info.out_color_space = JCS_GRAYSCALE; break;
+    case JCS_CMYK:
+    case JCS_YCCK: s->info.out_color_space = JCS_CMYK; break;
+    default: s->info.out_color_space = JCS_RGB; break;
+    }
+    s->adobeInverted = s->info.saw_Adobe_marker;
+    jpeg_start_decompress(&s->info);
+
+    s->width = static_cast<int>(s->info.output_width);
+    s->height = static_cast<int>(s->info.output_height);
+    s->components = s->info.output_components;
+    size_t rowBytes = static_cast<size_t>(s->width) * s->components;
+    s->pixels = static_cast<unsigned char*>(std::malloc(rowBytes * s->height));
+    s->rows = static_cast<JSAMPROW*>(std::malloc(sizeof(JSAMPROW) * s->height));
+    if (!s->pixels || !s->rows) {
+        Fail(s, "out of memory");
+        jpeg_destroy_decompress(&s->info);
+        FreeBuffers(s);
+        return false;
+    }
+    for (int i = 0; i < s->height; ++i) s->rows[i] = s->pixels + i * rowBytes;
+    while (s->info.output_scanline < s->info.output_height) {
+        JDIMENSION done = s->info.output_scanline;
+        jpeg_read_scanlines(&s->info, s->rows + done, s->info.output_height - done);
+    }
+    std::free(s->rows);
+    s->rows = nullptr;
+    jpeg_finish_decompress(&s->info);
+    jpeg_destroy_decompress(&s->info);
+    return true;
+}
+
+// Expands the decoded components into R, G, B.
+void ToRgb(const DecodeState& s, JpegImage* image) {
+    size_t count = static_cast<size_t>(s.width) * s.height;
+    image->pixels.resize(count * 3);
+    uint8_t* out = image->pixels.data();
+    const unsigned char* in = s.pixels;
+    for (size_t i = 0; i < count; ++i, out += 3, in += s.components) {
+        if (s.components == 3) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+        } else if (s.components == 1) {
+            out[0] = out[1] = out[2] = in[0];
+        } else {
+            // Ink to light: stored inverted (Adobe) the value already is 255 - ink.
+            int k = s.adobeInverted ? in[3] : 255 - in[3];
+            for (int c = 0; c < 3; ++c) {
+                int v = s.adobeInverted ? in[c] : 255 - in[c];
+                out[c] = static_cast<uint8_t>((v * k + 127) / 255);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+JpegImage DecodeJPEG(const char* path) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file) FatalError("cant open %s!", path);
+    DecodeState* state = static_cast<DecodeState*>(std::malloc(sizeof(DecodeState)));
+    if (!state) {
+        std::fclose(file);
+        FatalError("out of memory decoding %s!", path);
+    }
+    bool decoded = DecodeJpegStream(file, state);
+    std::fclose(file);
+    if (!decoded) {
+        std::string detail = std::string(path) + " (" + state->error.message + ")";
+        std::free(state);
+        FatalError("cant decode %s!", detail.c_str());
+    }
+
+    JpegImage image;
+    image.width = state->width;
+    image.height = state->height;
+    image.rowBytes = state->width * 3;
+    if (state->components == 1 || state->components == 3 || state->components == 4) {
+        ToRgb(*state, &image);
+    }
+    bool converted = !image.pixels.empty();
+    std::free(state->pixels);
+    std::free(state);
+    if (!converted) FatalError("cant decode %s!", path);
+    return image;
+}
