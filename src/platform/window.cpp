@@ -1,26 +1,19 @@
-// Windowing layer over SDL2: window, GL context, buffer swap, entry-point lookup.
+// Windowing layer over SDL2: windows, GL contexts, visibility, buffer swap and
+// entry-point lookup.
 #include "platform/window.h"
 
-#include <SDL.h>
+#include "platform/platform_internal.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
-struct PlatformWindow {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-};
+namespace {
 
-bool PlatformInitVideo() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "driftmark: no video device: %s\n", SDL_GetError());
-        return false;
-    }
-    return true;
-}
+// Every live window, so the event pump can find the target of an SDL event.
+std::vector<PlatformWindow*> windows;
 
-PlatformWindow* PlatformCreateGLWindow(const GLWindowSettings& settings) {
-    if (!PlatformInitVideo()) return nullptr;
+void SetPixelFormat(const GLWindowSettings& settings) {
     // A compatibility context: the renderer is fixed-function OpenGL 1.1.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -29,33 +22,113 @@ PlatformWindow* PlatformCreateGLWindow(const GLWindowSettings& settings) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, settings.colorBits >= 32 ? 8 : 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, settings.depthBits);
+}
 
-    Uint32 flags = SDL_WINDOW_OPENGL;
-    flags |= settings.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+}  // namespace
+
+void RegisterWindow(PlatformWindow* window) { windows.push_back(window); }
+
+void UnregisterWindow(PlatformWindow* window) {
+    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+}
+
+PlatformWindow* FindWindowById(Uint32 windowId) {
+    for (PlatformWindow* window : windows)
+        if (window->window && SDL_GetWindowID(window->window) == windowId) return window;
+    return nullptr;
+}
+
+bool PlatformInitVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    // Ctrl+C and SIGTERM keep their usual meaning instead of becoming SDL_QUIT events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "driftmark: no video device: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void PlatformQuitVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+PlatformWindow* PlatformCreateWindow(const GLWindowSettings& settings) {
+    if (!PlatformInitVideo()) return nullptr;
+    SetPixelFormat(settings);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (!settings.decorated) flags |= SDL_WINDOW_BORDERLESS;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
-    SDL_Window* window = SDL_CreateWindow(settings.title, SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, settings.width,
-                                          settings.height, flags);
-    if (!window) return nullptr;
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) {
-        SDL_DestroyWindow(window);
+    SDL_Window* sdlWindow = SDL_CreateWindow(settings.title, SDL_WINDOWPOS_CENTERED,
+                                             SDL_WINDOWPOS_CENTERED, settings.width,
+                                             settings.height, flags);
+    if (!sdlWindow) return nullptr;
+    auto* window = new PlatformWindow;
+    window->window = sdlWindow;
+    window->fullscreen = settings.fullscreen;
+    RegisterWindow(window);
+    if (settings.visible) PlatformShowWindow(window, true);
+    return window;
+}
+
+bool PlatformCreateGLContext(PlatformWindow* window) {
+    if (!window || !window->window) return false;
+    window->context = SDL_GL_CreateContext(window->window);
+    if (!window->context) return false;
+    SDL_GL_MakeCurrent(window->window, window->context);
+    return true;
+}
+
+void PlatformDeleteGLContext(PlatformWindow* window) {
+    if (!window || !window->context) return;
+    SDL_GL_MakeCurrent(window->window, nullptr);
+    SDL_GL_DeleteContext(window->context);
+    window->context = nullptr;
+}
+
+PlatformWindow* PlatformCreateGLWindow(const GLWindowSettings& settings) {
+    PlatformWindow* window = PlatformCreateWindow(settings);
+    if (window && !PlatformCreateGLContext(window)) {
+        PlatformDestroyWindow(window);
         return nullptr;
     }
-    SDL_GL_MakeCurrent(window, context);
-    return new PlatformWindow{window, context};
+    return window;
 }
 
 void PlatformDestroyWindow(PlatformWindow* window) {
     if (!window) return;
-    SDL_GL_MakeCurrent(window->window, nullptr);
-    SDL_GL_DeleteContext(window->context);
-    SDL_DestroyWindow(window->window);
+    PlatformDeleteGLContext(window);
+    UnregisterWindow(window);
+    if (window->window) SDL_DestroyWindow(window->window);
     delete window;
 }
 
+void PlatformShowWindow(PlatformWindow* window, bool show) {
+    if (!window || window->visible == show) return;
+    window->visible = show;
+    if (!window->window) return;
+    if (show) {
+        SDL_ShowWindow(window->window);
+        SDL_RaiseWindow(window->window);
+    } else {
+        SDL_HideWindow(window->window);
+    }
+}
+
+bool PlatformIsWindowVisible(const PlatformWindow* window) {
+    return window && window->visible;
+}
+
+void PlatformMinimizeWindow(PlatformWindow* window) {
+    if (window && window->window) SDL_MinimizeWindow(window->window);
+}
+
+void PlatformShowCursor(bool show) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void PlatformSwapBuffers(PlatformWindow* window) {
-    if (window) SDL_GL_SwapWindow(window->window);
+    if (window && window->window && window->context) SDL_GL_SwapWindow(window->window);
 }
 
 void* PlatformGetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }

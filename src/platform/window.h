@@ -1,6 +1,9 @@
-// Windowing layer: an SDL2 window with an OpenGL context, and GL entry-point lookup.
+// Windowing layer: SDL2 windows with an OpenGL context, showing, hiding, minimising,
+// the cursor, buffer swaps and GL entry-point lookup.
 //
-// The rest of the program never sees SDL; it gets an opaque PlatformWindow.
+// The rest of the program never sees SDL; it gets an opaque PlatformWindow. The pixel
+// format (colour and depth bits, double buffer) is fixed when the window is created,
+// because SDL needs it before the window exists; the context comes afterwards.
 #pragma once
 
 struct PlatformWindow;
@@ -11,17 +14,31 @@ struct GLWindowSettings {
     int height = 600;
     int colorBits = 32;
     int depthBits = 24;
-    bool fullscreen = false;
+    bool fullscreen = false;   // created straight into full screen (tests do not)
     bool visible = false;
+    bool decorated = false;    // a normal framed window; otherwise a borderless popup
 };
 
-// Starts the video subsystem. False (with a reason on stderr) when no video device
+// Starts the video subsystem. False (with the reason on stderr) when no video device
 // exists at all.
 bool PlatformInitVideo();
+void PlatformQuitVideo();
 
-// Creates a window with a double-buffered GL context made current; null on failure.
+// Creates a window ready for OpenGL but without a context; null on failure.
+PlatformWindow* PlatformCreateWindow(const GLWindowSettings& settings);
+// Creates the window's GL context and makes it current; false on failure.
+bool PlatformCreateGLContext(PlatformWindow* window);
+// Releases the current context and deletes the window's context.
+void PlatformDeleteGLContext(PlatformWindow* window);
+
+// Both steps at once, as the tests' headless context wants; null on failure.
 PlatformWindow* PlatformCreateGLWindow(const GLWindowSettings& settings);
 void PlatformDestroyWindow(PlatformWindow* window);
+
+void PlatformShowWindow(PlatformWindow* window, bool show);
+bool PlatformIsWindowVisible(const PlatformWindow* window);
+void PlatformMinimizeWindow(PlatformWindow* window);
+void PlatformShowCursor(bool show);
 void PlatformSwapBuffers(PlatformWindow* window);
 
 // Address of a GL entry point, or null when the driver lacks it.

@@ -1,7 +1,41 @@
-// Entry point (placeholder until the shell lands).
-#include <cstdio>
+// Entry point: the command line, then the start-up dialog's loop until the show ends.
+#include "platform/window.h"
+#include "shell/app_state.h"
+#include "shell/command_line.h"
+#include "shell/message_loop.h"
+#include "shell/startup_dialog.h"
 
-int main() {
-    std::puts("driftmark " DRIFTMARK_VERSION);
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (commandLine.action) {
+        case CommandLineAction::Help:
+            std::fputs(UsageText(), stdout);
+            return 0;
+        case CommandLineAction::Version:
+            std::puts("driftmark " DRIFTMARK_VERSION);
+            return 0;
+        case CommandLineAction::Error:
+            std::fprintf(stderr, "driftmark: %s\n%s", commandLine.error.c_str(), UsageText());
+            return 2;
+        case CommandLineAction::Run:
+            break;
+    }
+    runOptions = commandLine.options;
+
+    if (!PlatformInitVideo()) return 1;   // the reason is on stderr already
+    PlatformWindow* dialog = OpenStartupDialog(!runOptions.autostart);
+    if (!dialog) {
+        std::fprintf(stderr, "driftmark: cannot open the start-up dialog\n");
+        return 1;
+    }
+    if (runOptions.autostart) PlatformPostMessage(dialog, MessageType::Command, kStartButton);
+    RunDialogLoop();
+    // The loop ended on the quit message of the end sequence; the dialog goes with it,
+    // and its destruction ends the process with code 0.
+    StartupDialogProc(dialog, MessageType::Destroy, 0);
     return 0;
 }

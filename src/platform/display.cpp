@@ -1,0 +1,46 @@
+// Display modes over SDL2. SDL restores the desktop mode when a window leaves full
+// screen, so "restore" needs no record of the previous mode.
+#include "platform/display.h"
+
+#include "platform/platform_internal.h"
+
+bool PlatformEnumDisplayMode(int index, DisplayMode* mode) {
+    SDL_DisplayMode sdlMode;
+    if (index < 0 || index >= SDL_GetNumDisplayModes(0)) return false;
+    if (SDL_GetDisplayMode(0, index, &sdlMode) != 0) return false;
+    mode->width = sdlMode.w;
+    mode->height = sdlMode.h;
+    // XRGB8888 is "24 bits" to SDL but a 32-bit mode to everyone who asks for one.
+    mode->bitsPerPixel = SDL_BYTESPERPIXEL(sdlMode.format) == 4
+                             ? 32
+                             : static_cast<int>(SDL_BITSPERPIXEL(sdlMode.format));
+    mode->refreshRate = sdlMode.refresh_rate;
+    mode->index = index;
+    return true;
+}
+
+void PlatformDesktopSize(int* width, int* height) {
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        *width = desktop.w;
+        *height = desktop.h;
+    }
+}
+
+void PlatformEnterFullScreen(PlatformWindow* window, const DisplayMode* mode) {
+    if (!window || !window->window) return;
+    SDL_DisplayMode sdlMode;
+    if (mode && mode->index >= 0 && SDL_GetDisplayMode(0, mode->index, &sdlMode) == 0) {
+        SDL_SetWindowDisplayMode(window->window, &sdlMode);
+        SDL_SetWindowFullscreen(window->window, SDL_WINDOW_FULLSCREEN);
+    } else {
+        SDL_SetWindowFullscreen(window->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    window->fullscreen = true;
+}
+
+void PlatformRestoreDisplayMode(PlatformWindow* window) {
+    if (!window || !window->window || !window->fullscreen) return;
+    SDL_SetWindowFullscreen(window->window, 0);
+    window->fullscreen = false;
+}

@@ -1,0 +1,29 @@
+// Internal to src/platform: what window, events and dialog share. Includes SDL, so
+// nothing outside this directory may include it.
+#pragma once
+
+#include <SDL.h>
+
+struct DialogView;
+
+// One window of the program: the main GL window, or a dialog. A dialog created
+// without a screen (--autostart, tests) has no SDL window and only keeps its controls.
+struct PlatformWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    DialogView* dialog = nullptr;
+    bool visible = false;
+    bool fullscreen = false;
+};
+
+// Hands an SDL event that belongs to a dialog window to that dialog. True when the
+// event was the dialog's (it then may have posted messages).
+bool DialogHandleEvent(const SDL_Event& event);
+
+// Repaints every visible dialog that has something new to show.
+void PaintDialogs();
+
+// The window that owns an SDL window id, or null.
+PlatformWindow* FindWindowById(Uint32 windowId);
+void RegisterWindow(PlatformWindow* window);
+void UnregisterWindow(PlatformWindow* window);

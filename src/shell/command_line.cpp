@@ -1,0 +1,115 @@
+// Command-line parsing: flags into RunOptions, or one error line.
+#include "shell/command_line.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+struct Resolution {
+    const char* text;
+    int width;
+    int height;
+};
+
+// The dialog offers these three; no other size exists for the show.
+const Resolution kResolutions[] = {{"640x480", 640, 480}, {"800x600", 800, 600}, {"1024x768", 1024, 768}};
+
+constexpr int kMaxFixedFps = 1000;
+
+bool ParseResolution(const std::string& text, RunOptions* options) {
+    for (const Resolution& r : kResolutions) {
+        if (text == r.text) {
+            options->width = r.width;
+            options->height = r.height;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseFixedFps(const std::string& text, int* fps) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    if (errno != 0 || value < 1 || value > kMaxFixedFps) return false;
+    *fps = static_cast<int>(value);
+    return true;
+}
+
+CommandLine Fail(const std::string& message) {
+    CommandLine result;
+    result.action = CommandLineAction::Error;
+    result.error = message;
+    return result;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine result;
+    RunOptions& options = result.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string flag = args[i];
+        std::string value;
+        bool hasInlineValue = false;
+        size_t equals = flag.find('=');
+        if (flag.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = flag.substr(equals + 1);
+            flag = flag.substr(0, equals);
+            hasInlineValue = true;
+        }
+        bool takesValue = flag == "--resolution" || flag == "--fixed-fps" || flag == "--capture";
+        if (takesValue && !hasInlineValue) {
+            if (i + 1 >= args.size()) return Fail(flag + " needs a value");
+            value = args[++i];
+        } else if (!takesValue && hasInlineValue) {
+            return Fail(flag + " takes no value");
+        }
+
+        if (flag == "--help") {
+            result.action = CommandLineAction::Help;
+            return result;
+        } else if (flag == "--version") {
+            result.action = CommandLineAction::Version;
+            return result;
+        } else if (flag == "--autostart") {
+            options.autostart = true;
+        } else if (flag == "--no-sound") {
+            options.noSound = true;
+        } else if (flag == "--show-fps") {
+            options.showFps = true;
+        } else if (flag == "--windowed") {
+            options.windowed = true;
+        } else if (flag == "--resolution") {
+            if (!ParseResolution(value, &options))
+                return Fail("bad resolution '" + value + "' (use 640x480, 800x600 or 1024x768)");
+        } else if (flag == "--fixed-fps") {
+            if (!ParseFixedFps(value, &options.fixedFps))
+                return Fail("bad frame rate '" + value + "' (a whole number from 1 to 1000)");
+        } else if (flag == "--capture") {
+            if (value.empty()) return Fail("--capture needs a path");
+            options.capturePath = value;
+        } else if (flag.rfind("-", 0) == 0) {
+            return Fail("unknown option '" + flag + "'");
+        } else {
+            return Fail("unexpected argument '" + flag + "'");
+        }
+    }
+    return result;
+}
+
+const char* UsageText() {
+    return "usage: driftmark [options]\n"
+           "  --autostart          skip the start-up dialog, as if \"start\" was pressed\n"
+           "  --resolution WxH     640x480, 800x600 (default) or 1024x768\n"
+           "  --no-sound           play without sound\n"
+           "  --show-fps           show the frames-per-second counter\n"
+           "  --windowed           play in a window instead of full screen\n"
+           "  --fixed-fps N        fixed-step clock: every frame advances exactly 1/N s\n"
+           "  --capture PATH       write every frame to PATH\n"
+           "  --help               show this text\n"
+           "  --version            show the version\n"
+           "The program reads ./driftmark.dat and writes ./data and ./demo.log in the\n"
+           "current directory.\n";
+}

@@ -1,0 +1,31 @@
+// Command line: every dialog option as a flag, so the show can run unattended.
+//
+//   --autostart          skip the dialog, as if "start" was pressed
+//   --resolution WxH     640x480, 800x600 (default) or 1024x768
+//   --no-sound           tick "No Sound"
+//   --show-fps           tick "Show FPS"
+//   --windowed           a window of the chosen size instead of full screen
+//   --fixed-fps N        fixed-step clock: each frame advances exactly 1/N s (1..1000)
+//   --capture PATH       write every frame there
+//   --help, --version
+// A value may follow its flag as the next word or after "=".
+#pragma once
+
+#include "shell/app_state.h"
+
+#include <string>
+#include <vector>
+
+enum class CommandLineAction { Run, Help, Version, Error };
+
+struct CommandLine {
+    CommandLineAction action = CommandLineAction::Run;
+    RunOptions options;
+    std::string error;   // one line, for Error
+};
+
+// Parses the arguments after the program name.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The usage text printed by --help and after an error.
+const char* UsageText();

@@ -1,0 +1,148 @@
+// Main window: creation, OpenGL set-up, the paint-driven frame and the end sequence.
+#include "shell/main_window.h"
+
+#include "platform/system.h"
+#include "platform/window.h"
+#include "shell/app_state.h"
+#include "shell/frame_clock.h"
+#include "shell/log.h"
+#include "shell/shell_hooks.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+namespace {
+
+void PaintFrame(PlatformWindow* window) {
+    if (!appState.renderingEnabled) return;
+    PlatformShowWindow(window, true);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushMatrix();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    AdvanceFrameClock();
+    if (shellHooks.runFrame()) MainWindowProc(window, MessageType::Destroy, 0);
+    // After the end sequence no context is current: nothing left to pop or show.
+    if (!appState.renderingEnabled) return;
+    glPopAttrib();
+    glPopMatrix();
+    PlatformSwapBuffers(window);
+}
+
+// Runs once, and only when everything was loaded.
+void EndSequence(PlatformWindow* window) {
+    if (!appState.resourcesLoaded || appState.endSequenceDone) return;
+    appState.endSequenceDone = true;
+    shellHooks.releaseResources();
+    PlatformMinimizeWindow(window);
+    PlatformShowTaskBar();
+    LogText("%s\n", "---- ended ----");
+    ShutdownOpenGL();
+}
+
+void UserAbort(PlatformWindow* window) {
+    if (appState.endSequenceDone) return;
+    LogText("%s\n", appState.resourcesLoaded ? "---- user abort ----"
+                                             : "---- user abort [IGNORED WHILE LOADING] ----");
+    EndSequence(window);
+}
+
+// Full screen: the window's size is the mode's, or the desktop's when no mode matched.
+// Windowed: the chosen resolution.
+void MainWindowSize(int* width, int* height) {
+    *width = startupOptions.width;
+    *height = startupOptions.height;
+    if (runOptions.windowed) return;
+    if (appState.displayModeFound) {
+        *width = appState.displayMode.width;
+        *height = appState.displayMode.height;
+    } else {
+        PlatformDesktopSize(width, height);
+    }
+}
+
+}  // namespace
+
+void MainWindowProc(PlatformWindow* window, MessageType message, int) {
+    switch (message) {
+        case MessageType::Create:
+            LogInt("created!->>\n", 0);
+            break;
+        case MessageType::Paint:
+            PaintFrame(window);
+            break;
+        case MessageType::Char:
+        case MessageType::LeftButtonDown:
+            UserAbort(window);
+            break;
+        case MessageType::Close:
+            // Full screen swallows close and system commands (Alt+F4 does nothing); a
+            // framed window's close button ends the show like a click.
+            if (runOptions.windowed) UserAbort(window);
+            break;
+        case MessageType::Destroy:
+            EndSequence(window);
+            break;
+        default:
+            break;
+    }
+}
+
+bool FindDisplayMode(int width, int height, int bitsPerPixel, ModeEnumerator enumerate,
+                     DisplayMode* mode) {
+    DisplayMode candidate;
+    for (int index = 0; enumerate(index, &candidate); ++index) {
+        if (candidate.width == width && candidate.height == height &&
+            candidate.bitsPerPixel == bitsPerPixel) {
+            *mode = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CreateMainWindow() {
+    // A fixed-step run renders offline: higher priority buys it nothing.
+    if (runOptions.fixedFps == 0) PlatformRaisePriority();
+    appState.displayModeFound = FindDisplayMode(startupOptions.width, startupOptions.height,
+                                                startupOptions.colorBits, PlatformEnumDisplayMode,
+                                                &appState.displayMode);
+    if (!PlatformInitVideo()) FatalError("Cant register %s!", "window class");
+    GLWindowSettings settings;
+    settings.title = "driftmark";
+    MainWindowSize(&settings.width, &settings.height);
+    settings.colorBits = startupOptions.colorBits;
+    settings.depthBits = startupOptions.depthBits;
+    settings.decorated = runOptions.windowed;
+    PlatformWindow* window = PlatformCreateWindow(settings);
+    if (!window) FatalError("Cant create %s!\r\n", "Window");
+    appState.mainWindow = window;
+    MainWindowProc(window, MessageType::Create, 0);
+}
+
+void InitOpenGL() {
+    PlatformShowWindow(appState.mainWindow, false);
+    PlatformShowCursor(false);
+    if (!PlatformCreateGLContext(appState.mainWindow)) FatalError("Cant create %s!\r\n", "OpenGL context");
+    LogText("---- supported OpenGL extensions ----\n%s\n---- end of list ----\n",
+            reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
+    SetUpView(startupOptions.width, startupOptions.height);
+    appState.renderingEnabled = true;
+}
+
+void SetUpView(int width, int height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(90.0, static_cast<double>(width) / static_cast<double>(height), 0.01, 110.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, 0.0f);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+}
+
+void ShutdownOpenGL() {
+    appState.renderingEnabled = false;
+    PlatformRestoreDisplayMode(appState.mainWindow);
+    PlatformDeleteGLContext(appState.mainWindow);
+    PlatformPostQuitMessage(18);
+}
