@@ -1,6 +1,195 @@
-// Sequencer (placeholder: frames draw nothing until the timeline lands).
+// Sequencer and scene dispatcher: reads the timeline script, follows the music clock one
+// row per frame at most, runs the current row's scene and draws the frame overlay.
 #include "timeline/sequencer.h"
 
-void LoadSequence() {}
+#include <GL/gl.h>
 
-bool RunFrame() { return false; }
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "animation/screen_effects.h"
+#include "scenes/scenes.h"
+#include "shell/app_state.h"
+#include "shell/log.h"
+#include "timeline/fps_counter.h"
+#include "timeline/glf_font.h"
+#include "timeline/music.h"
+
+SequenceEntry rows[kSequenceRows];
+int32_t currentRow = 0;
+int32_t musicTime = 0;
+bool sceneStarted = false;
+bool demoFinished = false;
+bool fontsLoaded = false;
+
+SceneRoutines sceneTable[kSceneTypes + 1] = {
+    {nullptr, nullptr},
+    {InitScene1, RenderScene1},   {InitScene2, RenderScene2},   {InitScene3, RenderScene3},
+    {InitScene4, RenderScene4},   {InitScene5, RenderScene5},   {InitScene6, RenderScene6},
+    {InitScene7, RenderScene7},   {InitScene8, RenderScene8},   {InitScene9, RenderScene9},
+    {InitScene10, RenderScene10}, {InitScene11, RenderScene11},
+};
+
+namespace {
+
+const char* const kScriptFile = "./data/script/sequencer.ini";
+const char* const kArialFontFile = "./data/font/arial.glf";
+
+constexpr int32_t kTypeEnd = 0;
+constexpr int32_t kTypeFirstScene = 1;
+constexpr int32_t kTypeRestartMusic = -2;
+
+// Loaded once but never drawn; its sheet goes into the default texture object.
+GlfFont arialFont;
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+// Reads one decimal integer the way "%d" does (leading white space, optional sign,
+// digits), clamping values beyond 32 bits instead of overflowing. False when no number
+// stands at the read position; `value` is then left as it was.
+bool ReadInt(FILE* file, int32_t& value) {
+    int c;
+    do c = std::fgetc(file);
+    while (c != EOF && std::isspace(c));
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        c = std::fgetc(file);
+    }
+    if (c == EOF || !std::isdigit(c)) return false;
+    int64_t magnitude = 0;
+    for (; c != EOF && std::isdigit(c); c = std::fgetc(file)) {
+        if (magnitude <= INT32_MAX) magnitude = magnitude * 10 + (c - '0');
+    }
+    if (c != EOF) std::ungetc(c, file);
+    int64_t signedValue = negative ? -magnitude : magnitude;
+    if (signedValue > INT32_MAX) signedValue = INT32_MAX;
+    if (signedValue < INT32_MIN) signedValue = INT32_MIN;
+    value = static_cast<int32_t>(signedValue);
+    return true;
+}
+
+// Reads time, param1, param2, type; a field that does not parse ends the row there.
+void ReadRow(FILE* file, SequenceEntry& row) {
+    int32_t* const fields[] = {&row.time, &row.param1, &row.param2, &row.type};
+    for (int32_t* field : fields) {
+        if (!ReadInt(file, *field)) return;
+    }
+}
+
+void DispatchScene(int32_t type) {
+    if (type == 1 && musicTime == 0) return;
+    const SceneRoutines& scene = sceneTable[type];
+    if (!sceneStarted) {
+        scene.init();
+        sceneStarted = true;
+    }
+    scene.render();
+}
+
+void DispatchRow(int32_t type) {
+    if (type == kTypeEnd) {
+        MusicClose();
+        demoFinished = true;
+    } else if (type == kTypeRestartMusic) {
+        MusicSetPosition(0);
+    } else if (type >= kTypeFirstScene && type <= kSceneTypes) {
+        DispatchScene(type);
+    }
+}
+
+// One set of the swaying rails: a short top rail stepping down to the full-width one,
+// and a short bottom rail stepping up, with the step near x = o.
+void EmitRails(float o) {
+    const float vertices[12][2] = {
+        {o - 15.0f, 0.95f},   {o - 1.0f, 0.95f},    {o - 1.0f, 0.95f},   {o - 0.931f, 0.88f},
+        {o - 15.0f, 0.88f},   {o + 15.0f, 0.88f},   {o + 0.931f, -0.851f}, {o + 1.0f, -0.92f},
+        {o + 1.0f, -0.92f},   {o + 15.0f, -0.92f},  {o - 15.0f, -0.85f}, {o + 15.0f, -0.85f},
+    };
+    for (const auto& v : vertices) glVertex3f(v[0], v[1], -1.0f);
+}
+
+void DrawOverlayLines(float time) {
+    float a = static_cast<float>(std::sin(2.0 * time) / 10.0);
+    float b = static_cast<float>(std::sin(3.0 * time) / 20.0);
+    glLoadIdentity();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_TEXTURE_2D);
+    glLineWidth(2.0f);
+    glBegin(GL_LINES);
+    EmitRails(a);
+    EmitRails(b);
+    glEnd();
+}
+
+// Bars that multiply the picture by a fifth along the top and bottom edges.
+void DrawOverlayBars() {
+    const float grey = 1.5f - 1.3f;
+    const float alpha = 1.3f * 0.5f;
+    glBlendFunc(GL_DST_COLOR, GL_ZERO);
+    glEnable(GL_BLEND);
+    glBegin(GL_QUADS);
+    glColor4f(grey, grey, grey, alpha);
+    glVertex3f(-15.0f, 0.88f, -1.0f);
+    glVertex3f(-15.0f, 2.8f, -1.0f);
+    glVertex3f(15.0f, 2.8f, -1.0f);
+    glVertex3f(15.0f, 0.88f, -1.0f);
+    glEnd();
+    glBegin(GL_QUADS);
+    glColor4f(grey, grey, grey, alpha);
+    glVertex3f(-15.0f, -0.851f, -1.0f);
+    glVertex3f(-15.0f, -2.8f, -1.0f);
+    glVertex3f(15.0f, -2.8f, -1.0f);
+    glVertex3f(15.0f, -0.851f, -1.0f);
+    glEnd();
+}
+
+}  // namespace
+
+void LoadSequence() {
+    File file(std::fopen(kScriptFile, "r"));
+    if (!file) FatalError("cant open %s!", kScriptFile);
+    for (auto& row : rows) row = SequenceEntry{};
+    for (int index = 0;; ++index) {
+        // The end row must fit in the table: a script without one in its first
+        // kSequenceRows rows is refused rather than run past the table.
+        if (index == kSequenceRows) FatalError("Too many rows in %s!", kScriptFile);
+        ReadRow(file.get(), rows[index]);
+        if (rows[index].type == kTypeEnd) break;
+    }
+}
+
+int32_t AdvanceSequence() {
+    musicTime = MusicGetTime();
+    // The last slot is always an end row, so the row index never leaves the table.
+    if (musicTime >= rows[currentRow].time && currentRow < kSequenceRows - 1) {
+        sceneStarted = false;
+        ResetEffectCounter();
+        ++currentRow;
+    }
+    return musicTime;
+}
+
+bool RunFrame() {
+    if (!fontsLoaded) {
+        InitFonts();
+        arialFont.Load(kArialFontFile, 0);
+        fontsLoaded = true;
+        sceneStarted = false;
+    }
+    AdvanceSequence();
+    DispatchRow(rows[currentRow].type);
+    if (startupOptions.showFps) {
+        glBlendFunc(GL_ONE, GL_ONE);
+        glEnable(GL_BLEND);
+        DrawFpsCounter(appState.frameTime);
+    }
+    DrawOverlayLines(appState.frameTime);
+    DrawOverlayBars();
+    return demoFinished;
+}

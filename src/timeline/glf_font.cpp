@@ -1,0 +1,151 @@
+// Texture font: ".glf" reading with every size checked against the file before use,
+// sheet upload, and string drawing as one textured quad per character.
+#include "timeline/glf_font.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "shell/log.h"
+
+namespace {
+
+constexpr long kHeaderSize = 24;
+constexpr long kGlyphRecordSize = 24;
+
+// The font DrawString uses; set by Begin, cleared by End.
+const GlfFont* currentFont = nullptr;
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+int32_t ReadInt32(const unsigned char* bytes) {
+    uint32_t value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                     static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    int32_t result;
+    std::memcpy(&result, &value, sizeof result);
+    return result;
+}
+
+float ReadFloat(const unsigned char* bytes) {
+    int32_t bits = ReadInt32(bytes);
+    float result;
+    std::memcpy(&result, &bits, sizeof result);
+    return result;
+}
+
+long FileLength(FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0) return -1;
+    long length = std::ftell(file);
+    if (std::fseek(file, 0, SEEK_SET) != 0) return -1;
+    return length;
+}
+
+// True when the header describes a font this program can hold and the file is long
+// enough for its glyph table and sheet.
+bool HeaderFits(const GlfFont& font, long fileLength) {
+    if (font.textureWidth < 1 || font.textureWidth > kGlfMaxSheetSize) return false;
+    if (font.textureHeight < 1 || font.textureHeight > kGlfMaxSheetSize) return false;
+    if (font.firstChar < kGlfMinChar || font.lastChar > kGlfMaxChar) return false;
+    if (font.firstChar > font.lastChar) return false;
+    long glyphCount = font.lastChar - font.firstChar + 1;
+    long sheetBytes = static_cast<long>(font.textureWidth) * font.textureHeight * 2;
+    return kHeaderSize + glyphCount * kGlyphRecordSize + sheetBytes <= fileLength;
+}
+
+void UploadSheet(uint32_t name, int width, int height, const unsigned char* texels) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // Sheet rows are packed tightly whatever the width.
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, 2, width, height, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                 texels);
+    glPopClientAttrib();
+}
+
+}  // namespace
+
+bool GlfFont::Load(const char* path, uint32_t name) {
+    glyphs.clear();
+    File file(std::fopen(path, "rb"));
+    if (!file) return false;
+
+    unsigned char header[kHeaderSize];
+    long length = FileLength(file.get());
+    bool headerRead = length >= kHeaderSize && std::fread(header, kHeaderSize, 1, file.get()) == 1;
+    if (headerRead) {
+        textureWidth = ReadInt32(header + 4);
+        textureHeight = ReadInt32(header + 8);
+        firstChar = ReadInt32(header + 12);
+        lastChar = ReadInt32(header + 16);
+    }
+    textureName = name;
+    if (!headerRead || !HeaderFits(*this, length)) {
+        LogText("GlfFont->Load: bad font file %s\n", path);
+        return false;
+    }
+
+    size_t count = static_cast<size_t>(lastChar - firstChar + 1);
+    std::vector<unsigned char> records(count * kGlyphRecordSize);
+    std::vector<unsigned char> sheet(static_cast<size_t>(textureWidth) * textureHeight * 2);
+    if (std::fread(records.data(), records.size(), 1, file.get()) != 1 ||
+        std::fread(sheet.data(), sheet.size(), 1, file.get()) != 1) {
+        LogText("GlfFont->Load: bad font file %s\n", path);
+        return false;
+    }
+
+    std::vector<GlfGlyph> table(count);
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char* record = records.data() + i * kGlyphRecordSize;
+        table[i] = {ReadFloat(record), ReadFloat(record + 4), ReadFloat(record + 8),
+                    ReadFloat(record + 12), ReadFloat(record + 16), ReadFloat(record + 20)};
+    }
+    UploadSheet(textureName, textureWidth, textureHeight, sheet.data());
+    glyphs = std::move(table);
+    return true;
+}
+
+void GlfFont::Free() {
+    if (currentFont == this) currentFont = nullptr;
+    glyphs.clear();
+    glyphs.shrink_to_fit();
+}
+
+void GlfFont::Begin() {
+    if (glyphs.empty()) return;
+    currentFont = this;
+    glBindTexture(GL_TEXTURE_2D, textureName);
+}
+
+void GlfFont::End() { currentFont = nullptr; }
+
+void GlfFont::DrawString(const char* text, float x, float y, float z) {
+    if (!currentFont || !text) return;
+    const GlfFont& font = *currentFont;
+    glScalef(1.0f, -1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    for (const char* p = text; *p; ++p) {
+        int index = static_cast<signed char>(*p) - font.firstChar;
+        if (index < 0 || index >= static_cast<int>(font.glyphs.size())) continue;
+        const GlfGlyph& g = font.glyphs[static_cast<size_t>(index)];
+        glTexCoord2f(g.s1, g.t1);
+        glVertex3f(x, y, z);
+        glTexCoord2f(g.s1, g.t2);
+        glVertex3f(x, y + g.height, z);
+        glTexCoord2f(g.s2, g.t2);
+        glVertex3f(x + g.width, y + g.height, z);
+        glTexCoord2f(g.s2, g.t1);
+        glVertex3f(x + g.width, y, z);
+        x += g.width;
+    }
+    glEnd();
+}

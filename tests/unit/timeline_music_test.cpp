@@ -1,0 +1,177 @@
+// Sound layer and music stream: device and silent output, the fixed-step clock, the
+// open/close life cycle and the exact log lines.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "music/music.h"
+#include "platform/sound.h"
+#include "shell/app_state.h"
+#include "shell/log.h"
+#include "support/test_support.h"
+#include "timeline/music.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A stereo 440 Hz sine of the given length, written as Ogg Vorbis.
+void WriteSineOgg(const std::string& path, double seconds) {
+    const int rate = 44100;
+    std::vector<float> samples;
+    for (int i = 0; i < static_cast<int>(seconds * rate); ++i) {
+        float v = 0.3f * static_cast<float>(std::sin(2 * M_PI * 440.0 * i / rate));
+        samples.push_back(v);
+        samples.push_back(v);
+    }
+    ASSERT_TRUE(music::WriteOggVorbis(path, samples, rate, 2));
+}
+
+[[noreturn]] void ThrowOnFatal(const char* message) { throw std::runtime_error(message); }
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+class MusicTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        SetFatalHandler(ThrowOnFatal);
+        runOptions.fixedFps = 0;
+        appState.frameTime = 0;
+        WriteSineOgg("tune.ogg", 0.3);
+    }
+    void TearDown() override {
+        MusicClose();
+        SetFatalHandler(nullptr);
+        runOptions.fixedFps = 0;
+    }
+    ScopedWorkDir dir;
+};
+
+TEST_F(MusicTest, DeviceTimeAdvancesPastTheTrackNeverBackwardsAndRestartsAtZero) {
+    ASSERT_TRUE(SoundSetOutput(kSoundOutputDevice));
+    ASSERT_TRUE(SoundSetBufferSize(80));
+    ASSERT_TRUE(SoundInit(44100));
+    EXPECT_FALSE(SoundSetOutput(kSoundOutputNone)) << "settings are fixed once started";
+    EXPECT_STREQ(SoundGetDriverName(), "dummy");
+
+    SoundStream* stream = SoundStreamOpen("tune.ogg");
+    ASSERT_EQ(SoundStreamGetOpenState(stream), kSoundStreamReady);
+    EXPECT_EQ(SoundStreamGetTime(stream), 0);
+    ASSERT_TRUE(SoundStreamPlay(stream));
+
+    int last = 0;
+    for (auto end = Clock::now() + std::chrono::milliseconds(1000); Clock::now() < end;) {
+        int now = SoundStreamGetTime(stream);
+        ASSERT_GE(now, last);
+        last = now;
+        SleepMs(3);
+    }
+    // The track is 300 ms long; silence after it keeps the clock running.
+    EXPECT_GT(last, 400);
+    EXPECT_LE(last, 1000) << "never ahead of real time";
+
+    ASSERT_TRUE(SoundStreamSetPosition(stream, 0));
+    EXPECT_LT(SoundStreamGetTime(stream), 100);
+
+    EXPECT_TRUE(SoundStreamStop(stream));
+    int stopped = SoundStreamGetTime(stream);
+    SleepMs(50);
+    EXPECT_EQ(SoundStreamGetTime(stream), stopped) << "a stopped stream's time stands still";
+    EXPECT_TRUE(SoundStreamClose(stream));
+    SoundClose();
+}
+
+TEST_F(MusicTest, SilentOutputFollowsRealTime) {
+    MusicOpen("tune.ogg", kMusicOutputNoSound);
+    auto before = Clock::now();
+    MusicPlay();
+    SleepMs(120);
+    int time = MusicGetTime();
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before);
+    EXPECT_GE(time, 120);
+    EXPECT_LE(time, elapsed.count() + 1);
+
+    MusicSetPosition(0);
+    EXPECT_LT(MusicGetTime(), 20);
+}
+
+TEST_F(MusicTest, FixedStepTimeFollowsTheFrameClockExactly) {
+    runOptions.fixedFps = 30;
+    appState.frameTime = 150 / 30.0f;
+    MusicOpen("tune.ogg", kMusicOutputSound);  // the device plays, the frame clock rules
+    MusicPlay();
+    const int frames[][2] = {{0, 0}, {1, 33}, {3, 100}, {30, 1000}, {45, 1500}, {900, 30000}};
+    for (const auto& [frame, expected] : frames) {
+        appState.frameTime = static_cast<float>(150 + frame) / 30.0f;
+        EXPECT_EQ(MusicGetTime(), expected) << "frame " << frame;
+    }
+    MusicSetPosition(0);
+    EXPECT_EQ(MusicGetTime(), 0);
+    appState.frameTime += 2 / 30.0f;
+    EXPECT_EQ(MusicGetTime(), 67);
+}
+
+TEST_F(MusicTest, OpenAndPlayLogExactlyTheseLines) {
+    struct Case {
+        int output;
+        const char* log;
+    };
+    for (const Case& c : {Case{kMusicOutputNoSound, "FMOD: Using nosound\nFMOD: Unpausing...\n"},
+                          Case{kMusicOutputSound, "FMOD: Using dummy\nFMOD: Unpausing...\n"}}) {
+        DeleteLog();
+        MusicOpen("tune.ogg", c.output);
+        MusicOpen("tune.ogg", c.output);  // a second open does nothing
+        MusicPlay();
+        EXPECT_EQ(ReadFile("demo.log"), c.log);
+        MusicClose();
+    }
+}
+
+TEST_F(MusicTest, CloseActsOnceAndTheLayerCanStartAgain) {
+    MusicOpen("tune.ogg", kMusicOutputSound);
+    MusicPlay();
+    MusicClose();
+    EXPECT_FALSE(soundStarted);
+    EXPECT_EQ(musicStream, nullptr);
+    EXPECT_EQ(MusicGetTime(), 0);
+    MusicClose();
+    // Starting again succeeds only if the first close shut the layer down.
+    MusicOpen("tune.ogg", kMusicOutputSound);
+    EXPECT_TRUE(soundStarted);
+    EXPECT_EQ(SoundStreamGetOpenState(musicStream), kSoundStreamReady);
+}
+
+TEST_F(MusicTest, UnreadableMusicIsFatalWithItsPath) {
+    WriteFile("noise.ogg", std::string(4096, 'x'));
+    for (const char* path : {"missing.ogg", "noise.ogg"}) {
+        DeleteLog();
+        std::string expected = std::string("Cant find ") + path + "!";
+        try {
+            MusicOpen(path, kMusicOutputNoSound);
+            ADD_FAILURE() << path << " opened";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), expected);
+        }
+        EXPECT_EQ(ReadFile("demo.log"), "FMOD: Using nosound\n" + expected);
+        MusicClose();
+    }
+}
+
+TEST_F(MusicTest, SoundStartFailureIsFatal) {
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_THROW(MusicOpen("tune.ogg", kMusicOutputSound), std::runtime_error);
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    EXPECT_EQ(ReadFile("demo.log"), "FMOD: Init Error!");
+    EXPECT_FALSE(soundStarted);
+}
+
+}  // namespace

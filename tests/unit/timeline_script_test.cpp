@@ -1,0 +1,101 @@
+// Reading the timeline script: what ends a script, what a half-read row keeps, and the
+// scripts that are refused.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "shell/log.h"
+#include "support/test_support.h"
+#include "timeline/sequencer.h"
+
+namespace {
+
+const char* const kScript = "./data/script/sequencer.ini";
+
+[[noreturn]] void ThrowOnFatal(const char* message) { throw std::runtime_error(message); }
+
+std::vector<SequenceEntry> Load(const std::string& text) {
+    WriteFile(kScript, text);
+    LoadSequence();
+    return std::vector<SequenceEntry>(rows, rows + kSequenceRows);
+}
+
+void ExpectRow(const SequenceEntry& row, int time, int p1, int p2, int type) {
+    EXPECT_EQ(row.time, time);
+    EXPECT_EQ(row.param1, p1);
+    EXPECT_EQ(row.param2, p2);
+    EXPECT_EQ(row.type, type);
+}
+
+class ScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetFatalHandler(ThrowOnFatal); }
+    void TearDown() override { SetFatalHandler(nullptr); }
+    ScopedWorkDir dir;
+};
+
+TEST_F(ScriptTest, ReadsRowsUpToTheEndRowOnly) {
+    // Rows left over from an earlier script must not survive either.
+    Load("1 1 1 1\n2 2 2 2\n3 3 3 3\n4 4 4 4\n");
+    auto r = Load("27000 5 6 1\n51000\n0 0\n2   -2\t0 0 0\n99 9 9 9\n");
+    ExpectRow(r[0], 27000, 5, 6, 1);
+    ExpectRow(r[1], 51000, 0, 0, 2);  // any white space separates numbers
+    ExpectRow(r[2], -2, 0, 0, 0);     // the end row stays in the table
+    ExpectRow(r[3], 0, 0, 0, 0);      // nothing after it is read
+}
+
+TEST_F(ScriptTest, TextThatIsNotANumberEndsTheScriptThere) {
+    struct Case {
+        const char* script;
+        SequenceEntry second, third;  // rows 1 and 2 after "1000 0 0 1"
+    };
+    const Case cases[] = {
+        {"1000 0 0 1\n# comment\n2000 0 0 2\n", {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"1000 0 0 1\n2000 5 x 3\n", {2000, 5, 0, 0}, {0, 0, 0, 0}},
+        {"1000 0 0 1\n3000 0 0 4", {3000, 0, 0, 4}, {0, 0, 0, 0}},  // no final line break
+        {"1000 0 0 1\n99999999999 -99999999999 0 7\n",
+         {2147483647, -2147483647 - 1, 0, 7}, {0, 0, 0, 0}},  // clamped, not wrapped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto r = Load(c.script);
+        ExpectRow(r[0], 1000, 0, 0, 1);
+        ExpectRow(r[1], c.second.time, c.second.param1, c.second.param2, c.second.type);
+        ExpectRow(r[2], c.third.time, c.third.param1, c.third.param2, c.third.type);
+    }
+}
+
+TEST_F(ScriptTest, EmptyScriptIsOneEndRow) {
+    auto r = Load("");
+    ExpectRow(r[0], 0, 0, 0, 0);
+}
+
+TEST_F(ScriptTest, EndRowMustFitInTheTable) {
+    std::string full;
+    for (int i = 1; i < kSequenceRows; ++i) full += std::to_string(i * 100) + " 0 0 2\n";
+    auto r = Load(full + "99999 0 0 0\n");  // 256 rows, the last one the end row
+    ExpectRow(r[kSequenceRows - 1], 99999, 0, 0, 0);
+
+    for (const std::string& tooLong : {full + "99999 0 0 3\n", full + "99999 0 0 3\n0 0 0 0\n"}) {
+        try {
+            Load(tooLong);
+            ADD_FAILURE() << "a script without an end row in 256 rows was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "Too many rows in ./data/script/sequencer.ini!");
+        }
+    }
+}
+
+TEST_F(ScriptTest, MissingScriptIsFatal) {
+    try {
+        LoadSequence();
+        ADD_FAILURE() << "no fatal error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "cant open ./data/script/sequencer.ini!");
+    }
+    EXPECT_EQ(ReadFile("demo.log"), "cant open ./data/script/sequencer.ini!");
+}
+
+}  // namespace
