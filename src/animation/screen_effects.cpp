@@ -1,11 +1,10 @@
 // Screen effects: the image track and the noise overlay.
 #include "animation/screen_effects.h"
 
+#include "loading/resources.h"
 #include "shell/app_state.h"
 
 #include <GL/gl.h>
-
-VKTexture* noiseOverlayTexture = nullptr;
 
 namespace {
 constexpr int kLastNoiseKey = 3;
@@ -47,10 +46,7 @@ void DrawNoiseOverlay(const Keyframe* keys, int count, float sceneStart) {
     glEnable(GL_TEXTURE_2D);
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_BLEND);
-    if (noiseOverlayTexture)
-        noiseOverlayTexture->Bind();
-    else
-        glBindTexture(GL_TEXTURE_2D, 0);
+    noiseTexture.Bind();
     glColor4f(c.x / kColourDivisor, c.y / kColourDivisor, c.z / kColourDivisor,
               intensity / kColourDivisor);
     const float v = appState.frameTime * kScrollPerSecond;

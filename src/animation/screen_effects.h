@@ -8,7 +8,6 @@
 #include "animation/keyframe.h"
 #include "graphics/masked_image.h"
 #include "graphics/math.h"
-#include "graphics/texture.h"
 
 // Current segment of the noise overlay, shared by every scene. Written by the overlay
 // and set back to 0 by the sequencer at every timeline row change.
@@ -16,20 +15,16 @@ extern int effectKey;
 
 void ResetEffectCounter();
 
-// The texture the noise overlay scrolls. Set by the loader to the noise texture once
-// it is loaded; while null the overlay adds its flat colour.
-extern VKTexture* noiseOverlayTexture;
-
 // Draws a copy of image at the state of the two-key track keys[0..1] for the scene
 // time (frameTime - sceneStart) * 1000. No state is kept between frames: the same time
 // always gives the same picture, and the caller's picture is never changed.
 void DrawImageTrack(MaskedImage image, const Keyframe* keys, float sceneStart);
 
 // Steps effectKey through the four-key table keys for the scene time, then adds the
-// scrolling noise in (r, g, b) / 3 over the whole screen. count limits effectKey: once
-// it has been reached the overlay starts over at key 0 (after one empty frame). Key 3
-// is held. Leaves the model-view matrix identity, lighting and depth test off,
-// texturing and additive blending on.
+// scrolling noiseTexture in (r, g, b) / 3 over the whole screen. count limits
+// effectKey: once it has been reached the overlay starts over at key 0 (after one empty
+// frame). Key 3 is held. Leaves the model-view matrix identity, lighting and depth test
+// off, texturing and additive blending on.
 void DrawNoiseOverlay(const Keyframe* keys, int count, float sceneStart);
 
 // The stepping half of DrawNoiseOverlay at scene time t (ms): advances effectKey at

@@ -2,10 +2,14 @@
 // it leaves; the image track's picture at a chosen time, the same on every frame.
 #include "animation/screen_effects.h"
 
+#include "formats/jpeg_writer.h"
+#include "loading/resources.h"
 #include "shell/app_state.h"
 #include "support/test_support.h"
 
 #include <GL/gl.h>
+
+#include <vector>
 
 namespace {
 
@@ -15,26 +19,17 @@ protected:
         GLTest::SetUp();
         ResetEffectCounter();
         // A white noise texture makes the added colour the overlay's own colour.
-        if (!white.id) {
-            const uint8_t pixels[4 * 3] = {255, 255, 255, 255, 255, 255,
-                                           255, 255, 255, 255, 255, 255};
-            glGenTextures(1, &white.id);
-            glBindTexture(GL_TEXTURE_2D, white.id);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-            glBindTexture(GL_TEXTURE_2D, 0);
-        }
-        noiseOverlayTexture = &white;
+        static VKTexture white;
+        if (!white.id) white.CreateSolidColor(255, 255, 255);
+        savedNoise = noiseTexture.id;
+        noiseTexture.id = white.id;
     }
     void TearDown() override {
-        noiseOverlayTexture = nullptr;
+        noiseTexture.id = savedNoise;
         ResetEffectCounter();
     }
-    static VKTexture white;
+    GLuint savedNoise = 0;
 };
-VKTexture OverlayGL::white;
 
 }  // namespace
 
@@ -83,4 +78,31 @@ TEST_F(OverlayGL, NoiseLeavesTheModelviewIdentityAndItsStateSet) {
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
+}
+
+TEST_F(OverlayGL, ImageTrackIsTheSameOnEveryFrameForTheSameTime) {
+    ScopedWorkDir dir;
+    std::vector<uint8_t> white(16 * 16 * 3, 255);
+    ASSERT_TRUE(formats::WriteJPEG("white.jpg", 16, 16, white.data(), 95));
+    MaskedImage picture;
+    picture.Load(0, 0, -2, 5.34f, 4, "white.jpg", nullptr);
+    Keyframe keys[2];
+    keys[0].Set(1000, 0, 0, 0, 0, 0, 0);
+    keys[1].Set(3000, 0, 0, 0, 1, 1, 1);
+
+    // Halfway the face is modulated by 0.5 and weighted by itself: 0.25 added.
+    const struct {
+        float seconds;
+        int level;
+    } frames[] = {{2.0f, 64}, {2.0f, 64}, {3.5f, 255}, {2.0f, 64}, {0.5f, 0}};
+    for (const auto& f : frames) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        appState.frameTime = f.seconds;
+        DrawImageTrack(picture, keys, 0);
+        EXPECT_TRUE(PixelNear(Pixel(400, 300), f.level, f.level, f.level, 3)) << f.seconds;
+    }
+    // The caller's picture is never changed.
+    EXPECT_EQ(picture.currentKey, 0);
+    EXPECT_FLOAT_EQ(picture.red, 1.0f);
+    EXPECT_FLOAT_EQ(picture.alpha, 1.0f);
 }
