@@ -1,6 +1,65 @@
-// Scene 1 (not built yet: the scene draws nothing).
+// Scene 1, the opening: the sculpture spins slowly around the viewer while its colour
+// rises from black, three lines appear, the masked title fades in with a noise glow,
+// holds and fades out, and the next scene's still fades in over everything.
 #include "scenes/scenes.h"
 
-void InitScene1() {}
+#include "animation/screen_effects.h"
+#include "animation/text_block.h"
+#include "content/texts.h"
+#include "loading/resources.h"
+#include "scenes/scene_common.h"
+#include "shell/app_state.h"
 
-void RenderScene1() {}
+#include <GL/gl.h>
+
+namespace {
+
+float sceneStart = 0.0f;
+TextBlock textBlock;
+Keyframe pictureTrack[4];  // title picture and noise glow; rotation = colour
+Keyframe overlayTrack[2];  // the closing still
+Keyframe scratch;
+
+}  // namespace
+
+void InitScene1() {
+    const float titleTimes[4] = {10875, 12001, 18004, 27006};
+    const float titleColors[4] = {0, 1, 1, 0};
+    for (int i = 0; i < 4; ++i) {
+        float c = titleColors[i];
+        SetColorKey(pictureTrack[i], scratch, titleTimes[i], -0.05f, 0, 0.5f, c, c, c);
+    }
+    SetColorKey(overlayTrack[0], scratch, 23358, 0, 0, 0, 0, 0, 0);
+    SetColorKey(overlayTrack[1], scratch, 24358, 0, 0, 0, 1, 1, 1);
+
+    using content::PoemLine;
+    textBlock.Setup(5000, 10, 0, -3, PoemLine(1, 1),
+                    6000, 10, 0, -3, PoemLine(1, 2),
+                    7000, 10, 0, -3, PoemLine(1, 3),
+                    8000, 10, 0, -3, PoemLine(1, 4),
+                    9000, 10, 0, -3, PoemLine(1, 5),
+                    1000);
+    sceneStart = appState.frameTime;
+}
+
+void RenderScene1() {
+    const float e = appState.frameTime - sceneStart;
+
+    glEnable(GL_DEPTH_TEST);
+    glPushMatrix();
+    glColor4f(e / 30, e / 30, e / 30, e / 50);
+    glTranslatef(0, 0, -e / 500);
+    glRotatef(90, 1, 0, 0);
+    glRotatef(appState.frameTime * 5, 0, 1, 0);  // the spin follows the show clock
+    glDisable(GL_BLEND);
+    scene08Model.Render();
+    glPopMatrix();
+
+    glPushMatrix();
+    titleImage.PlayTrack(pictureTrack, 3, 0, sceneStart);
+    textBlock.DrawPlain(sceneStart);
+    DrawNoiseOverlay(pictureTrack, 3, sceneStart);
+    glPopMatrix();
+
+    DrawImageTrack(screenshot01Image, overlayTrack, sceneStart);
+}

@@ -1,6 +1,76 @@
-// Scene 3 (not built yet: the scene draws nothing).
+// Scene 3, the glow flight through the lattice: the model is drawn into a small corner,
+// grabbed into the glow texture and cleared away, drawn again at full size, and the
+// small copy is stretched over the screen and added. No text is shown.
 #include "scenes/scenes.h"
 
-void InitScene3() {}
+#include "animation/camera.h"
+#include "animation/light.h"
+#include "animation/screen_effects.h"
+#include "animation/text_block.h"
+#include "loading/resources.h"
+#include "scenes/scene_common.h"
+#include "shell/app_state.h"
 
-void RenderScene3() {}
+#include <GL/gl.h>
+
+VKTexture glowTexture;
+
+namespace {
+
+float sceneStart = 0.0f;
+Camera camera;
+Light light;
+TextBlock textBlock;  // set up (it loads the font) but never drawn
+Keyframe openingTrack[2];
+Keyframe closingTrack[2];
+Keyframe scratch;
+
+void DrawLitModel() {
+    glEnable(GL_DEPTH_TEST);
+    scene02Model.position.Set(0, 0, 0);
+    glEnable(GL_NORMALIZE);
+    scene02Model.Render();
+}
+
+}  // namespace
+
+void InitScene3() {
+    SetValueKey(openingTrack[0], scratch, 0, 1);
+    SetValueKey(openingTrack[1], scratch, 600, 0);
+    SetValueKey(closingTrack[0], scratch, 23415.965f, 0);
+    SetValueKey(closingTrack[1], scratch, 24015.965f, 1);
+    SetupPoem(textBlock, 3);
+    sceneStart = appState.frameTime;
+}
+
+void RenderScene3() {
+    camera.PlayPath(cameraPath02.keys, cameraPath02.count, 0, sceneStart);
+
+    glViewport(0, 0, kGlowWidth, kGlowHeight);
+    glPushMatrix();
+    light.Set(GL_LIGHT3, MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 1),
+              MakeVector4(1, 1, 1, 1), MakeVector4(0, 4, 0, 20));
+    light.Enable();
+    DrawLitModel();
+    glowTexture.GrabScreen(kGlowWidth, kGlowHeight);
+    glPopMatrix();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    RestoreFullViewport();
+    glPushMatrix();
+    DrawLitModel();
+    glPopMatrix();
+
+    glPushMatrix();
+    glowTexture.Bind();
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    DrawGlowQuad();
+    glPopMatrix();
+
+    DrawImageTrack(screenshot02Image, openingTrack, sceneStart);
+    DrawImageTrack(screenshot03Image, closingTrack, sceneStart);
+}

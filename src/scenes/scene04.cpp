@@ -1,6 +1,62 @@
-// Scene 4 (not built yet: the scene draws nothing).
+// Scene 4, the temple at dusk: a flight through the enclosure walls and the temple
+// under the dusk sky, a noise swell in the middle and four framed lines.
 #include "scenes/scenes.h"
 
-void InitScene4() {}
+#include "animation/camera.h"
+#include "animation/light.h"
+#include "animation/screen_effects.h"
+#include "animation/text_block.h"
+#include "loading/resources.h"
+#include "scenes/scene_common.h"
+#include "shell/app_state.h"
 
-void RenderScene4() {}
+#include <GL/gl.h>
+
+namespace {
+
+float sceneStart = 0.0f;
+Camera camera;
+Light light;
+TextBlock poem;
+Keyframe noiseTrack[4];
+Keyframe openingTrack[4];
+Keyframe closingTrack[4];
+Keyframe scratch;
+
+}  // namespace
+
+void InitScene4() {
+    SetValueKey(noiseTrack[0], scratch, 8997.007f, 0);
+    SetValueKey(noiseTrack[1], scratch, 15000.816f, 1);
+    SetValueKey(noiseTrack[2], scratch, 21006.803f, 1);
+    SetValueKey(noiseTrack[3], scratch, 23998.186f, 0);
+    SetValueKey(openingTrack[0], scratch, 0, 1);
+    SetValueKey(openingTrack[1], scratch, 400, 0);
+    SetValueKey(closingTrack[0], scratch, 26402.902f, 0);
+    SetValueKey(closingTrack[1], scratch, 27002.902f, 1);
+    SetupPoem(poem, 4);
+    sceneStart = appState.frameTime;
+}
+
+void RenderScene4() {
+    camera.PlayPath(cameraPath03.keys, cameraPath03.count, 0, sceneStart);
+    skyboxDusk.Draw();
+    light.Set(GL_LIGHT3, MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 1),
+              MakeVector4(1, 1, 1, 1), MakeVector4(0, 5, 0, 20));
+    light.Enable();
+
+    glPushMatrix();
+    glEnable(GL_DEPTH_TEST);
+    wallsModel.position.Set(0, 0, 0);
+    glEnable(GL_NORMALIZE);
+    wallsModel.Render();
+    templeModel.position.y = 0.051f;
+    templeModel.scale = 0.6f;
+    templeModel.Render();
+    glPopMatrix();
+
+    DrawNoiseOverlay(noiseTrack, 4, sceneStart);
+    poem.Draw(sceneStart);
+    DrawImageTrack(screenshot03Image, openingTrack, sceneStart);
+    DrawImageTrack(screenshot04Image, closingTrack, sceneStart);
+}

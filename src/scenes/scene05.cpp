@@ -1,6 +1,87 @@
-// Scene 5 (not built yet: the scene draws nothing).
+// Scene 5, the column ring: a flight past the columns (drawn five times larger) lit by
+// a light that bobs up and down fast, with a bundle of 41 upright particle quads through
+// the vertical axis, and four framed lines.
 #include "scenes/scenes.h"
 
-void InitScene5() {}
+#include "animation/camera.h"
+#include "animation/light.h"
+#include "animation/screen_effects.h"
+#include "animation/text_block.h"
+#include "loading/resources.h"
+#include "scenes/scene_common.h"
+#include "shell/app_state.h"
 
-void RenderScene5() {}
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+
+float sceneStart = 0.0f;
+Camera camera;
+Light light;
+TextBlock poem;
+Keyframe openingTrack[4];
+Keyframe closingTrack[4];
+Keyframe scratch;
+
+constexpr int kQuadCount = 41;        // the 41st lies on top of the first
+constexpr float kQuadStep = 9.0f;     // degrees between neighbours
+constexpr float kHalfWidth = 0.25f;
+constexpr float kHalfHeight = 0.8f;
+constexpr float kScrollSpeed = 0.3f;  // texture heights per second
+
+void DrawParticleBundle() {
+    const float v = kScrollSpeed * appState.frameTime;
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glPushMatrix();
+    particlesTexture.Bind();
+    for (int i = 0; i < kQuadCount; ++i) {
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, v + 1);
+        glVertex3f(-kHalfWidth, -kHalfHeight, 0);
+        glTexCoord2f(0, v);
+        glVertex3f(-kHalfWidth, kHalfHeight, 0);
+        glTexCoord2f(1, v);
+        glVertex3f(kHalfWidth, kHalfHeight, 0);
+        glTexCoord2f(1, v + 1);
+        glVertex3f(kHalfWidth, -kHalfHeight, 0);
+        glEnd();
+        glRotatef(kQuadStep, 0, 1, 0);
+    }
+    glPopMatrix();
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace
+
+void InitScene5() {
+    SetupPoem(poem, 5);
+    SetValueKey(openingTrack[0], scratch, 0, 1);
+    SetValueKey(openingTrack[1], scratch, 600, 0);
+    SetValueKey(closingTrack[0], scratch, 23615.965f, 0);
+    SetValueKey(closingTrack[1], scratch, 24015.965f, 1);
+    sceneStart = appState.frameTime;
+}
+
+void RenderScene5() {
+    camera.PlayPath(cameraPath04.keys, cameraPath04.count, 1, sceneStart);
+    glDisable(GL_BLEND);
+    glPushMatrix();
+    light.Enable();  // nothing yet on the very first frame: the light is set below
+    const float bob = static_cast<float>(std::sin(60.0 * appState.frameTime));
+    light.Set(GL_LIGHT3, MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 1),
+              MakeVector4(1, 1, 1, 1), MakeVector4(0, bob, 0, 1));
+    glEnable(GL_DEPTH_TEST);
+    columnModel.scale = 5;  // stays in the shared model; scene 11 draws it so
+    glEnable(GL_NORMALIZE);
+    columnModel.Render();
+    glPopMatrix();
+
+    DrawParticleBundle();
+    poem.Draw(sceneStart);
+    DrawImageTrack(screenshot04Image, openingTrack, sceneStart);
+    DrawImageTrack(screenshot05Image, closingTrack, sceneStart);
+}

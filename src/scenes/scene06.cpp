@@ -1,6 +1,70 @@
-// Scene 6 (not built yet: the scene draws nothing).
+// Scene 6, the glass town: a flight through the towers with the soft glow of a small
+// grab stretched over the picture, and four framed lines.
 #include "scenes/scenes.h"
 
-void InitScene6() {}
+#include "animation/camera.h"
+#include "animation/screen_effects.h"
+#include "animation/text_block.h"
+#include "loading/resources.h"
+#include "scenes/scene_common.h"
+#include "shell/app_state.h"
 
-void RenderScene6() {}
+#include <GL/gl.h>
+
+namespace {
+
+float sceneStart = 0.0f;
+Camera camera;
+TextBlock poem;
+Keyframe openingTrack[4];
+Keyframe closingTrack[4];
+Keyframe scratch;
+
+void DrawTown() {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+    scene05Model.scale = 0.2f;
+    scene05Model.Render();
+}
+
+}  // namespace
+
+void InitScene6() {
+    SetupPoem(poem, 6);
+    SetValueKey(openingTrack[0], scratch, 0, 1);
+    SetValueKey(openingTrack[1], scratch, 600, 0);
+    SetValueKey(closingTrack[0], scratch, 23415.965f, 0);
+    SetValueKey(closingTrack[1], scratch, 24015.965f, 1);
+    sceneStart = appState.frameTime;
+}
+
+void RenderScene6() {
+    glLoadIdentity();
+    glTranslatef(0, 0, -2);
+    camera.PlayPath(cameraPath05.keys, cameraPath05.count, 0, sceneStart);
+
+    glPushMatrix();
+    glViewport(0, 0, kGlowWidth, kGlowHeight);
+    DrawTown();
+    glowTexture.GrabScreen(kGlowWidth, kGlowHeight);
+    RestoreFullViewport();
+    glPopMatrix();
+
+    // Only depth is cleared: the corner keeps the small picture where the town leaves
+    // the frame empty.
+    glPushMatrix();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawTown();
+    glPopMatrix();
+
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glowTexture.Bind();
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_BLEND);
+    DrawGlowQuad();
+
+    poem.Draw(sceneStart);
+    DrawImageTrack(screenshot05Image, openingTrack, sceneStart);
+    DrawImageTrack(screenshot06Image, closingTrack, sceneStart);
+}

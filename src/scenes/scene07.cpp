@@ -1,6 +1,100 @@
-// Scene 7 (not built yet: the scene draws nothing).
+// Scene 7, the lake at night: a flight over the hills and the shrine under the night
+// sky, with a water plane of two additive, scrolling layers, and four framed lines.
 #include "scenes/scenes.h"
 
-void InitScene7() {}
+#include "animation/camera.h"
+#include "animation/screen_effects.h"
+#include "animation/text_block.h"
+#include "loading/resources.h"
+#include "scenes/scene_common.h"
+#include "shell/app_state.h"
 
-void RenderScene7() {}
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+
+float sceneStart = 0.0f;
+Camera camera;
+TextBlock poem;
+Keyframe openingTrack[4];
+Keyframe closingTrack[4];
+Keyframe scratch;
+
+// The water plane: corner (-10, -10), 500 units a side, the texture once per unit.
+constexpr float kNear = -10.0f;
+constexpr float kFar = 490.0f;
+constexpr float kRepeats = 500.0f;
+constexpr float kLowerLayer = 1.95f;
+constexpr float kUpperLayer = 1.93f;  // 0.02 nearer the eye once laid flat
+
+void DrawWater(float T) {
+    const float drift = 0.2f * T;
+    const float sway = static_cast<float>(std::sin(T)) / 4;
+    glPushMatrix();
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_BLEND);
+    glColor4f(0.2f, 0.2f, 0.2f, 0.2f);
+    glRotatef(90, 1, 0, 0);
+    waterTexture.Bind();
+    glBegin(GL_QUADS);
+    glTexCoord2f(drift, drift + kRepeats);
+    glVertex3f(kNear, kNear, kLowerLayer);
+    glTexCoord2f(drift, drift);
+    glVertex3f(kNear, kFar, kLowerLayer);
+    glTexCoord2f(drift + kRepeats, drift);
+    glVertex3f(kFar, kFar, kLowerLayer);
+    glTexCoord2f(drift + kRepeats, drift + kRepeats);
+    glVertex3f(kFar, kNear, kLowerLayer);
+
+    glTexCoord2f(sway, kRepeats - drift);
+    glVertex3f(kNear, kNear, kUpperLayer);
+    glTexCoord2f(sway, -drift);
+    glVertex3f(kNear, kFar, kUpperLayer);
+    glTexCoord2f(kRepeats + sway, -drift);
+    glVertex3f(kFar, kFar, kUpperLayer);
+    glTexCoord2f(kRepeats + sway, kRepeats - drift);
+    glVertex3f(kFar, kNear, kUpperLayer);
+    glEnd();
+    glPopMatrix();
+}
+
+}  // namespace
+
+void InitScene7() {
+    SetupPoem(poem, 7);
+    SetValueKey(openingTrack[0], scratch, 0, 1);
+    SetValueKey(openingTrack[1], scratch, 500, 0);
+    SetValueKey(closingTrack[0], scratch, 26502.902f, 0);
+    SetValueKey(closingTrack[1], scratch, 27002.902f, 1);
+    sceneStart = appState.frameTime;
+}
+
+void RenderScene7() {
+    glLoadIdentity();
+    glTranslatef(0, 0, -5);
+    camera.PlayPath(cameraPath06.keys, cameraPath06.count, 0, sceneStart);
+
+    glDisable(GL_LIGHTING);
+    skyboxArcn.Draw();
+    glEnable(GL_DEPTH_TEST);
+
+    terrainModel.scale = 1;
+    terrainModel.position.x = -0.5f;
+    terrainModel.position.y = -4.5f;
+    glPushMatrix();
+    terrainModel.Render();
+    glPopMatrix();
+
+    scene06Model.scale = 3;
+    scene06Model.position.Set(1.5f, -2.26f, -1.3f);
+    glPushMatrix();
+    scene06Model.Render();
+    glPopMatrix();
+
+    DrawWater(appState.frameTime);
+    poem.Draw(sceneStart);
+    DrawImageTrack(screenshot06Image, openingTrack, sceneStart);
+    DrawImageTrack(screenshot07Image, closingTrack, sceneStart);
+}

@@ -1,6 +1,55 @@
-// Scene 8 (not built yet: the scene draws nothing).
+// Scene 8, the ruins at dusk: a lit flight through the arches and the broken colonnade
+// under the dusk sky, with four framed lines.
 #include "scenes/scenes.h"
 
-void InitScene8() {}
+#include "animation/camera.h"
+#include "animation/light.h"
+#include "animation/screen_effects.h"
+#include "animation/text_block.h"
+#include "loading/resources.h"
+#include "scenes/scene_common.h"
+#include "shell/app_state.h"
 
-void RenderScene8() {}
+#include <GL/gl.h>
+
+namespace {
+
+float sceneStart = 0.0f;
+Camera camera;
+Light light;
+TextBlock poem;
+Keyframe openingTrack[4];
+Keyframe closingTrack[4];
+Keyframe scratch;
+
+}  // namespace
+
+void InitScene8() {
+    SetupPoem(poem, 8);
+    SetValueKey(openingTrack[0], scratch, 0, 1);
+    SetValueKey(openingTrack[1], scratch, 500, 0);
+    SetValueKey(closingTrack[0], scratch, 23515.965f, 0);
+    SetValueKey(closingTrack[1], scratch, 24015.965f, 1);
+    sceneStart = appState.frameTime;
+}
+
+void RenderScene8() {
+    glLoadIdentity();
+    camera.PlayPath(cameraPath07.keys, cameraPath07.count, 0, sceneStart);
+    glPushMatrix();
+    skyboxDusk2.Draw();
+    glPopMatrix();
+
+    glPushMatrix();
+    light.Set(GL_LIGHT3, MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 1),
+              MakeVector4(1, 1, 1, 1), MakeVector4(0, 10, 0, 20));
+    light.Enable();
+    glEnable(GL_DEPTH_TEST);
+    scene07Model.position.Set(0, 0, 0);
+    scene07Model.Render();
+    glPopMatrix();
+
+    poem.Draw(sceneStart);
+    DrawImageTrack(screenshot07Image, openingTrack, sceneStart);
+    DrawImageTrack(screenshot08Image, closingTrack, sceneStart);
+}

@@ -1,6 +1,75 @@
-// Scene 10 (not built yet: the scene draws nothing).
+// Scene 10, the greetings: a lit flight through the lattice while forty names appear
+// one every 250 ms in a grid of four columns and ten rows.
 #include "scenes/scenes.h"
 
-void InitScene10() {}
+#include "animation/camera.h"
+#include "animation/light.h"
+#include "animation/screen_effects.h"
+#include "animation/text_block.h"
+#include "content/texts.h"
+#include "loading/resources.h"
+#include "scenes/scene_common.h"
+#include "shell/app_state.h"
 
-void RenderScene10() {}
+#include <GL/gl.h>
+
+namespace {
+
+float sceneStart = 0.0f;
+Camera camera;
+Light light;
+TextBlock greetings[8];  // blocks 1-4: columns of rows 1-5; blocks 5-8: rows 6-10
+Keyframe openingTrack[4];
+Keyframe closingTrack[4];
+Keyframe scratch;
+
+constexpr float kColumnX[4] = {-20.0f, -1.333f, 17.333f, 36.0f};
+constexpr float kRowY[10] = {20, 16, 12, 8, 4, 0, -4, -8, -12, -16};
+constexpr float kDepth = -8.0f;
+constexpr float kDuration = 1000.0f;
+
+void SetupGreetingBlock(int block) {  // block 1..8
+    const int column = (block - 1) % 4;       // 0-based
+    const int firstRow = block <= 4 ? 0 : 5;  // 0-based
+    const float base = 250.0f * column + (block <= 4 ? 0.0f : 5000.0f);
+    float t[5];
+    float y[5];
+    const char* name[5];
+    for (int e = 0; e < 5; ++e) {
+        t[e] = base + 1000.0f * e;
+        y[e] = kRowY[firstRow + e];
+        name[e] = content::Greeting(5 * (block - 1) + e + 1);
+    }
+    const float x = kColumnX[column];
+    greetings[block - 1].Setup(t[0], x, y[0], kDepth, name[0], t[1], x, y[1], kDepth, name[1],
+                               t[2], x, y[2], kDepth, name[2], t[3], x, y[3], kDepth, name[3],
+                               t[4], x, y[4], kDepth, name[4], kDuration);
+}
+
+}  // namespace
+
+void InitScene10() {
+    for (int block = 1; block <= 8; ++block) SetupGreetingBlock(block);
+    SetValueKey(openingTrack[0], scratch, 0, 1);
+    SetValueKey(openingTrack[1], scratch, 500, 0);
+    SetValueKey(closingTrack[0], scratch, 11729.66f, 0);
+    SetValueKey(closingTrack[1], scratch, 12229.66f, 1);
+    sceneStart = appState.frameTime;
+}
+
+void RenderScene10() {
+    glLoadIdentity();
+    camera.PlayPath(cameraPath09.keys, cameraPath09.count, 0, sceneStart);
+    glPushMatrix();
+    light.Set(GL_LIGHT3, MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 1),
+              MakeVector4(1, 1, 1, 1), MakeVector4(0, 4, 0, 20));
+    light.Enable();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+    scene02Model.Render();
+    glPopMatrix();
+
+    for (TextBlock& block : greetings) block.DrawPlain(sceneStart);
+    DrawImageTrack(screenshot09Image, openingTrack, sceneStart);
+    DrawImageTrack(screenshot10Image, closingTrack, sceneStart);
+}

@@ -1,6 +1,56 @@
-// Scene 11 (not built yet: the scene draws nothing).
+// Scene 11, the credits: a flight past the column ring under the framing picture while
+// twelve credit lines appear one every two seconds. Nothing follows but the end row.
 #include "scenes/scenes.h"
 
-void InitScene11() {}
+#include "animation/camera.h"
+#include "animation/light.h"
+#include "animation/text_block.h"
+#include "content/texts.h"
+#include "loading/resources.h"
+#include "scenes/scene_common.h"
+#include "shell/app_state.h"
 
-void RenderScene11() {}
+#include <GL/gl.h>
+
+namespace {
+
+float sceneStart = 0.0f;
+Camera camera;
+Light light;
+TextBlock credits[3];  // five entries each, one every 2000 ms from 2000 ms
+
+void SetupCreditBlock(int block) {  // block 0..2
+    const char* line[5];
+    float t[5];
+    for (int e = 0; e < 5; ++e) {
+        const int number = 5 * block + e + 1;  // 13..15 are empty entries
+        line[e] = content::Credit(number);
+        t[e] = 2000.0f * number;
+    }
+    credits[block].Setup(t[0], -10, 0, 0, line[0], t[1], -10, 0, 0, line[1],
+                         t[2], -10, 0, 0, line[2], t[3], -10, 0, 0, line[3],
+                         t[4], -10, 0, 0, line[4], 2000.0f);
+}
+
+}  // namespace
+
+void InitScene11() {
+    for (int block = 0; block < 3; ++block) SetupCreditBlock(block);
+    sceneStart = appState.frameTime;
+}
+
+void RenderScene11() {
+    glLoadIdentity();
+    camera.PlayPath(cameraPath10.keys, cameraPath10.count, 0, sceneStart);
+    glPushMatrix();
+    light.Set(GL_LIGHT3, MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 1),
+              MakeVector4(1, 1, 1, 1), MakeVector4(0, 4, 0, 20));
+    light.Enable();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+    columnModel.Render();
+    glPopMatrix();
+
+    maskImage.Draw();
+    for (TextBlock& block : credits) block.DrawPlain(sceneStart);
+}

@@ -1,0 +1,43 @@
+// Shared pieces of the scene modules.
+#include "scenes/scene_common.h"
+
+#include "content/texts.h"
+#include "shell/app_state.h"
+
+#include <GL/gl.h>
+
+void SetValueKey(Keyframe& slot, Keyframe& scratch, float t, float v) {
+    scratch.Set(t, 0, 0, 0, v, v, v);
+    slot = scratch;
+}
+
+void SetColorKey(Keyframe& slot, Keyframe& scratch, float t, float px, float py, float pz,
+                 float r, float g, float b) {
+    scratch.Set(t, px, py, pz, r, g, b);
+    slot = scratch;
+}
+
+void SetupPoem(TextBlock& poem, int sceneType) {
+    using content::PoemLine;
+    poem.Setup(2999.002f, -10, 0, 0, PoemLine(sceneType, 1),
+               8997.007f, -10, 0, 0, PoemLine(sceneType, 2),
+               15000.816f, -10, 0, 0, PoemLine(sceneType, 3),
+               21006.803f, -10, 0, 0, PoemLine(sceneType, 4),
+               23998.186f, -10, 0, 0, PoemLine(sceneType, 5),
+               4000.0f);
+}
+
+void DrawGlowQuad() {
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 1);
+    glVertex3f(-4, 3, -3);
+    glTexCoord2f(0, 0);
+    glVertex3f(-4, -3, -3);
+    glTexCoord2f(1, 0);
+    glVertex3f(4, -3, -3);
+    glTexCoord2f(1, 1);
+    glVertex3f(4, 3, -3);
+    glEnd();
+}
+
+void RestoreFullViewport() { glViewport(0, 0, startupOptions.width, startupOptions.height); }

@@ -1,0 +1,35 @@
+// What the scene modules share: the key-table helpers their init routines use, the
+// glow texture and its full-screen quad (scenes 3, 6 and 9), and the poem set-up of the
+// framed scenes.
+#pragma once
+
+#include "animation/keyframe.h"
+#include "animation/text_block.h"
+#include "graphics/texture.h"
+
+// Receives the 128 x 92 grab of the glow scenes every frame. Owned by scene 3; scenes 6
+// and 9 use the same object. Never loaded from a file.
+extern VKTexture glowTexture;
+
+constexpr int kGlowWidth = 128;
+constexpr int kGlowHeight = 92;
+
+// Key (t, v) of a scene track: time t, position (0, 0, 0), value v in all three
+// rotation channels; built in the scratch key and assigned, as every init does.
+void SetValueKey(Keyframe& slot, Keyframe& scratch, float t, float v);
+
+// Key at time t with position (px, py, pz) and colour (r, g, b).
+void SetColorKey(Keyframe& slot, Keyframe& scratch, float t, float px, float py, float pz,
+                 float r, float g, float b);
+
+// The four poem lines of a framed scene at the standard times (2999.002, 8997.007,
+// 15000.816, 21006.803, 23998.186 ms), all at (-10, 0, 0), duration 4000 ms, with the
+// texts of that scene's block.
+void SetupPoem(TextBlock& poem, int sceneType);
+
+// Adds the stretched glow texture over the whole screen: an 8 x 6 quad at z = -3, which
+// fills the 90-degree 4:3 view, in the current colour.
+void DrawGlowQuad();
+
+// The viewport of the whole window, restored after the small glow pass.
+void RestoreFullViewport();
