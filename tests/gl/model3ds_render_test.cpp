@@ -49,7 +49,13 @@ protected:
         GLTest::SetUp();
         SetFatalHandler(ThrowOnFatal);
     }
-    void TearDown() override { SetFatalHandler(nullptr); }
+    // Render leaves the arrays on, pointing into models that die with the test.
+    void TearDown() override {
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        SetFatalHandler(nullptr);
+    }
 
     // Writes model to path (under the scratch directory) and loads it.
     void Load(VKModel3DS& out, const TdsModel& model, const std::string& path = "models/m.3ds") {
