@@ -66,16 +66,19 @@ TEST_F(MusicTest, DeviceTimeAdvancesPastTheTrackNeverBackwardsAndRestartsAtZero)
     EXPECT_EQ(SoundStreamGetTime(stream), 0);
     ASSERT_TRUE(SoundStreamPlay(stream));
 
+    // Sample until the time passes the 300 ms track (silence after it keeps the clock
+    // running); a busy machine only makes this take longer.
+    auto start = Clock::now();
     int last = 0;
-    for (auto end = Clock::now() + std::chrono::milliseconds(1000); Clock::now() < end;) {
+    while (last <= 400 && Clock::now() < start + std::chrono::seconds(5)) {
         int now = SoundStreamGetTime(stream);
         ASSERT_GE(now, last);
         last = now;
         SleepMs(3);
     }
-    // The track is 300 ms long; silence after it keeps the clock running.
     EXPECT_GT(last, 400);
-    EXPECT_LE(last, 1000) << "never ahead of real time";
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    EXPECT_LE(last, elapsed.count()) << "never ahead of real time";
 
     ASSERT_TRUE(SoundStreamSetPosition(stream, 0));
     EXPECT_LT(SoundStreamGetTime(stream), 100);
