@@ -1,5 +1,18 @@
-// Staged loader (placeholder: six empty stages until the loaders land).
+// Staged loader: one branch of LoadNextStage per dialog tick. From the third tick on,
+// each tick first sets the bar back to what the finished stages reached (35, 60, 85),
+// then runs its own stage.
 #include "loading/loader.h"
+
+#include "graphics/pbuffer.h"
+#include "loading/archive.h"
+#include "loading/resources.h"
+#include "shell/app_state.h"
+#include "shell/log.h"
+#include "shell/startup_dialog.h"
+#include "timeline/music.h"
+#include "timeline/sequencer.h"
+
+#include <GL/gl.h>
 
 bool loadingStarted = false;
 bool texturesLoaded = false;
@@ -8,21 +21,121 @@ bool skyboxesLoaded = false;
 bool pbuffersReady = false;
 
 namespace {
-int stagesRun = 0;
-ProgressDisplay progressDisplay = nullptr;
+
+ProgressDisplay progressDisplay = SetDialogProgress;
+
+// The hidden bar: a quad 5 units wide at most, at the pictures' depth.
+void DrawGLBar(float percent) {
+    float right = percent * 5.0f / 100.0f - 2.5f;
+    glBegin(GL_QUADS);
+    glVertex3f(-2.5f, 0.0f, -2.0f);
+    glVertex3f(-2.5f, 0.2f, -2.0f);
+    glVertex3f(right, 0.2f, -2.0f);
+    glVertex3f(right, 0.0f, -2.0f);
+    glEnd();
+    glEnable(GL_TEXTURE_2D);
+    glFlush();
 }
 
-void SetProgressDisplay(ProgressDisplay display) { progressDisplay = display; }
+void LoadCameraPaths() {
+    for (const CameraPathFile& file : cameraPathFiles) file.path->Load(file.file);
+}
 
-bool LoadNextStage() {
-    static const float progress[] = {5, 25, 50, 75, 100, 100};
-    SetProgress(progress[stagesRun < 6 ? stagesRun : 5]);
-    ++stagesRun;
-    return stagesRun >= 6;
+void StartMusic() {
+    MusicOpen(kMusicFile, startupOptions.noSound ? kMusicOutputNoSound : kMusicOutputSound);
+    MusicPlay();
+}
+
+}  // namespace
+
+void SetProgressDisplay(ProgressDisplay display) {
+    progressDisplay = display ? display : SetDialogProgress;
 }
 
 void SetProgress(float percent) {
-    if (progressDisplay) progressDisplay(static_cast<int>(percent));
+    progressDisplay(static_cast<int>(percent));
+    if (percent > 100.0f) percent = 100.0f;
+    DrawGLBar(percent);
 }
 
-void ReleaseResources() {}
+void LoadTextures() {
+    for (const ImageFile& file : imageFiles)
+        file.image->Load(kImageX, kImageY, kImageZ, kImageWidth, kImageHeight, file.face, file.mask);
+    for (const TextureFile& file : textureFiles) {
+        switch (file.loader) {
+            case TextureLoader::JPG: file.texture->LoadJPG(file.path); break;
+            case TextureLoader::EnvMapJPG: file.texture->LoadEnvMapJPG(file.path); break;
+            case TextureLoader::ByExtension: file.texture->Load(file.path); break;
+        }
+    }
+    texturesLoaded = true;
+}
+
+void LoadModels() {
+    for (const ModelFile& file : modelFiles) file.model->Load(file.path);
+    modelsLoaded = true;
+}
+
+void LoadSkyboxes() {
+    for (const SkyboxFile& file : skyboxFiles)
+        file.skybox->Load(0.0f, 0.0f, 0.0f, file.width, file.height, file.depth, file.base);
+    skyboxesLoaded = true;
+}
+
+void InitPBuffers() {
+    if (!InitPBufferExtensions()) FatalError("Cant initialize %s!", "PBuffers");
+    pbuffersReady = true;
+}
+
+bool LoadNextStage() {
+    if (!loadingStarted) {
+        texturesLoaded = modelsLoaded = skyboxesLoaded = pbuffersReady = false;
+        ExtractArchive();
+        LoadSequence();
+        SetProgress(5);
+        loadingStarted = true;
+        return false;
+    }
+    if (!texturesLoaded) {
+        LoadTextures();
+        SetProgress(25);
+        return false;
+    }
+    SetProgress(35);
+    if (!modelsLoaded) {
+        LoadModels();
+        SetProgress(50);
+        return false;
+    }
+    SetProgress(60);
+    if (!skyboxesLoaded) {
+        LoadSkyboxes();
+        SetProgress(75);
+        return false;
+    }
+    SetProgress(85);
+    if (!pbuffersReady) {
+        InitPBuffers();
+        SetProgress(100);
+        return false;
+    }
+    SetProgress(100);
+    LoadCameraPaths();
+    StartMusic();
+    return true;
+}
+
+void ReleaseResources() {
+    // Destroyed in this order: the quad's list goes; the textures, like every texture,
+    // stay until the process ends (a default picture no longer names them).
+    MaskedImage* screenshots[] = {&screenshot01Image, &screenshot02Image, &screenshot03Image,
+                                  &screenshot04Image, &screenshot05Image, &screenshot06Image,
+                                  &screenshot07Image, &screenshot08Image, &screenshot09Image,
+                                  &screenshot10Image};
+    for (MaskedImage* image : screenshots) {
+        if (image->displayList) glDeleteLists(image->displayList, 1);
+        *image = MaskedImage();
+    }
+    for (const SkyboxFile& file : skyboxFiles) file.skybox->Release();
+    MusicClose();
+}

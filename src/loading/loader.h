@@ -22,8 +22,8 @@ bool LoadNextStage();
 // (clamped to 100) into the hidden GL back buffer. Leaves GL_TEXTURE_2D enabled.
 void SetProgress(float percent);
 
-// Where the dialog's progress bar is: the shell sets this to its dialog's bar. Null
-// (the default) moves no dialog bar.
+// What SetProgress moves: the start-up dialog's bar unless replaced (tests record the
+// values with it); null restores the dialog's bar.
 using ProgressDisplay = void (*)(int percent);
 void SetProgressDisplay(ProgressDisplay display);
 
