@@ -1,6 +1,7 @@
 // Start-up dialog: its layout, the "start" button and the loading timer.
 #include "shell/startup_dialog.h"
 
+#include "loading/loader.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
 #include "platform/system.h"
@@ -129,6 +130,7 @@ PlatformWindow* OpenStartupDialog(bool onScreen) {
             PlatformCheckRadioButton(dialog, kRadio640x480, kRadio1024x768, button.id);
     PlatformSetButtonChecked(dialog, kNoSoundCheck, runOptions.noSound);
     PlatformSetButtonChecked(dialog, kShowFpsCheck, runOptions.showFps);
+    SetProgressDisplay(SetDialogProgress);
     if (onScreen) PlatformShowWindow(dialog, true);
     return dialog;
 }

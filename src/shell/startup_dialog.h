@@ -29,12 +29,13 @@ constexpr int kLoadingTimerPeriodMs = 10;
 const DialogTemplate& StartupDialogTemplate();
 
 // Creates the dialog (on screen, or without a window for --autostart), sets its
-// title picture, selects "800 x 600" and then the presets of the command line.
+// title picture, selects "800 x 600" and then the presets of the command line, and
+// makes the loader's progress move its bar.
 // Null when the dialog's window cannot be made.
 PlatformWindow* OpenStartupDialog(bool onScreen);
 
 // Handles one message of the dialog.
 void StartupDialogProc(PlatformWindow* dialog, MessageType message, int param);
 
-// Moves the progress bar (0..100), as the loader's SetProgress does.
+// Moves the progress bar (0..100); the loader's SetProgress calls it.
 void SetDialogProgress(int position);

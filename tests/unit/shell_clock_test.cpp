@@ -1,0 +1,67 @@
+// Frame clock and display-mode search.
+#include "shell/app_state.h"
+#include "shell/frame_clock.h"
+#include "shell/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(ShellFrameClock, FixedStepAdvancesExactlyOneStepPerFrame) {
+    runOptions = RunOptions{};
+    runOptions.fixedFps = 30;
+    StartFrameClock();
+    EXPECT_EQ(appState.frameTime, 0.0f);
+    for (int frame = 0; frame <= 9000; ++frame) {
+        AdvanceFrameClock();
+        ASSERT_EQ(appState.frameNumber, frame);
+        // From the frame number, never summed: frame 9000 is exactly 300 s.
+        ASSERT_EQ(appState.frameTime, static_cast<float>(frame / 30.0));
+    }
+    EXPECT_EQ(appState.frameTime, 300.0f);
+    runOptions = RunOptions{};
+}
+
+TEST(ShellFrameClock, RealTimeCountsFromStart) {
+    runOptions = RunOptions{};
+    StartFrameClock();
+    // Stand in for a start two seconds ago: the first frame already shows them.
+    appState.startCounter -= 2 * appState.counterFrequency;
+    AdvanceFrameClock();
+    EXPECT_GE(appState.frameTime, 2.0f);
+    EXPECT_LT(appState.frameTime, 3.0f);
+    EXPECT_EQ(appState.frameNumber, 0);
+}
+
+std::vector<DisplayMode> fakeModes;
+
+bool EnumerateFake(int index, DisplayMode* mode) {
+    if (index < 0 || index >= static_cast<int>(fakeModes.size())) return false;
+    *mode = fakeModes[static_cast<size_t>(index)];
+    return true;
+}
+
+DisplayMode Mode(int w, int h, int bits, int hz, int index) { return DisplayMode{w, h, bits, hz, index}; }
+
+TEST(ShellDisplayMode, FirstMatchOfSizeAndDepthWinsWhateverTheRefreshRate) {
+    fakeModes = {Mode(1024, 768, 32, 75, 0), Mode(800, 600, 16, 60, 1), Mode(800, 600, 32, 85, 2),
+                 Mode(800, 600, 32, 60, 3)};
+    DisplayMode found;
+    ASSERT_TRUE(FindDisplayMode(800, 600, 32, EnumerateFake, &found));
+    EXPECT_EQ(found.index, 2);
+    EXPECT_EQ(found.refreshRate, 85);
+}
+
+TEST(ShellDisplayMode, NoMatchLeavesTheRecordUntouched) {
+    fakeModes = {Mode(1024, 768, 32, 60, 0), Mode(640, 480, 16, 60, 1)};
+    DisplayMode found = Mode(1, 2, 3, 4, 5);
+    EXPECT_FALSE(FindDisplayMode(640, 480, 32, EnumerateFake, &found));
+    EXPECT_EQ(found.width, 1);
+    EXPECT_EQ(found.index, 5);
+    fakeModes.clear();
+    EXPECT_FALSE(FindDisplayMode(640, 480, 32, EnumerateFake, &found));
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// Command line: flags into run options, bad input into one error line.
+#include "shell/command_line.h"
+#include "shell/message_loop.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct GoodCase {
+    std::vector<std::string> args;
+    int width, height, fixedFps;
+    bool autostart, noSound, showFps, windowed;
+    std::string capture;
+};
+
+TEST(ShellCommandLine, AcceptsEveryFlagAndItsValueForms) {
+    const GoodCase cases[] = {
+        {{}, 800, 600, 0, false, false, false, false, ""},
+        {{"--autostart", "--no-sound", "--show-fps", "--windowed"}, 800, 600, 0, true, true, true, true, ""},
+        {{"--resolution", "640x480"}, 640, 480, 0, false, false, false, false, ""},
+        {{"--resolution=1024x768", "--fixed-fps=60"}, 1024, 768, 60, false, false, false, false, ""},
+        {{"--fixed-fps", "1", "--fixed-fps", "1000"}, 800, 600, 1000, false, false, false, false, ""},
+        {{"--capture", "out/show.mp4"}, 800, 600, 0, false, false, false, false, "out/show.mp4"},
+    };
+    for (const GoodCase& c : cases) {
+        CommandLine result = ParseCommandLine(c.args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        ASSERT_EQ(result.action, CommandLineAction::Run) << result.error;
+        EXPECT_EQ(result.options.width, c.width);
+        EXPECT_EQ(result.options.height, c.height);
+        EXPECT_EQ(result.options.fixedFps, c.fixedFps);
+        EXPECT_EQ(result.options.autostart, c.autostart);
+        EXPECT_EQ(result.options.noSound, c.noSound);
+        EXPECT_EQ(result.options.showFps, c.showFps);
+        EXPECT_EQ(result.options.windowed, c.windowed);
+        EXPECT_EQ(result.options.capturePath, c.capture);
+    }
+}
+
+TEST(ShellCommandLine, HelpAndVersionWinOverTheRest) {
+    EXPECT_EQ(ParseCommandLine({"--autostart", "--help"}).action, CommandLineAction::Help);
+    EXPECT_EQ(ParseCommandLine({"--version", "--bogus"}).action, CommandLineAction::Version);
+}
+
+TEST(ShellCommandLine, RefusesBadInputWithOneLine) {
+    const std::vector<std::string> cases[] = {
+        {"--bogus"},
+        {"-x"},
+        {"stray"},
+        {"--resolution"},
+        {"--resolution", "800x601"},
+        {"--resolution", "1280x720"},
+        {"--resolution", "800 x 600"},
+        {"--resolution="},
+        {"--fixed-fps", "0"},
+        {"--fixed-fps", "-5"},
+        {"--fixed-fps", "1001"},
+        {"--fixed-fps", "25.5"},
+        {"--fixed-fps", "99999999999999999999"},
+        {"--fixed-fps"},
+        {"--capture"},
+        {"--capture="},
+        {"--windowed=yes"},
+    };
+    for (const auto& args : cases) {
+        CommandLine result = ParseCommandLine(args);
+        SCOPED_TRACE(::testing::PrintToString(args));
+        EXPECT_EQ(result.action, CommandLineAction::Error);
+        EXPECT_FALSE(result.error.empty());
+        EXPECT_EQ(result.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(ShellTestInput, ReadsKindAndFrameOrNothing) {
+    EXPECT_EQ(ParseTestInput(nullptr).frame, -1);
+    TestInput input = ParseTestInput("char@12");
+    EXPECT_EQ(input.type, MessageType::Char);
+    EXPECT_EQ(input.frame, 12);
+    EXPECT_EQ(ParseTestInput("click@0").type, MessageType::LeftButtonDown);
+    EXPECT_EQ(ParseTestInput("close@3").type, MessageType::Close);
+    for (const char* bad : {"", "char", "char@", "char@x", "key@5", "char@-1", "char@1234567890"})
+        EXPECT_EQ(ParseTestInput(bad).frame, -1) << bad;
+}
+
+}  // namespace
