@@ -287,6 +287,18 @@ TEST_F(ShellFlowTest, LoopRunsTimerTicksAndFramesUntilTheTimelineEnds) {
     EXPECT_EQ(Log(), Header("800x600") + "---- ended ----\n");
 }
 
+TEST_F(ShellFlowTest, TestInputEndsALoopThatWouldRunForever) {
+    runOptions.fixedFps = 30;
+    setenv("DRIFTMARK_TEST_INPUT", "char@4", 1);
+    Open();
+    PlatformPostMessage(dialog_, MessageType::Command, kStartButton);
+    int code = RunDialogLoop();
+    unsetenv("DRIFTMARK_TEST_INPUT");
+    EXPECT_EQ(code, 18);
+    EXPECT_EQ(framesRun, 5);
+    EXPECT_EQ(Log(), Header("800x600") + "---- user abort ----\n---- ended ----\n");
+}
+
 TEST_F(ShellFlowTest, ExitAndCloseOfTheDialogEndTheProcessWithZero) {
     Open();
     for (MessageType type : {MessageType::Command, MessageType::Close, MessageType::Destroy}) {

@@ -29,9 +29,12 @@ RunResult RunProgram(const std::string& environment, const std::string& argument
 }
 
 // The data archive, when the build has made one, so the real loader finds its files.
-void CopyDataArchive() {
+// Without it the show has no timeline and ends by itself on its first frame.
+bool CopyDataArchive() {
     std::filesystem::path archive = std::filesystem::path(DRIFTMARK_BUILD_DIR) / "driftmark.dat";
-    if (std::filesystem::exists(archive)) std::filesystem::copy_file(archive, "driftmark.dat");
+    if (!std::filesystem::exists(archive)) return false;
+    std::filesystem::copy_file(archive, "driftmark.dat");
+    return true;
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
@@ -55,7 +58,7 @@ TEST(ShellRun, HeadlessRunEndsOnAnInjectedKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         ScopedWorkDir dir;
-        CopyDataArchive();
+        bool withData = CopyDataArchive();
         RunResult run = RunProgram("SDL_VIDEODRIVER=offscreen DRIFTMARK_TEST_INPUT=" + std::string(c.input),
                                    c.arguments);
         EXPECT_EQ(run.status, 0) << run.err;
@@ -63,7 +66,10 @@ TEST(ShellRun, HeadlessRunEndsOnAnInjectedKey) {
         EXPECT_TRUE(StartsWith(log, std::string("---- started ----\nDisplay resolution: ") + c.resolution +
                                         " 32bits\ncreated!->>\n---- supported OpenGL extensions ----\n"))
             << log.substr(0, 200);
-        EXPECT_TRUE(EndsWith(log, "---- user abort ----\n---- ended ----\n")) << log;
+        if (withData)
+            EXPECT_TRUE(EndsWith(log, "---- user abort ----\n---- ended ----\n")) << log;
+        else
+            EXPECT_TRUE(EndsWith(log, "---- end of list ----\n---- ended ----\n")) << log;
     }
 }
 
