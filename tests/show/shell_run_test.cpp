@@ -28,8 +28,8 @@ RunResult RunProgram(const std::string& environment, const std::string& argument
     return result;
 }
 
-// The data archive, when the build has made one, so the real loader finds its files.
-// Without it the show has no timeline and ends by itself on its first frame.
+// The data archive the build makes (the content target), copied into the current
+// directory; false when the build has none.
 bool CopyDataArchive() {
     std::filesystem::path archive = std::filesystem::path(DRIFTMARK_BUILD_DIR) / "driftmark.dat";
     if (!std::filesystem::exists(archive)) return false;
@@ -45,6 +45,11 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+std::string Header(const char* resolution) {
+    return std::string("---- started ----\nDisplay resolution: ") + resolution +
+           " 32bits\ncreated!->>\n---- supported OpenGL extensions ----\n";
+}
+
 TEST(ShellRun, HeadlessRunEndsOnAnInjectedKey) {
     struct Case {
         const char* input;
@@ -53,24 +58,29 @@ TEST(ShellRun, HeadlessRunEndsOnAnInjectedKey) {
     };
     const Case cases[] = {
         {"char@5", "--autostart --no-sound --windowed --fixed-fps 30", "800x600"},
-        {"click@2", "--autostart --no-sound --resolution 640x480", "640x480"},
+        {"click@2", "--autostart --no-sound --fixed-fps 30 --resolution 640x480", "640x480"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         ScopedWorkDir dir;
-        bool withData = CopyDataArchive();
+        if (!CopyDataArchive()) GTEST_SKIP() << "the build has made no driftmark.dat";
         RunResult run = RunProgram("SDL_VIDEODRIVER=offscreen DRIFTMARK_TEST_INPUT=" + std::string(c.input),
                                    c.arguments);
         EXPECT_EQ(run.status, 0) << run.err;
         std::string log = ReadFile("demo.log");
-        EXPECT_TRUE(StartsWith(log, std::string("---- started ----\nDisplay resolution: ") + c.resolution +
-                                        " 32bits\ncreated!->>\n---- supported OpenGL extensions ----\n"))
-            << log.substr(0, 200);
-        if (withData)
-            EXPECT_TRUE(EndsWith(log, "---- user abort ----\n---- ended ----\n")) << log;
-        else
-            EXPECT_TRUE(EndsWith(log, "---- end of list ----\n---- ended ----\n")) << log;
+        EXPECT_TRUE(StartsWith(log, Header(c.resolution))) << log.substr(0, 200);
+        EXPECT_TRUE(EndsWith(log, "---- user abort ----\n---- ended ----\n")) << log;
     }
+}
+
+TEST(ShellRun, HeadlessRunWithoutDataEndsThroughTheFatalError) {
+    ScopedWorkDir dir;
+    RunResult run = RunProgram("SDL_VIDEODRIVER=offscreen", "--autostart --no-sound --fixed-fps 30");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(StartsWith(run.err, "driftmark: ")) << run.err;
+    std::string log = ReadFile("demo.log");
+    EXPECT_TRUE(StartsWith(log, Header("800x600"))) << log.substr(0, 200);
+    EXPECT_EQ(log.find("---- ended ----"), std::string::npos);
 }
 
 TEST(ShellRun, NoVideoDeviceFailsWithAMessage) {
