@@ -171,6 +171,7 @@ void StyleDialog() {
     style.FrameBorderSize = 1.0f;
     style.FramePadding = ImVec2(3, 2);
     style.Colors[ImGuiCol_WindowBg] = ImVec4(0.94f, 0.94f, 0.94f, 1.0f);
+    style.Colors[ImGuiCol_PlotHistogram] = ImVec4(0.26f, 0.59f, 0.98f, 1.0f);
 }
 
 bool OpenScreenWindow(DialogView* view, PlatformWindow* window) {
