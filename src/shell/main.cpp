@@ -1,13 +1,29 @@
 // Entry point: the command line, then the start-up dialog's loop until the show ends.
+#include "platform/display.h"
 #include "platform/window.h"
 #include "shell/app_state.h"
 #include "shell/command_line.h"
+#include "shell/log.h"
 #include "shell/message_loop.h"
 #include "shell/startup_dialog.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace {
+
+// A fatal error during the show must not leave the desktop in the show's display
+// mode: give the desktop its mode back, then end as FatalError does.
+[[noreturn]] void RestoreDisplayAndExit(const char* message) {
+    PlatformRestoreDisplayMode(appState.mainWindow);
+    std::fprintf(stderr, "driftmark: %s\n", message);
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -26,6 +42,7 @@ int main(int argc, char** argv) {
     }
     runOptions = commandLine.options;
 
+    SetFatalHandler(RestoreDisplayAndExit);
     if (!PlatformInitVideo()) return 1;   // the reason is on stderr already
     PlatformWindow* dialog = OpenStartupDialog(!runOptions.autostart);
     if (!dialog) {
