@@ -1,30 +1,50 @@
 // makedata: builds the show's whole data archive from source.
-#include "art/image.h"
-#include "art/textures.h"
-#include "models/catalog.h"
-#include "preview/raster.h"
-#include "skies/sky.h"
+//
+//   makedata --out DIR            writes DIR/data (the tree) and DIR/driftmark.dat
+//            --screenshots DIR    takes sceneNN.jpg stills rendered by the demo from DIR
+//            --previews DIR       also writes contact sheets (PNG) of every asset
+//            --quick-music        a silent one-second track instead of the score
+#include "pack/build.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: makedata --out DIR [--screenshots DIR] [--previews DIR] [--quick-music]\n");
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    std::string previews = "build/artifacts";
-    for (int i = 1; i + 1 < argc; ++i)
-        if (!std::strcmp(argv[i], "--previews")) previews = argv[i + 1];
-    using namespace art;
-    preview::TextureSet textures;
-    std::vector<Image> shots;
-    for (const auto& entry : models::ModelCatalog()) {
-        models::Model model = entry.build();
-        for (auto& m : model.materials)
-            if (!m.textureFile.empty() && !textures.count(m.textureFile))
-                SurfaceTexture(m.textureFile, &textures[m.textureFile]);
-        std::printf("%s: %zu triangles\n", entry.path.c_str(), model.TriangleCount());
-        for (const auto& view : preview::ThreeSides(model))
-            shots.push_back(preview::RenderModel(model, textures, view, 320, 240));
+    pack::BuildOptions options;
+    std::string previews;
+    bool haveOut = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--out" && hasValue) {
+            options.outDir = argv[++i];
+            haveOut = true;
+        } else if (arg == "--screenshots" && hasValue) {
+            options.screenshotsDir = argv[++i];
+        } else if (arg == "--previews" && hasValue) {
+            previews = argv[++i];
+        } else if (arg == "--quick-music") {
+            options.music = false;
+        } else {
+            return Usage();
+        }
     }
-    WritePng(previews + "/models.png", ContactSheet(shots, 3, 320));
+    if (!haveOut) return Usage();
+    if (!pack::BuildContent(options)) return 1;
+    if (!previews.empty() && !pack::WritePreviews(previews)) {
+        std::fprintf(stderr, "makedata: cannot write previews to %s\n", previews.c_str());
+        return 1;
+    }
     return 0;
 }

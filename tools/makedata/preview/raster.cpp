@@ -19,15 +19,25 @@ struct Projected {
 }  // namespace
 
 art::Image RenderModel(const models::Model& model, const TextureSet& textures, const View& view,
-                       int width, int height) {
+                       int width, int height, const Background& background) {
     art::Image image(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image.Set(x, y, {0.08f, 0.08f, 0.1f});
     std::vector<float> depth(size_t(width) * height, std::numeric_limits<float>::max());
     const Vec3 forward = models::Normalize(view.target - view.eye);
     const Vec3 right = models::Normalize(models::Cross(forward, {0, 1, 0}));
     const Vec3 up = models::Cross(right, forward);
     const float focal = (height / 2.0f) / std::tan(view.fovYDegrees * 3.14159265f / 360);
+    // Horizontal pixels per unit: squeezed when the picture is shown wider than stored.
+    const float focalX = view.aspect > 0 ? focal * (float(width) / height) / view.aspect : focal;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!background) {
+                image.Set(x, y, {0.08f, 0.08f, 0.1f});
+                continue;
+            }
+            const Vec3 d = forward + right * ((x + 0.5f - width / 2.0f) / focalX) +
+                           up * ((height / 2.0f - y - 0.5f) / focal);
+            image.Set(x, y, background(models::Normalize(d)));
+        }
     const float nearPlane = 0.05f;
 
     for (const models::Object& object : model.objects) {
@@ -47,7 +57,7 @@ art::Image RenderModel(const models::Model& model, const TextureSet& textures, c
             const float shade = 0.35f + 0.65f * std::fabs(normal.z);
             for (int k = 0; k < 3; ++k) {
                 const float w = 1.0f / cam[k].z;
-                p[k] = {width / 2.0f + cam[k].x * focal * w, height / 2.0f - cam[k].y * focal * w, w,
+                p[k] = {width / 2.0f + cam[k].x * focalX * w, height / 2.0f - cam[k].y * focal * w, w,
                         mesh.uvs[idx[k]].x * w, mesh.uvs[idx[k]].y * w};
             }
             const models::Material& material = model.materials[tri.material];

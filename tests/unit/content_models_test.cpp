@@ -1,0 +1,112 @@
+// Scene models and sky faces: triangle budgets, sizes at the scale the scenes draw
+// them, faces that point outwards, and sky faces whose edges meet.
+#include "models/catalog.h"
+#include "models/mesh.h"
+#include "models/scene_models.h"
+#include "skies/sky.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using models::Vec3;
+
+namespace {
+
+// Six times the enclosed volume; positive when every face winds counter-clockwise seen
+// from outside (closed meshes only).
+float SignedVolume(const models::Mesh& mesh) {
+    float sum = 0;
+    for (const models::Triangle& t : mesh.triangles)
+        sum += models::Dot(mesh.positions[t.a], models::Cross(mesh.positions[t.b], mesh.positions[t.c]));
+    return sum;
+}
+
+}  // namespace
+
+TEST(ContentModels, EachModelKeepsItsTriangleBudgetAndUsesItsMaterials) {
+    for (const models::CatalogEntry& entry : models::ModelCatalog()) {
+        const models::Model model = entry.build();
+        EXPECT_GT(model.TriangleCount(), 500u) << entry.path;
+        EXPECT_LE(model.TriangleCount(), 30000u) << entry.path;
+        for (const models::Object& o : model.objects) {
+            EXPECT_LE(o.mesh.positions.size(), 65535u) << entry.path;
+            for (const models::Triangle& t : o.mesh.triangles)
+                ASSERT_TRUE(t.material >= 0 && t.material < int(model.materials.size())) << entry.path;
+        }
+    }
+}
+
+TEST(ContentModels, ModelsStayInsideTheirSkyBoxAtTheirDrawnScale) {
+    for (const models::CatalogEntry& entry : models::ModelCatalog()) {
+        if (!entry.sky.present) continue;
+        const models::Bounds b = models::ModelBounds(entry.build());
+        const Vec3 lo = models::ToWorld(entry, b.min), hi = models::ToWorld(entry, b.max);
+        EXPECT_GT(lo.x, -entry.sky.halfX) << entry.path;
+        EXPECT_LT(hi.x, entry.sky.halfX) << entry.path;
+        EXPECT_GT(lo.y, -entry.sky.halfY) << entry.path;
+        EXPECT_LT(hi.y, entry.sky.halfY) << entry.path;
+        EXPECT_GT(lo.z, -entry.sky.halfZ) << entry.path;
+        EXPECT_LT(hi.z, entry.sky.halfZ) << entry.path;
+    }
+}
+
+TEST(ContentModels, SizesTheScenesRelyOn) {
+    // The island: within +-5 across and +-1.3 high (it is drawn seven times larger).
+    const models::Bounds island = models::ModelBounds(models::Island());
+    EXPECT_GE(island.min.x, -5.0f);
+    EXPECT_LE(island.max.x, 5.0f);
+    EXPECT_GE(island.min.y, -1.3f);
+    EXPECT_LE(island.max.y, 1.3f);
+    // The sculpture encloses the origin at radius 4 to 6, leaving the middle free.
+    const models::Model sculpture = models::Sculpture();
+    float nearest = 1e9f, farthest = 0;
+    for (const models::Object& o : sculpture.objects)
+        for (const Vec3& p : o.mesh.positions) {
+            nearest = std::fmin(nearest, std::hypot(p.x, p.z));
+            farthest = std::fmax(farthest, std::hypot(p.x, p.z));
+        }
+    EXPECT_GT(nearest, 3.0f);
+    EXPECT_LT(farthest, 7.0f);
+    // The lake's basin lies below the water (model height 2.55) and its rim above it.
+    EXPECT_LT(models::TerrainHeight(10.5f, 10.0f), 2.0f);
+    EXPECT_GT(models::TerrainHeight(-20.0f, -20.0f), 3.0f);
+}
+
+TEST(ContentModels, ClosedPrimitivesFaceOutwards) {
+    models::Mesh box, lathe, sweep, prism, turned;
+    models::AddBox(box, 0, {-1, -2, -3}, {1, 2, 3});
+    models::AddLathe(lathe, 0, {{1, 0}, {0.8f, 1}, {1.2f, 2}}, 24);
+    models::AddSweep(sweep, 0, models::CirclePath(3, 40), models::CircleSection(0.5f, 12), true);
+    models::AddPrism(prism, 0, {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 0, 2);
+    models::AddBox(turned, 0, {0, 0, 0}, {1, 1, 1});
+    turned.TransformFrom(0, models::Transform::Scale(-1, 1, 1));  // a mirror keeps faces outward
+    EXPECT_NEAR(SignedVolume(box), 6 * 48.0f, 1e-2f);
+    EXPECT_GT(SignedVolume(lathe), 0);
+    EXPECT_GT(SignedVolume(sweep), 0);
+    EXPECT_NEAR(SignedVolume(prism), 6 * 2.0f, 1e-3f);
+    EXPECT_NEAR(SignedVolume(turned), 6 * 1.0f, 1e-3f);
+}
+
+TEST(ContentSkies, NeighbouringFacesShareTheirEdges) {
+    // (face, s, t) pairs naming the same point of an 80 x 20 x 80 box.
+    struct Edge { int faceA; float sA, tA; int faceB; float sB, tB; };
+    const Edge edges[] = {
+        {0, 1, 0.3f, 5, 0, 0.3f},  // back's right edge meets right's left edge
+        {5, 1, 0.3f, 1, 0, 0.3f},  // right -> front
+        {1, 1, 0.3f, 4, 0, 0.3f},  // front -> left
+        {4, 1, 0.3f, 0, 0, 0.3f},  // left -> back
+        {0, 0.4f, 1, 3, 0.6f, 1},  // back's top edge is up's z0 edge
+        {0, 0.4f, 0, 2, 0.6f, 0},  // back's bottom edge is down's z0 edge
+    };
+    for (const Edge& e : edges) {
+        const skies::Direction a = skies::FacePoint(e.faceA, e.sA, e.tA, 80, 20, 80);
+        const skies::Direction b = skies::FacePoint(e.faceB, e.sB, e.tB, 80, 20, 80);
+        EXPECT_NEAR(a.x, b.x, 1e-4f);
+        EXPECT_NEAR(a.y, b.y, 1e-4f);
+        EXPECT_NEAR(a.z, b.z, 1e-4f);
+    }
+    // t = 1 is the top of a side face; the back face lies at z = -40.
+    EXPECT_FLOAT_EQ(skies::FacePoint(0, 0.5f, 1, 80, 20, 80).y, 10);
+    EXPECT_FLOAT_EQ(skies::FacePoint(0, 0.5f, 1, 80, 20, 80).z, -40);
+}

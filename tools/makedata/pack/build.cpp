@@ -1,0 +1,223 @@
+// Writes the data tree step by step (script, fonts, models and their textures, sky
+// boxes, textures, pictures, stills, camera paths, music) and packs it.
+#include "pack/build.h"
+
+#include "art/pictures.h"
+#include "art/textures.h"
+#include "formats/bf_writer.h"
+#include "formats/bmp_writer.h"
+#include "formats/glf_writer.h"
+#include "formats/jpeg_writer.h"
+#include "formats/rar_writer.h"
+#include "formats/tds_writer.h"
+#include "formats/vkc_writer.h"
+#include "models/catalog.h"
+#include "music/music.h"
+#include "pack/scene_stills.h"
+#include "paths/paths.h"
+#include "skies/sky.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace pack {
+
+const char* const kSequencerScript =
+    "27000 0 0 1\n"
+    "51000 0 0 2\n"
+    "75000 0 0 3\n"
+    "102000 0 0 4\n"
+    "126000 0 0 5\n"
+    "150000 0 0 6\n"
+    "177000 0 0 7\n"
+    "201000 0 0 8\n"
+    "225000 0 0 9\n"
+    "237000 0 0 10\n"
+    "264000 0 0 11\n"
+    "0 0 0 0\n";
+
+namespace {
+
+constexpr int kJpegQuality = 90;
+constexpr int kSkyFaceSize = 512;
+const char* const kMonoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+const char* const kSansFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+bool Fail(const std::string& what) {
+    std::fprintf(stderr, "makedata: %s\n", what.c_str());
+    return false;
+}
+
+bool Ensure(const fs::path& file) {
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    return !error;
+}
+
+bool WriteText(const fs::path& file, const std::string& text) {
+    if (!Ensure(file)) return false;
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    return bool(out.flush());
+}
+
+bool WriteJpeg(const fs::path& file, const art::Image& image) {
+    return Ensure(file) && formats::WriteJPEG(file.string(), image.width, image.height,
+                                              image.rgb.data(), kJpegQuality);
+}
+
+formats::TdsModel ToTds(const models::Model& model) {
+    formats::TdsModel out;
+    for (const models::Material& m : model.materials)
+        out.materials.push_back({m.name, m.color[0], m.color[1], m.color[2], m.textureFile});
+    for (const models::Object& object : model.objects) {
+        formats::TdsObject& o = out.objects.emplace_back();
+        o.name = object.name;
+        for (const models::Vec3& p : object.mesh.positions) o.vertices.push_back(formats::FromYUp(p.x, p.y, p.z));
+        for (const models::Vec2& uv : object.mesh.uvs) o.texCoords.push_back({uv.x, uv.y});
+        std::vector<std::vector<uint16_t>> byMaterial(model.materials.size());
+        for (size_t f = 0; f < object.mesh.triangles.size(); ++f) {
+            const models::Triangle& t = object.mesh.triangles[f];
+            o.faces.push_back({uint16_t(t.a), uint16_t(t.b), uint16_t(t.c)});
+            byMaterial[t.material].push_back(uint16_t(f));
+        }
+        for (size_t m = 0; m < byMaterial.size(); ++m)
+            if (!byMaterial[m].empty()) o.groups.push_back({model.materials[m].name, byMaterial[m]});
+    }
+    return out;
+}
+
+bool WriteModels(const fs::path& data) {
+    for (const models::CatalogEntry& entry : models::ModelCatalog()) {
+        const models::Model model = entry.build();
+        const fs::path file = data / entry.path;
+        std::string error;
+        if (!Ensure(file) || !formats::WriteTds(file.string(), ToTds(model), &error))
+            return Fail(entry.path + ": " + error);
+        std::set<std::string> written;
+        for (const models::Material& m : model.materials) {
+            if (m.textureFile.empty() || !written.insert(m.textureFile).second) continue;
+            art::Image texture;
+            if (!art::SurfaceTexture(m.textureFile, &texture) ||
+                !WriteJpeg(file.parent_path() / m.textureFile, texture))
+                return Fail(entry.path + ": texture " + m.textureFile);
+        }
+    }
+    return true;
+}
+
+bool WriteSky(const fs::path& base, const skies::SkyFunction& sky, float w, float h, float d) {
+    const auto faces = skies::RenderFaces(sky, w, h, d, kSkyFaceSize);
+    for (int face = 0; face < skies::kFaceCount; ++face) {
+        const fs::path file = base.string() + skies::kFaceSuffixes[face] + ".bmp";
+        if (!Ensure(file) || !formats::WriteBMP(file.string(), faces[face].width,
+                                                faces[face].height, faces[face].rgb.data()))
+            return Fail("sky face " + file.string());
+    }
+    return true;
+}
+
+bool WriteSkies(const fs::path& data) {
+    return WriteSky(data / "scenes/scene01/skybox/LMmnts_2", skies::MountainSky, 80, 20, 80) &&
+           WriteSky(data / "scenes/scene03/skybox/inletdusk", skies::DuskSky, 80, 20, 80) &&
+           WriteSky(data / "scenes/scene06/skybox/arcn", skies::ArcticNightSky, 80, 60, 80);
+}
+
+bool WritePictures(const fs::path& data, const BuildOptions& options) {
+    const struct {
+        const char* path;
+        art::Image (*make)();
+    } pictures[] = {
+        {"textures/particles.jpg", art::ParticlesTexture},
+        {"textures/noise.jpg", art::NoiseTexture},
+        {"textures/envmap0.jpg", art::EnvMapTexture},
+        {"textures/water.jpg", art::WaterTexture},
+        {"scenes/scene00/pictures/dmk.jpg", art::TitleLogo},
+        {"scenes/scene00/pictures/dmkmask.jpg", art::TitleLogoMask},
+        {"screenshot/mask.jpg", art::FrameFace},
+        {"scenes/scene10/pictures/mask.jpg", art::FrameMask},
+        {"screenshot/mask2.jpg", art::SpareFrame},
+    };
+    for (const auto& picture : pictures)
+        if (!WriteJpeg(data / picture.path, picture.make())) return Fail(picture.path);
+
+    std::vector<models::Model> built;
+    preview::TextureSet textures;
+    for (const models::CatalogEntry& entry : models::ModelCatalog()) {
+        built.push_back(entry.build());
+        for (const models::Material& m : built.back().materials)
+            if (!m.textureFile.empty() && !textures.count(m.textureFile))
+                art::SurfaceTexture(m.textureFile, &textures[m.textureFile]);
+    }
+    for (int n = 1; n <= 10; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "scene%02d.jpg", n);
+        const fs::path target = data / "screenshot" / name;
+        const fs::path rendered = options.screenshotsDir.empty() ? fs::path() : fs::path(options.screenshotsDir) / name;
+        if (!rendered.empty() && fs::exists(rendered)) {
+            std::error_code error;
+            Ensure(target);
+            fs::copy_file(rendered, target, fs::copy_options::overwrite_existing, error);
+            if (error) return Fail("still " + rendered.string());
+        } else if (!WriteJpeg(target, PlaceholderStill(n, built, textures))) {
+            return Fail(std::string("still ") + name);
+        }
+    }
+    return true;
+}
+
+bool WritePaths(const fs::path& data) {
+    for (const paths::PathSpec& spec : paths::PathSpecs()) {
+        const std::vector<Keyframe> keys = paths::MakeKeys(spec);
+        const fs::path file = data / spec.file;
+        if (!Ensure(file) || !formats::WriteVKC(file.string(), keys.data(), int(keys.size())))
+            return Fail(spec.file);
+    }
+    return true;
+}
+
+bool WriteFonts(const fs::path& data) {
+    std::string error;
+    if (!MakeGlfFont(kMonoFont, (data / "font/terminal.glf").string(), {}, &error) ||
+        !MakeGlfFont(kSansFont, (data / "font/arial.glf").string(), {}, &error))
+        return Fail("texture font: " + error);
+    BfRasterOptions bf;
+    if (!Ensure(data / "font/expoo.bf") || !WriteBfFile(bf, (data / "font/expoo.bf").string(), &error))
+        return Fail("bitmap font: " + error);
+    return true;
+}
+
+bool WriteMusic(const fs::path& data, bool full) {
+    const fs::path file = data / "music/tune2.ogg";
+    if (!Ensure(file)) return Fail(file.string());
+    if (full) return music::MakeMusic(file.string()) || Fail("music");
+    // A second of silence: enough for the loaders, quick for tests.
+    const std::vector<float> silence(size_t(music::kSampleRate) * music::kChannels, 0.0f);
+    return music::WriteOggVorbis(file.string(), silence, music::kSampleRate, music::kChannels) ||
+           Fail("placeholder music");
+}
+
+}  // namespace
+
+bool BuildContent(const BuildOptions& options) {
+    const fs::path out(options.outDir);
+    const fs::path data = out / "data";
+    std::error_code error;
+    fs::remove_all(data, error);  // no stale files from an earlier build
+    fs::create_directories(data, error);
+    if (error) return Fail("cannot create " + data.string());
+    if (!WriteText(data / "script/sequencer.ini", kSequencerScript)) return Fail("sequencer.ini");
+    if (!WriteFonts(data) || !WriteModels(data) || !WriteSkies(data) ||
+        !WritePictures(data, options) || !WritePaths(data) || !WriteMusic(data, options.music))
+        return false;
+    const fs::path archive = out / "driftmark.dat";
+    if (!WriteRarArchive(archive.string(), RarEntriesForTree(data.string(), "data")))
+        return Fail("cannot write " + archive.string());
+    return true;
+}
+
+}  // namespace pack

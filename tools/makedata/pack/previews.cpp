@@ -1,0 +1,64 @@
+// Contact sheets: what every generated asset looks like, for people to check.
+#include "pack/build.h"
+
+#include "art/pictures.h"
+#include "art/textures.h"
+#include "models/catalog.h"
+#include "pack/scene_stills.h"
+#include "paths/paths.h"
+#include "preview/raster.h"
+#include "skies/sky.h"
+
+#include <filesystem>
+
+namespace pack {
+
+bool WritePreviews(const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    bool ok = !error;
+    using namespace art;
+    ok &= WritePng(dir + "/textures.png",
+                   ContactSheet({StoneTexture(), MarbleTexture(), SandTexture(), RockTexture(),
+                                 MetalTexture(), GridTexture(), WindowsTexture(), PavingTexture(),
+                                 TerrainTexture(), RoofTexture(), ParticlesTexture(), NoiseTexture(),
+                                 WaterTexture(), EnvMapTexture()},
+                                5, 256));
+    ok &= WritePng(dir + "/pictures.png",
+                   ContactSheet({TitleLogo(), TitleLogoMask(), FrameFace(), FrameMask(), SpareFrame()}, 3, 384));
+    const struct {
+        const char* name;
+        art::Color (*sky)(const skies::Direction&);
+        float height;
+    } skyList[] = {{"sky_LMmnts_2", skies::MountainSky, 20},
+                   {"sky_inletdusk", skies::DuskSky, 20},
+                   {"sky_arcn", skies::ArcticNightSky, 60}};
+    for (const auto& sky : skyList)
+        ok &= WritePng(dir + "/" + sky.name + ".png",
+                       skies::UnfoldedCross(skies::RenderFaces(sky.sky, 80, sky.height, 80, 256), 256));
+
+    std::vector<models::Model> built;
+    preview::TextureSet textures;
+    std::vector<Image> sides;
+    for (const models::CatalogEntry& entry : models::ModelCatalog()) {
+        built.push_back(entry.build());
+        for (const models::Material& m : built.back().materials)
+            if (!m.textureFile.empty() && !textures.count(m.textureFile))
+                SurfaceTexture(m.textureFile, &textures[m.textureFile]);
+        for (const preview::View& view : preview::ThreeSides(built.back()))
+            sides.push_back(preview::RenderModel(built.back(), textures, view, 400, 300));
+    }
+    // Two sheets of five models, three sides each.
+    ok &= WritePng(dir + "/models_1.png", ContactSheet({sides.begin(), sides.begin() + 15}, 3, 320));
+    ok &= WritePng(dir + "/models_2.png", ContactSheet({sides.begin() + 15, sides.end()}, 3, 320));
+
+    std::vector<Image> frames;
+    for (size_t p = 0; p < paths::PathSpecs().size(); ++p)
+        for (float f : {0.0f, 0.33f, 0.66f, 1.0f})
+            frames.push_back(FlightFrame(int(p), f * paths::PathSpecs()[p].lengthMs, built, textures, 320, 240));
+    ok &= WritePng(dir + "/flights_1.png", ContactSheet({frames.begin(), frames.begin() + 20}, 4, 300));
+    ok &= WritePng(dir + "/flights_2.png", ContactSheet({frames.begin() + 20, frames.end()}, 4, 300));
+    return ok;
+}
+
+}  // namespace pack

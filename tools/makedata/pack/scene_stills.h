@@ -1,0 +1,22 @@
+// Placeholder stills for the scene transitions: each is the first frame of its scene
+// seen from the scene's camera path, drawn by the software rasteriser over the scene's
+// sky, and darkened, until the demo renders the real ones.
+#pragma once
+
+#include "art/image.h"
+#include "models/model.h"
+#include "preview/raster.h"
+
+#include <vector>
+
+namespace pack {
+
+// Still number n (1..10) shows the first frame of scene type n + 1.
+art::Image PlaceholderStill(int n, const std::vector<models::Model>& built,
+                            const preview::TextureSet& textures);
+
+// The frame a flight shows at time t (ms), models placed as their scene draws them.
+art::Image FlightFrame(int pathIndex, float t, const std::vector<models::Model>& built,
+                       const preview::TextureSet& textures, int width, int height);
+
+}  // namespace pack

@@ -1,0 +1,43 @@
+// The ten camera paths. Each is authored as a few control points (time, where the eye
+// is, what it looks at) and turned into camera keys: Catmull-Rom curves sampled every
+// 250 ms as linear keys, or single smooth keys where the flight eases in or out. The
+// scene's own view offset (scenes 6 and 7 move the view back from the camera) is
+// folded in, so the eye goes where the control points say.
+#pragma once
+
+#include "animation/keyframe.h"
+#include "models/mesh.h"
+
+#include <string>
+#include <vector>
+
+namespace paths {
+
+struct ControlPoint {
+    float time;          // ms on the scene clock
+    models::Vec3 eye;    // world position of the viewer
+    models::Vec3 target; // world point looked at
+    int mode = 1;        // 1: curve to the next point; 2: eased straight move to it
+};
+
+struct PathSpec {
+    std::string file;        // relative to the data root, e.g. "scenes/scene01/scene01.vkc"
+    int sceneType;           // the timeline scene type that plays it
+    float lengthMs;          // the scene's length on the timeline
+    float viewBack;          // units the scene moves the view back from the camera
+    std::vector<int> models; // indices into models::ModelCatalog() drawn by the scene
+    std::vector<ControlPoint> controls;
+};
+
+const std::vector<PathSpec>& PathSpecs();
+
+// The camera keys of a path, ready for the .vkc writer.
+std::vector<Keyframe> MakeKeys(const PathSpec& spec);
+
+// Where the viewer is for a camera key (position and angles), given the view offset.
+models::Vec3 EyeOfKey(const Keyframe& key, float viewBack);
+
+// The camera key the player shows at scene time t (ms), as the camera plays the path.
+Keyframe KeyAt(const std::vector<Keyframe>& keys, float t);
+
+}  // namespace paths
