@@ -16,11 +16,73 @@ namespace {
 
 constexpr int kMaxGrabSide = 8192;
 
+// GLU's rescale of a non-power-of-two image, as gluBuild2DMipmaps would choose it:
+// each side to the nearest power of two (ties upwards), within the driver's limit.
+int NearestPowerOfTwo(int value) {
+    int power = 1;
+    while (power * 2 <= value) power *= 2;
+    return value - power >= power * 2 - value ? power * 2 : power;
+}
+
+bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+
+// Bilinear resample to newWidth x newHeight. Done here rather than by GLU: GLU's
+// rescale loses the last row when only the width changes (3 x 2 to 4 x 2, say).
+std::vector<uint8_t> Resample(const uint8_t* in, int width, int height, int components,
+                              int newWidth, int newHeight) {
+    std::vector<uint8_t> out(static_cast<size_t>(newWidth) * newHeight * components);
+    auto source = [](int outIndex, int outSize, int inSize, int* i0, int* i1, float* f) {
+        float at = (outIndex + 0.5f) * inSize / outSize - 0.5f;
+        if (at < 0) at = 0;
+        *i0 = static_cast<int>(at);
+        if (*i0 > inSize - 1) *i0 = inSize - 1;
+        *i1 = *i0 + 1 < inSize ? *i0 + 1 : *i0;
+        *f = at - *i0;
+    };
+    for (int y = 0; y < newHeight; ++y) {
+        int y0, y1;
+        float fy;
+        source(y, newHeight, height, &y0, &y1, &fy);
+        for (int x = 0; x < newWidth; ++x) {
+            int x0, x1;
+            float fx;
+            source(x, newWidth, width, &x0, &x1, &fx);
+            for (int c = 0; c < components; ++c) {
+                auto at = [&](int px, int py) {
+                    return static_cast<float>(in[(static_cast<size_t>(py) * width + px) * components + c]);
+                };
+                float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * fx;
+                float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * fx;
+                out[(static_cast<size_t>(y) * newWidth + x) * components + c] =
+                    static_cast<uint8_t>(top + (bottom - top) * fy + 0.5f);
+            }
+        }
+    }
+    return out;
+}
+
 // Every loader hands over tightly packed rows; alignment 1 makes rows of any width
 // upload correctly.
 void UploadMipmaps(GLint components, int width, int height, GLenum format,
                    const void* pixels) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<uint8_t> scaled;
+    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)) {
+        GLint maxSize = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        int newWidth = NearestPowerOfTwo(width);
+        int newHeight = NearestPowerOfTwo(height);
+        while (maxSize > 0 && (newWidth > maxSize || newHeight > maxSize)) {
+            if (newWidth > maxSize) newWidth /= 2;
+            if (newHeight > maxSize) newHeight /= 2;
+        }
+        int bytes = format == GL_RGBA ? 4 : 3;
+        scaled = Resample(static_cast<const uint8_t*>(pixels), width, height, bytes, newWidth,
+                          newHeight);
+        width = newWidth;
+        height = newHeight;
+        pixels = scaled.data();
+    }
     gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE,
                       pixels);
 }

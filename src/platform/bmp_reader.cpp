@@ -105,11 +105,16 @@ bool CheckHeader(const Header& h, std::string* error) {
     }
 }
 
-bool ReadPalette(const uint8_t* data, size_t size, const Header& h,
+bool ReadPalette(const uint8_t* data, size_t size, const Header& h, uint64_t pixelOffset,
                  std::vector<uint8_t>* palette, std::string* error) {
     size_t capacity = size_t{1} << h.bits;
     size_t count = h.colorsUsed ? h.colorsUsed : capacity;
     if (count > capacity) count = capacity;
+    // Writers that leave the count at 0 may still store a shorter palette than the depth
+    // allows: it ends where the pixels begin.
+    if (!h.colorsUsed && pixelOffset > h.paletteOffset &&
+        (pixelOffset - h.paletteOffset) / h.paletteEntrySize < count)
+        count = static_cast<size_t>((pixelOffset - h.paletteOffset) / h.paletteEntrySize);
     if (h.paletteOffset > size || count * h.paletteEntrySize > size - h.paletteOffset)
         return Fail(error, "truncated palette");
     palette->resize(count * 3);
@@ -153,8 +158,9 @@ bool DecodeBMP(const uint8_t* data, size_t size, BmpImage* image, std::string* e
     Header h;
     if (!ReadHeader(data, size, &h, error) || !CheckHeader(h, error)) return false;
 
+    uint64_t pixelOffset = U32(data + 10);
     std::vector<uint8_t> palette;
-    if (h.bits <= 8 && !ReadPalette(data, size, h, &palette, error)) return false;
+    if (h.bits <= 8 && !ReadPalette(data, size, h, pixelOffset, &palette, error)) return false;
     if (!h.hasMasks) {
         // Without masks 16 bits are 5-5-5 and 32 bits are B, G, R, unused.
         h.masks[0] = h.bits == 16 ? 0x7C00u : 0x00FF0000u;
@@ -166,7 +172,6 @@ bool DecodeBMP(const uint8_t* data, size_t size, BmpImage* image, std::string* e
     bool topDown = h.height < 0;
     int64_t rows = topDown ? -h.height : h.height;
     uint64_t stride = (static_cast<uint64_t>(h.width) * h.bits + 31) / 32 * 4;
-    uint64_t pixelOffset = U32(data + 10);
     if (pixelOffset > size || stride * rows > size - pixelOffset)
         return Fail(error, "pixel data runs past the end of the file");
 

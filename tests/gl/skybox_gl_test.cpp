@@ -1,0 +1,141 @@
+// Sky boxes in a real context: each face shows its picture, upright, on its plane.
+#include "formats/bmp_writer.h"
+#include "graphics/skybox.h"
+#include "shell/log.h"
+#include "support/test_support.h"
+
+#include <GL/gl.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FatalCalled : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+[[noreturn]] void ThrowFatal(const char* message) { throw FatalCalled(message); }
+
+struct Colour {
+    uint8_t r, g, b;
+};
+
+// 8 x 8 picture: the top half in `top`, the bottom half in `bottom`, with the left
+// column of the bottom half white (shows the picture is not mirrored).
+std::vector<uint8_t> Face(Colour top, Colour bottom) {
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            Colour c = y < 4 ? top : (x < 4 ? Colour{255, 255, 255} : bottom);
+            rgb.insert(rgb.end(), {c.r, c.g, c.b});
+        }
+    return rgb;
+}
+
+const char* const kSuffixes[] = {"bk", "ft", "dn", "up", "lf", "rt"};
+const Colour kTops[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}, {0, 255, 255}};
+
+class SkyboxTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        MakeDirs("sky");
+        for (int i = 0; i < 6; ++i) {
+            std::vector<uint8_t> rgb = Face(kTops[i], {40, 40, 40});
+            ASSERT_TRUE(formats::WriteBMP(std::string("sky/box") + kSuffixes[i] + ".bmp", 8, 8, rgb.data()));
+        }
+    }
+    ScopedWorkDir dir;
+};
+
+TEST_F(SkyboxTest, EachFaceShowsItsPictureUpright) {
+    Skybox box;
+    EXPECT_EQ(box.displayList, Skybox::kNoList);
+    box.Load(0, 0, 0, 80, 20, 80, "sky/box");
+    EXPECT_NE(box.displayList, Skybox::kNoList);
+    EXPECT_EQ(ReadFile("demo.log"),
+              "VKTexture->LoadSkyboxTex: sky/boxbk.bmp\nVKTexture->LoadSkyboxTex: sky/boxft.bmp\n"
+              "VKTexture->LoadSkyboxTex: sky/boxdn.bmp\nVKTexture->LoadSkyboxTex: sky/boxup.bmp\n"
+              "VKTexture->LoadSkyboxTex: sky/boxlf.bmp\nVKTexture->LoadSkyboxTex: sky/boxrt.bmp\n");
+
+    // From the centre: yaw turns to each wall. A wall 80 wide and 20 high at distance
+    // 40 spans x 100..700 and y 225..375 on screen: the top half of its picture lies
+    // above the middle, the white quarter at the lower left.
+    struct View {
+        const char* face;
+        float yaw;  // degrees about y, applied to the scene
+        Colour top;
+    };
+    const View views[] = {
+        {"back (z = -40)", 0, kTops[0]},
+        {"front (z = +40)", 180, kTops[1]},
+        {"left (x = -40)", -90, kTops[4]},
+        {"right (x = +40)", 90, kTops[5]},
+    };
+    for (const View& v : views) {
+        GLTest::SetUp();
+        glRotatef(v.yaw, 0, 1, 0);
+        box.Draw();
+        EXPECT_TRUE(PixelNear(Pixel(400, 350), v.top.r, v.top.g, v.top.b, 10)) << v.face;
+        EXPECT_TRUE(PixelNear(Pixel(250, 250), 255, 255, 255, 10)) << v.face;  // lower left
+        EXPECT_TRUE(PixelNear(Pixel(550, 250), 40, 40, 40, 10)) << v.face;     // lower right
+    }
+
+    // Up and down: the ceiling and floor are 10 away, so the screen shows the middle of
+    // their pictures, where the quarters meet; each shows its own top colour.
+    bool upHasYellow = false, downHasBlue = false;
+    for (int dx : {-200, 200})
+        for (int dy : {-200, 200}) {
+            GLTest::SetUp();
+            glRotatef(-90, 1, 0, 0);
+            box.Draw();
+            upHasYellow |= PixelNear(Pixel(400 + dx, 300 + dy), 255, 255, 0, 10);
+            GLTest::SetUp();
+            glRotatef(90, 1, 0, 0);
+            box.Draw();
+            downHasBlue |= PixelNear(Pixel(400 + dx, 300 + dy), 0, 0, 255, 10);
+        }
+    EXPECT_TRUE(upHasYellow);
+    EXPECT_TRUE(downHasBlue);
+
+    box.Release();
+    EXPECT_EQ(box.displayList, Skybox::kNoList);
+    box.Release();  // a second release does nothing
+}
+
+TEST_F(SkyboxTest, BaseEndingInASeparatorNamesFilesInThatDirectory) {
+    MakeDirs("dir");
+    std::vector<uint8_t> rgb = Face({1, 2, 3}, {4, 5, 6});
+    for (const char* suffix : kSuffixes)
+        ASSERT_TRUE(formats::WriteBMP(std::string("dir/") + suffix + ".bmp", 8, 8, rgb.data()));
+    Skybox box;
+    box.Load(0, 0, 0, 80, 60, 80, "dir/");
+    EXPECT_NE(box.back.id, 0u);
+    EXPECT_NE(box.right.id, 0u);
+    EXPECT_NE(ReadFile("demo.log").find("VKTexture->LoadSkyboxTex: dir/bk.bmp\n"), std::string::npos);
+}
+
+TEST_F(SkyboxTest, MissingFaceAndOverlongBaseAreFatal) {
+    SetFatalHandler(ThrowFatal);
+    Skybox box;
+    std::string message;
+    try {
+        box.Load(0, 0, 0, 80, 20, 80, "sky/none");
+    } catch (const FatalCalled& fatal) {
+        message = fatal.what();
+    }
+    EXPECT_EQ(message, "cant open sky/nonebk.bmp!");
+
+    message.clear();
+    std::string longBase(254, 'a');
+    try {
+        box.Load(0, 0, 0, 80, 20, 80, longBase.c_str());
+    } catch (const FatalCalled& fatal) {
+        message = fatal.what();
+    }
+    EXPECT_NE(message.find(longBase), std::string::npos);
+    SetFatalHandler(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// Textures in a real GL context: what each loader uploads, the state it leaves, and
+// what a textured quad shows.
+#include "formats/bmp_writer.h"
+#include "formats/jpeg_writer.h"
+#include "formats/tga_writer.h"
+#include "graphics/texture.h"
+#include "support/test_support.h"
+
+#include <GL/gl.h>
+
+#include <vector>
+
+namespace {
+
+class TextureTest : public GLTest {
+protected:
+    ScopedWorkDir dir;
+};
+
+// Fills the screen with the bound texture, t = 0 along the top edge.
+void DrawScreenQuad() {
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(1, 1, 1);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 1);
+    glVertex3f(-1.34f, -1, -1);
+    glTexCoord2f(1, 1);
+    glVertex3f(1.34f, -1, -1);
+    glTexCoord2f(1, 0);
+    glVertex3f(1.34f, 1, -1);
+    glTexCoord2f(0, 0);
+    glVertex3f(-1.34f, 1, -1);
+    glEnd();
+}
+
+std::vector<uint8_t> Level(int level, int* width, int* height) {
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, height);
+    std::vector<uint8_t> texels(size_t(*width) * *height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+}
+
+GLint TexParameter(GLenum name) {
+    GLint value = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+    return value;
+}
+
+std::vector<uint8_t> RedOverBlue(int width, int height) {
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) rgb.insert(rgb.end(), {uint8_t(y < height / 2 ? 255 : 0), 0, uint8_t(y < height / 2 ? 0 : 255)});
+    return rgb;
+}
+
+TEST_F(TextureTest, JpegTopRowShowsAtTZero) {
+    std::vector<uint8_t> rgb = RedOverBlue(16, 16);
+    ASSERT_TRUE(formats::WriteJPEG("rb.jpg", 16, 16, rgb.data(), 95));
+    VKTexture texture;
+    texture.LoadJPG("rb.jpg");
+    ASSERT_NE(texture.id, 0u);
+    EXPECT_EQ(texture.width, 0);  // the JPEG loaders leave the size alone
+    DrawScreenQuad();
+    // (Away from the edges, where the repeat wrap blends in the opposite row.)
+    EXPECT_TRUE(PixelNear(Pixel(400, 570), 255, 0, 0, 12));  // t near 0: top
+    EXPECT_TRUE(PixelNear(Pixel(400, 30), 0, 0, 255, 12));   // t near 1: bottom
+    EXPECT_EQ(ReadFile("demo.log"), "VKTexture->LoadJPG: rb.jpg\n");
+}
+
+TEST_F(TextureTest, SolidColourAtEveryMipLevel) {
+    VKTexture texture;
+    texture.CreateSolidColor(255, 0, 0);
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 1);
+    for (int level = 0; level < 2; ++level) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> texels = Level(level, &w, &h);
+        EXPECT_EQ(w, 2 >> level);
+        for (size_t i = 0; i < texels.size(); i += 4) {
+            EXPECT_EQ(texels[i], 255);
+            EXPECT_EQ(texels[i + 1], 0);
+            EXPECT_EQ(texels[i + 2], 0);
+        }
+    }
+    // Minified to a few pixels the sampler reads the smallest level: still red.
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0); glVertex3f(-0.001f, -0.001f, -1);
+    glTexCoord2f(1, 0); glVertex3f(0.001f, -0.001f, -1);
+    glTexCoord2f(1, 1); glVertex3f(0.001f, 0.001f, -1);
+    glTexCoord2f(0, 1); glVertex3f(-0.001f, 0.001f, -1);
+    glEnd();
+    DrawScreenQuad();
+    EXPECT_TRUE(PixelNear(Pixel(400, 300), 255, 0, 0));
+}
+
+TEST_F(TextureTest, TargaUploadsRgbOrRgbaInFileOrder) {
+    // 3 x 2 (a row of 9 bytes: uploads correctly only with alignment 1).
+    const std::vector<uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255,
+                                      10, 20, 30, 40, 50, 60, 70, 80, 90};
+    ASSERT_TRUE(formats::WriteTGA("c.tga", 3, 2, rgb.data(), 24));
+    VKTexture texture;
+    texture.LoadTGA("c.tga");
+    ASSERT_NE(texture.id, 0u);
+    EXPECT_EQ(texture.width, 3);
+    EXPECT_EQ(texture.height, 2);
+    EXPECT_EQ(TexParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_NEAREST);
+    GLint format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(format, GL_RGB);
+    // The mipmap builder rescales 3 x 2 to 2 x 2 (or 4 x 2); the corners keep their
+    // colours: file order puts the top row of the picture last.
+    int w = 0, h = 0;
+    std::vector<uint8_t> texels = Level(0, &w, &h);
+    const uint8_t* lastRowFirst = &texels[size_t(h - 1) * w * 4];
+    EXPECT_EQ(lastRowFirst[0], 255);
+    EXPECT_EQ(lastRowFirst[1], 0);
+    EXPECT_EQ(texels[0], 10);
+    EXPECT_EQ(texels[1], 20);
+    EXPECT_EQ(texels[2], 30);
+
+    const std::vector<uint8_t> rgba = {255, 0, 0, 17, 0, 0, 255, 200, 0, 255, 0, 99, 9, 9, 9, 0};
+    ASSERT_TRUE(formats::WriteTGA("a.tga", 2, 2, rgba.data(), 32));
+    VKTexture alpha;
+    alpha.LoadTGA("a.tga");
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(format, GL_RGBA);
+    texels = Level(0, &w, &h);
+    ASSERT_EQ(texels.size(), 16u);
+    // Bottom row of the picture first: (0, 255, 0, 99), (9, 9, 9, 0), then the top row.
+    EXPECT_EQ(texels[3], 99);
+    EXPECT_EQ(texels[7], 0);
+    EXPECT_EQ(texels[8], 255);
+    EXPECT_EQ(texels[11], 17);
+    EXPECT_EQ(texels[15], 200);
+}
+
+TEST_F(TextureTest, BitmapsOfOddWidthUploadBottomRowFirst) {
+    std::vector<uint8_t> rgb = RedOverBlue(5, 4);
+    for (int bits : {4, 24, 32}) {
+        WriteFile("odd.bmp", formats::EncodeBMP(5, 4, rgb.data(), bits));
+        VKTexture texture;
+        texture.LoadBMP("odd.bmp");
+        EXPECT_EQ(texture.width, 5);
+        EXPECT_EQ(texture.height, 4);
+        int w = 0, h = 0;
+        std::vector<uint8_t> texels = Level(0, &w, &h);
+        EXPECT_TRUE(PixelNear({texels[0], texels[1], texels[2], 255}, 0, 0, 255)) << bits;
+        const uint8_t* top = &texels[size_t(h - 1) * w * 4 + (w - 1) * 4];
+        EXPECT_TRUE(PixelNear({top[0], top[1], top[2], 255}, 255, 0, 0)) << bits;
+    }
+}
+
+TEST_F(TextureTest, EachLoaderLeavesItsTextureState) {
+    std::vector<uint8_t> rgb = RedOverBlue(4, 4);
+    ASSERT_TRUE(formats::WriteBMP("t.bmp", 4, 4, rgb.data()));
+    ASSERT_TRUE(formats::WriteJPEG("t.jpg", 4, 4, rgb.data(), 90));
+    ASSERT_TRUE(formats::WriteTGA("t.tga", 4, 4, rgb.data(), 24));
+    struct Case {
+        const char* what;
+        void (*load)(VKTexture*);
+        GLint minification;
+        GLint wrap;
+    };
+    const Case cases[] = {
+        {"LoadBMP", [](VKTexture* t) { t->LoadBMP("t.bmp"); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
+        {"LoadSkyboxTex", [](VKTexture* t) { t->LoadSkyboxTex("t.bmp"); }, GL_NEAREST_MIPMAP_LINEAR, GL_CLAMP},
+        {"LoadTGA", [](VKTexture* t) { t->LoadTGA("t.tga"); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
+        {"LoadJPG", [](VKTexture* t) { t->LoadJPG("t.jpg"); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
+        {"LoadEnvMapJPG", [](VKTexture* t) { t->LoadEnvMapJPG("t.jpg"); }, GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT},
+        {"CreateSolidColor", [](VKTexture* t) { t->CreateSolidColor(1, 2, 3); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
+        {"GrabScreen", [](VKTexture* t) { t->GrabScreen(128, 92); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
+    };
+    GLuint previous = 0;
+    for (const Case& c : cases) {
+        VKTexture texture;
+        c.load(&texture);
+        EXPECT_NE(texture.id, 0u) << c.what;
+        EXPECT_NE(texture.id, previous) << c.what;
+        previous = texture.id;
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(static_cast<GLuint>(bound), texture.id) << c.what;
+        EXPECT_EQ(TexParameter(GL_TEXTURE_MIN_FILTER), c.minification) << c.what;
+        EXPECT_EQ(TexParameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR) << c.what;
+        EXPECT_EQ(TexParameter(GL_TEXTURE_WRAP_S), c.wrap) << c.what;
+        EXPECT_EQ(TexParameter(GL_TEXTURE_WRAP_T), c.wrap) << c.what;
+    }
+    GLint mode = 0;
+    glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &mode);
+    EXPECT_EQ(mode, GL_SPHERE_MAP);
+    glGetTexGeniv(GL_T, GL_TEXTURE_GEN_MODE, &mode);
+    EXPECT_EQ(mode, GL_SPHERE_MAP);
+}
+
+TEST_F(TextureTest, LoadFoldsCaseStripsQuotesAndDispatches) {
+    std::vector<uint8_t> rgb = RedOverBlue(4, 4);
+    ASSERT_TRUE(formats::WriteJPEG("pic.jpg", 4, 4, rgb.data(), 90));
+    MakeDirs("dir");
+    ASSERT_TRUE(formats::WriteBMP("dir/face.bmp", 4, 4, rgb.data()));
+    ASSERT_TRUE(formats::WriteTGA("t.tga", 4, 4, rgb.data(), 24));
+    struct Case {
+        const char* given;
+        const char* stored;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"PIC.JPG", "pic.jpg", "VKTexture->LoadJPG: pic.jpg\n"},
+        {"\"pic.jpg\"", "pic.jpg", "VKTexture->LoadJPG: pic.jpg\n"},
+        {"\"Dir/Face.BMP\"", "dir/face.bmp", "VKTexture->LoadBMP: dir/face.bmp\n"},
+        {"pic.jpg\"ignored", "pic.jpg", "VKTexture->LoadJPG: pic.jpg\n"},
+        {"T.Tga", "t.tga", "VKTexture->LoadTGA: t.tga\n"},
+    };
+    for (const Case& c : cases) {
+        std::remove("demo.log");
+        VKTexture texture;
+        texture.Load(c.given);
+        EXPECT_EQ(texture.path, c.stored) << c.given;
+        EXPECT_NE(texture.id, 0u) << c.given;
+        EXPECT_EQ(ReadFile("demo.log"), c.logged) << c.given;
+    }
+
+    // No known extension (".jpeg" included): nothing loads, nothing is logged.
+    std::remove("demo.log");
+    for (const char* path : {"pic.jpeg", "pic.png", "\"\"", ""}) {
+        VKTexture texture;
+        texture.Load(path);
+        EXPECT_EQ(texture.id, 0u) << path;
+    }
+    EXPECT_EQ(ReadFile("demo.log"), "");
+}
+
+TEST_F(TextureTest, GrabScreenReusesOneName) {
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    VKTexture grab;
+    grab.GrabScreen(128, 92);
+    GLuint first = grab.id;
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(grab.width, 0);
+    int w = 0, h = 0;
+    std::vector<uint8_t> texels = Level(0, &w, &h);
+    EXPECT_TRUE(PixelNear({texels[0], texels[1], texels[2], 255}, 0, 255, 0));
+
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    grab.GrabScreen(128, 92);
+    EXPECT_EQ(grab.id, first);
+    texels = Level(0, &w, &h);
+    EXPECT_TRUE(PixelNear({texels[0], texels[1], texels[2], 255}, 0, 0, 255));
+}
+
+}  // namespace
