@@ -1,0 +1,22 @@
+// RenderScore: arrange the score, set up the mix, render. Problems in the score are
+// printed, and whatever did parse is still rendered.
+#include "music/music.h"
+
+#include "music/mixer.h"
+#include "music/score.h"
+#include "music/sequence.h"
+
+#include <cstdio>
+
+namespace music {
+
+std::vector<float> RenderScore(int sampleRate) {
+    std::vector<std::string> errors;
+    Arrangement arrangement = Arrange(Sections(), Patterns(), Chords(), errors);
+    for (const std::string& e : errors) std::fprintf(stderr, "MUSIC: score: %s\n", e.c_str());
+    MasterSettings master;
+    ApplyMix(arrangement, master);
+    return Mix(arrangement, master, sampleRate);
+}
+
+}  // namespace music
