@@ -17,6 +17,7 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -109,6 +110,7 @@ class LoaderTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // sound output without a sound card
         SetFatalHandler(ThrowFatal);
         SetProgressDisplay(RecordProgress);
         shownProgress.clear();

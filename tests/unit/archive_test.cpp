@@ -179,15 +179,17 @@ TEST_F(ArchiveTest, HostileEntriesAreRefusedAndNothingLandsOutside) {
 }
 
 TEST_F(ArchiveTest, MoreThanTenThousandEntriesAreRefusedAtTheFirstOneOver) {
-    // Distinct names: the RAR reader takes a repeated name for a continued file.
+    // Two directories in turn (the RAR reader takes a name repeated in the next entry
+    // for a continued file), so the disk sees two directories, not ten thousand.
     std::vector<RarEntry> entries;
-    for (int i = 0; i <= kRarMaxEntries; ++i) entries.push_back(Dir("d/" + std::to_string(i)));
+    for (int i = 0; i < kRarMaxEntries; ++i) entries.push_back(Dir(i % 2 ? "b" : "a"));
+    entries.push_back(File("last.txt", "one too many"));
     ASSERT_TRUE(WriteRarArchive(kDataArchive, entries));
-    EXPECT_EQ(Extract(), "Cant unpack d/10000!");
+    EXPECT_EQ(Extract(), "Cant unpack last.txt!");
     std::string log = ReadFile("demo.log");
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), kRarMaxEntries + 1);
-    EXPECT_NE(log.find("Unpacked: d/9999 OK\nCant unpack d/10000!\n"), std::string::npos);
-    EXPECT_FALSE(fs::exists("d/10000"));
+    EXPECT_NE(log.find("Unpacked: b OK\nCant unpack last.txt!\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists("last.txt"));
 }
 
 TEST(RarEntryCheck, PathAndTypeRules) {
