@@ -178,6 +178,20 @@ TEST_F(ArchiveTest, HostileEntriesAreRefusedAndNothingLandsOutside) {
     }
 }
 
+TEST_F(ArchiveTest, LinksAlreadyOnDiskAreNeverWrittenThrough) {
+    WriteFile("../outside.txt", "kept");
+    fs::create_directory("data");
+    fs::create_symlink("../../outside.txt", "data/file");
+    fs::create_directory_symlink("..", "data/up");
+    // A link in the entry's place is replaced by the file; a link on its way is fatal.
+    ASSERT_TRUE(WriteRarArchive(kDataArchive, {File("data/file", "new"), File("data/up/x.txt", "x")}));
+    EXPECT_EQ(Extract(), "Cant unpack data/up/x.txt!");
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status("data/file")));
+    EXPECT_EQ(ReadFile("data/file"), "new");
+    EXPECT_EQ(ReadFile("../outside.txt"), "kept");
+    EXPECT_FALSE(fs::exists("../x.txt"));
+}
+
 TEST_F(ArchiveTest, MoreThanTenThousandEntriesAreRefusedAtTheFirstOneOver) {
     // Two directories in turn (the RAR reader takes a name repeated in the next entry
     // for a continued file), so the disk sees two directories, not ten thousand.
