@@ -121,3 +121,14 @@ TEST_F(JpegDecoderTest, TruncatedDataStillDecodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JpegDecoderDeath, UndecodableFileEndsTheRunWithStatusOne) {
+    // The real path, without a handler: our message (not libjpeg's own exit) on stderr.
+    ScopedWorkDir dir;
+    WriteFile("bad.jpg", "\xFF\xD8 not really");
+    EXPECT_EXIT(DecodeJPEG("bad.jpg"), ::testing::ExitedWithCode(1), "cant decode bad\\.jpg");
+}
+
+}  // namespace
