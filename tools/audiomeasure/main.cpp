@@ -3,7 +3,7 @@
 // section's average onset; optionally writes a spectrogram PNG with the cuts marked.
 //   audiomeasure TRACK.ogg [SPECTROGRAM.png]
 #include "music/analysis.h"
-#include "spectrogram_png.h"
+#include "sonogram_png.h"
 
 #include <cstdio>
 #include <string>
@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
         music::Analyse(audio, kBoundaries, kQuietFrom, kQuietTo, kSilenceDb);
     PrintReport(argv[1], stats);
     if (argc == 3) {
-        const music::Spectrogram spec = music::ComputeSpectrogram(audio, 4096, 2205);
-        if (!WriteSpectrogramPng(spec, kBoundaries, argv[2], 1600, 600)) {
+        const music::Spectrogram sono = music::ComputeSpectrogram(audio, 4096, 2205);
+        if (!WriteSpectrogramPng(sono, kBoundaries, argv[2], 1600, 600)) {
             std::fprintf(stderr, "audiomeasure: cannot write %s\n", argv[2]);
             return 1;
         }

@@ -122,14 +122,14 @@ void MeasureLevels(const DecodedAudio& a, SectionStats& s) {
     s.peakDb = ToDb(peak);
 }
 
-void MeasureSpectrum(const Spectrogram& spec, const std::vector<float>& flux, SectionStats& s) {
-    const size_t from = size_t(s.start / spec.frameSeconds);
-    const size_t to = std::min(spec.Frames(), size_t(s.end / spec.frameSeconds));
+void MeasureSpectrum(const Spectrogram& sono, const std::vector<float>& flux, SectionStats& s) {
+    const size_t from = size_t(s.start / sono.frameSeconds);
+    const size_t to = std::min(sono.Frames(), size_t(s.end / sono.frameSeconds));
     double weighted = 0.0, total = 0.0, onsetSum = 0.0;
     for (size_t f = from; f < to; ++f) {
-        for (int b = 0; b < spec.bins; ++b) {
-            const double power = double(spec.magnitude[f * spec.bins + b]) * spec.magnitude[f * spec.bins + b];
-            weighted += power * b * spec.binHz;
+        for (int b = 0; b < sono.bins; ++b) {
+            const double power = double(sono.magnitude[f * sono.bins + b]) * sono.magnitude[f * sono.bins + b];
+            weighted += power * b * sono.binHz;
             total += power;
         }
         onsetSum += flux[f];
@@ -137,8 +137,8 @@ void MeasureSpectrum(const Spectrogram& spec, const std::vector<float>& flux, Se
     s.centroidHz = total > 0.0 ? float(weighted / total) : 0.0f;
     s.meanOnset = to > from ? float(onsetSum / double(to - from)) : 0.0f;
     // A frame's time is the centre of its window.
-    for (size_t f = 0; f < spec.Frames(); ++f) {
-        const double t = double(f) * spec.frameSeconds + 0.5 / spec.binHz;
+    for (size_t f = 0; f < sono.Frames(); ++f) {
+        const double t = double(f) * sono.frameSeconds + 0.5 / sono.binHz;
         if (std::fabs(t - s.start) <= 0.1) s.cutOnset = std::max(s.cutOnset, flux[f]);
     }
 }
@@ -178,14 +178,14 @@ TrackStats Analyse(const DecodedAudio& a, const std::vector<double>& boundaries,
     const double frames = double(a.samples.size() / a.channels);
     for (double s : sums) out.dcOffset.push_back(frames > 0 ? float(s / frames) : 0.0f);
 
-    const Spectrogram spec = ComputeSpectrogram(a, 2048, 441);
-    const std::vector<float> flux = OnsetStrength(spec);
+    const Spectrogram sono = ComputeSpectrogram(a, 2048, 441);
+    const std::vector<float> flux = OnsetStrength(sono);
     for (size_t i = 0; i + 1 < boundaries.size(); ++i) {
         SectionStats s;
         s.start = boundaries[i];
         s.end = boundaries[i + 1];
         MeasureLevels(a, s);
-        MeasureSpectrum(spec, flux, s);
+        MeasureSpectrum(sono, flux, s);
         out.sections.push_back(s);
     }
     FindSilences(a, quietFrom, std::min(quietTo, out.seconds), floorDb, out);

@@ -1,6 +1,6 @@
 // Spectrogram picture. Each column takes the loudest frame under it (so short hits
 // stay visible when many frames share a pixel); rows sample the bins on a log scale.
-#include "spectrogram_png.h"
+#include "sonogram_png.h"
 
 #include <png.h>
 
@@ -13,7 +13,8 @@ namespace {
 
 constexpr double kLowHz = 30.0;
 constexpr double kHighHz = 20000.0;
-constexpr float kFloorDb = -100.0f;
+constexpr float kFloorDb = -90.0f;
+constexpr float kTopDb = -10.0f;
 
 // Dark blue through purple and orange to pale yellow, like common spectrogram maps.
 void Colour(float x, png_byte* rgb) {
@@ -40,7 +41,7 @@ bool WriteSpectrogramPng(const music::Spectrogram& s, const std::vector<double>&
             const int bin = std::clamp(int(std::lround(hz / s.binHz)), 0, s.bins - 1);
             float level = 0.0f;
             for (size_t f = f0; f < f1 && f < frames; ++f) level = std::max(level, s.magnitude[f * s.bins + bin]);
-            Colour((music::ToDb(level) - kFloorDb) / -kFloorDb, &image[(size_t(y) * width + x) * 3]);
+            Colour((music::ToDb(level) - kFloorDb) / (kTopDb - kFloorDb), &image[(size_t(y) * width + x) * 3]);
         }
     }
     const double seconds = double(frames) * s.frameSeconds;
