@@ -65,10 +65,7 @@ void InitScene2() {
     SetValueKey(noiseTrack[2], scratch, 21006.803f, 1);
     SetValueKey(noiseTrack[3], scratch, 23998.186f, 0);
     MakeQuadric();
-    SetValueKey(openingTrack[0], scratch, 0, 1);
-    SetValueKey(openingTrack[1], scratch, 600, 0);
-    SetValueKey(closingTrack[0], scratch, 23415.965f, 0);
-    SetValueKey(closingTrack[1], scratch, 24015.965f, 1);
+    SetTransitions(openingTrack, closingTrack, scratch, 600, 23415.965f, 24015.965f);
     sceneStart = appState.frameTime;
 }
 
@@ -78,8 +75,7 @@ void RenderScene2() {
     skyboxMountains.Draw();
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
-    light.Set(GL_LIGHT3, MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 1),
-              MakeVector4(1, 1, 1, 1), MakeVector4(0, 1, 0, 1));
+    SetWhiteLight(light, MakeVector4(0, 1, 0, 1));
     light.Enable();
 
     scene01Model.scale = 7;

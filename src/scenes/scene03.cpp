@@ -35,10 +35,7 @@ void DrawLitModel() {
 }  // namespace
 
 void InitScene3() {
-    SetValueKey(openingTrack[0], scratch, 0, 1);
-    SetValueKey(openingTrack[1], scratch, 600, 0);
-    SetValueKey(closingTrack[0], scratch, 23415.965f, 0);
-    SetValueKey(closingTrack[1], scratch, 24015.965f, 1);
+    SetTransitions(openingTrack, closingTrack, scratch, 600, 23415.965f, 24015.965f);
     SetupPoem(textBlock, 3);
     sceneStart = appState.frameTime;
 }
@@ -48,8 +45,7 @@ void RenderScene3() {
 
     glViewport(0, 0, kGlowWidth, kGlowHeight);
     glPushMatrix();
-    light.Set(GL_LIGHT3, MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 1),
-              MakeVector4(1, 1, 1, 1), MakeVector4(0, 4, 0, 20));
+    SetWhiteLight(light, MakeVector4(0, 4, 0, 20));
     light.Enable();
     DrawLitModel();
     glowTexture.GrabScreen(kGlowWidth, kGlowHeight);

@@ -30,10 +30,7 @@ void InitScene4() {
     SetValueKey(noiseTrack[1], scratch, 15000.816f, 1);
     SetValueKey(noiseTrack[2], scratch, 21006.803f, 1);
     SetValueKey(noiseTrack[3], scratch, 23998.186f, 0);
-    SetValueKey(openingTrack[0], scratch, 0, 1);
-    SetValueKey(openingTrack[1], scratch, 400, 0);
-    SetValueKey(closingTrack[0], scratch, 26402.902f, 0);
-    SetValueKey(closingTrack[1], scratch, 27002.902f, 1);
+    SetTransitions(openingTrack, closingTrack, scratch, 400, 26402.902f, 27002.902f);
     SetupPoem(poem, 4);
     sceneStart = appState.frameTime;
 }
@@ -41,8 +38,7 @@ void InitScene4() {
 void RenderScene4() {
     camera.PlayPath(cameraPath03.keys, cameraPath03.count, 0, sceneStart);
     skyboxDusk.Draw();
-    light.Set(GL_LIGHT3, MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 1),
-              MakeVector4(1, 1, 1, 1), MakeVector4(0, 5, 0, 20));
+    SetWhiteLight(light, MakeVector4(0, 5, 0, 20));
     light.Enable();
 
     glPushMatrix();

@@ -59,10 +59,7 @@ void DrawParticleBundle() {
 
 void InitScene5() {
     SetupPoem(poem, 5);
-    SetValueKey(openingTrack[0], scratch, 0, 1);
-    SetValueKey(openingTrack[1], scratch, 600, 0);
-    SetValueKey(closingTrack[0], scratch, 23615.965f, 0);
-    SetValueKey(closingTrack[1], scratch, 24015.965f, 1);
+    SetTransitions(openingTrack, closingTrack, scratch, 600, 23615.965f, 24015.965f);
     sceneStart = appState.frameTime;
 }
 
@@ -72,8 +69,7 @@ void RenderScene5() {
     glPushMatrix();
     light.Enable();  // nothing yet on the very first frame: the light is set below
     const float bob = static_cast<float>(std::sin(60.0 * appState.frameTime));
-    light.Set(GL_LIGHT3, MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 1),
-              MakeVector4(1, 1, 1, 1), MakeVector4(0, bob, 0, 1));
+    SetWhiteLight(light, MakeVector4(0, bob, 0, 1));
     glEnable(GL_DEPTH_TEST);
     columnModel.scale = 5;  // stays in the shared model; scene 11 draws it so
     glEnable(GL_NORMALIZE);

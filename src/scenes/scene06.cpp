@@ -31,10 +31,7 @@ void DrawTown() {
 
 void InitScene6() {
     SetupPoem(poem, 6);
-    SetValueKey(openingTrack[0], scratch, 0, 1);
-    SetValueKey(openingTrack[1], scratch, 600, 0);
-    SetValueKey(closingTrack[0], scratch, 23415.965f, 0);
-    SetValueKey(closingTrack[1], scratch, 24015.965f, 1);
+    SetTransitions(openingTrack, closingTrack, scratch, 600, 23415.965f, 24015.965f);
     sceneStart = appState.frameTime;
 }
 

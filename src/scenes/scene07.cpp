@@ -64,10 +64,7 @@ void DrawWater(float T) {
 
 void InitScene7() {
     SetupPoem(poem, 7);
-    SetValueKey(openingTrack[0], scratch, 0, 1);
-    SetValueKey(openingTrack[1], scratch, 500, 0);
-    SetValueKey(closingTrack[0], scratch, 26502.902f, 0);
-    SetValueKey(closingTrack[1], scratch, 27002.902f, 1);
+    SetTransitions(openingTrack, closingTrack, scratch, 500, 26502.902f, 27002.902f);
     sceneStart = appState.frameTime;
 }
 

@@ -26,10 +26,7 @@ Keyframe scratch;
 
 void InitScene8() {
     SetupPoem(poem, 8);
-    SetValueKey(openingTrack[0], scratch, 0, 1);
-    SetValueKey(openingTrack[1], scratch, 500, 0);
-    SetValueKey(closingTrack[0], scratch, 23515.965f, 0);
-    SetValueKey(closingTrack[1], scratch, 24015.965f, 1);
+    SetTransitions(openingTrack, closingTrack, scratch, 500, 23515.965f, 24015.965f);
     sceneStart = appState.frameTime;
 }
 
@@ -41,8 +38,7 @@ void RenderScene8() {
     glPopMatrix();
 
     glPushMatrix();
-    light.Set(GL_LIGHT3, MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 1),
-              MakeVector4(1, 1, 1, 1), MakeVector4(0, 10, 0, 20));
+    SetWhiteLight(light, MakeVector4(0, 10, 0, 20));
     light.Enable();
     glEnable(GL_DEPTH_TEST);
     scene07Model.position.Set(0, 0, 0);

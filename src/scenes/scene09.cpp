@@ -25,8 +25,7 @@ Keyframe scratch;
 // Light step of both passes: given under the camera, so the direction is fixed in the
 // world.
 void SetDirectionalLight() {
-    light.Set(GL_LIGHT3, MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 1),
-              MakeVector4(1, 1, 1, 1), MakeVector4(0, -1, 1, 0));
+    SetWhiteLight(light, MakeVector4(0, -1, 1, 0));
     light.Enable();
 }
 
@@ -41,10 +40,7 @@ void DrawSculpture() {
 
 void InitScene9() {
     SetupPoem(poem, 9);
-    SetValueKey(openingTrack[0], scratch, 0, 1);
-    SetValueKey(openingTrack[1], scratch, 500, 0);
-    SetValueKey(closingTrack[0], scratch, 23515.965f, 0);
-    SetValueKey(closingTrack[1], scratch, 24015.965f, 1);
+    SetTransitions(openingTrack, closingTrack, scratch, 500, 23515.965f, 24015.965f);
     sceneStart = appState.frameTime;
 }
 

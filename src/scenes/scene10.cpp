@@ -50,10 +50,7 @@ void SetupGreetingBlock(int block) {  // block 1..8
 
 void InitScene10() {
     for (int block = 1; block <= 8; ++block) SetupGreetingBlock(block);
-    SetValueKey(openingTrack[0], scratch, 0, 1);
-    SetValueKey(openingTrack[1], scratch, 500, 0);
-    SetValueKey(closingTrack[0], scratch, 11729.66f, 0);
-    SetValueKey(closingTrack[1], scratch, 12229.66f, 1);
+    SetTransitions(openingTrack, closingTrack, scratch, 500, 11729.66f, 12229.66f);
     sceneStart = appState.frameTime;
 }
 
@@ -61,8 +58,7 @@ void RenderScene10() {
     glLoadIdentity();
     camera.PlayPath(cameraPath09.keys, cameraPath09.count, 0, sceneStart);
     glPushMatrix();
-    light.Set(GL_LIGHT3, MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 1),
-              MakeVector4(1, 1, 1, 1), MakeVector4(0, 4, 0, 20));
+    SetWhiteLight(light, MakeVector4(0, 4, 0, 20));
     light.Enable();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);

@@ -43,8 +43,7 @@ void RenderScene11() {
     glLoadIdentity();
     camera.PlayPath(cameraPath10.keys, cameraPath10.count, 0, sceneStart);
     glPushMatrix();
-    light.Set(GL_LIGHT3, MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 1),
-              MakeVector4(1, 1, 1, 1), MakeVector4(0, 4, 0, 20));
+    SetWhiteLight(light, MakeVector4(0, 4, 0, 20));
     light.Enable();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);

@@ -17,6 +17,19 @@ void SetColorKey(Keyframe& slot, Keyframe& scratch, float t, float px, float py,
     slot = scratch;
 }
 
+void SetTransitions(Keyframe* opening, Keyframe* closing, Keyframe& scratch, float openEnd,
+                    float closeStart, float closeEnd) {
+    SetValueKey(opening[0], scratch, 0, 1);
+    SetValueKey(opening[1], scratch, openEnd, 0);
+    SetValueKey(closing[0], scratch, closeStart, 0);
+    SetValueKey(closing[1], scratch, closeEnd, 1);
+}
+
+void SetWhiteLight(Light& light, Vector4 position) {
+    const Vector4 white = MakeVector4(1, 1, 1, 1);
+    light.Set(GL_LIGHT3, white, white, white, position);
+}
+
 void SetupPoem(TextBlock& poem, int sceneType) {
     using content::PoemLine;
     poem.Setup(2999.002f, -10, 0, 0, PoemLine(sceneType, 1),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "animation/keyframe.h"
+#include "animation/light.h"
 #include "animation/text_block.h"
 #include "graphics/texture.h"
 
@@ -21,6 +22,16 @@ void SetValueKey(Keyframe& slot, Keyframe& scratch, float t, float v);
 // Key at time t with position (px, py, pz) and colour (r, g, b).
 void SetColorKey(Keyframe& slot, Keyframe& scratch, float t, float px, float py, float pz,
                  float r, float g, float b);
+
+// The still-picture transitions of scenes 2 to 10: the opening track fades the
+// previous scene's still out from full at 0 ms to nothing at openEnd; the closing
+// track fades the next still in from closeStart to full at closeEnd.
+void SetTransitions(Keyframe* opening, Keyframe* closing, Keyframe& scratch, float openEnd,
+                    float closeStart, float closeEnd);
+
+// Sets the scenes' white light GL_LIGHT3 (ambient, diffuse and specular all 1) at
+// position, given under the current model-view matrix.
+void SetWhiteLight(Light& light, Vector4 position);
 
 // The four poem lines of a framed scene at the standard times (2999.002, 8997.007,
 // 15000.816, 21006.803, 23998.186 ms), all at (-10, 0, 0), duration 4000 ms, with the
