@@ -144,7 +144,8 @@ bool SoundInit(int mixRate) {
         wanted.freq = mixRate;
         wanted.format = AUDIO_S16SYS;
         wanted.channels = kDeviceChannels;
-        wanted.samples = static_cast<Uint16>(mixRate * bufferMilliseconds / 1000);
+        int frames = std::min(mixRate * bufferMilliseconds / 1000, 32768);
+        wanted.samples = static_cast<Uint16>(frames);
         wanted.callback = AudioCallback;
         device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &deviceSpec, 0);
         if (!device) {
