@@ -1,0 +1,106 @@
+// A whole run of the program on a tiny data tree: the timeline plays its rows on the
+// fixed-step clock, restarts the music on a -2 row, and ends on its type-0 row.
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "formats/glf_writer.h"
+#include "formats/jpeg_writer.h"
+#include "formats/bmp_writer.h"
+#include "formats/tds_writer.h"
+#include "formats/vkc_writer.h"
+#include "loading/resources.h"
+#include "music/music.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Relative(const char* path) {
+    std::string relative = path;
+    if (relative.rfind("./", 0) == 0) relative.erase(0, 2);
+    MakeDirs(fs::path(relative).parent_path().string());
+    return relative;
+}
+
+// Every file the six loading stages read, in the current directory, with the script.
+void WriteDataTree(const std::string& script) {
+    WriteFile("data/script/sequencer.ini", script);
+    const uint8_t rgb[4 * 4 * 3] = {200, 100, 50};
+    auto picture = [&](const char* path) {
+        ASSERT_TRUE(formats::WriteJPEG(Relative(path), 4, 4, rgb, 90)) << path;
+    };
+    for (const ImageFile& file : imageFiles) {
+        picture(file.face);
+        if (file.mask) picture(file.mask);
+    }
+    for (const TextureFile& file : textureFiles) picture(file.path);
+
+    formats::TdsModel model;
+    model.materials.push_back({"stone", 128, 128, 128, ""});
+    formats::TdsObject& triangle = model.objects.emplace_back();
+    triangle.name = "triangle";
+    triangle.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    triangle.faces = {{0, 1, 2}};
+    triangle.groups.push_back({"stone", {0}});
+    for (const ModelFile& file : modelFiles) ASSERT_TRUE(formats::WriteTds(Relative(file.path), model));
+
+    const uint8_t face[2 * 2 * 3] = {10, 20, 30};
+    for (const SkyboxFile& file : skyboxFiles)
+        for (const char* side : {"bk", "ft", "dn", "up", "lf", "rt"})
+            ASSERT_TRUE(formats::WriteBMP(Relative(file.base) + side + ".bmp", 2, 2, face));
+
+    Keyframe keys[2];
+    keys[1].time = 1000;
+    for (const CameraPathFile& file : cameraPathFiles)
+        ASSERT_TRUE(formats::WriteVKC(Relative(file.file), keys, 2));
+
+    ASSERT_TRUE(music::WriteOggVorbis(Relative(kMusicFile),
+                                      std::vector<float>(2 * 44100, 0.0f), 44100, 2));
+    const std::string fonts = "/usr/share/fonts/truetype/dejavu/";
+    ASSERT_TRUE(MakeGlfFont(fonts + "DejaVuSansMono.ttf", "data/font/terminal.glf"));
+    ASSERT_TRUE(MakeGlfFont(fonts + "DejaVuSans.ttf", "data/font/arial.glf"));
+}
+
+// Runs the show; `input` ("char@N") presses a key on frame N.
+int RunShow(const std::string& input, const std::string& flags) {
+    std::string command = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                          "DRIFTMARK_TEST_INPUT=" + input + " timeout 300 " +
+                          DRIFTMARK_BINARY + " " + flags + " >run.out 2>&1 </dev/null";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Tail(const std::string& text, size_t count) {
+    return text.size() <= count ? text : text.substr(text.size() - count);
+}
+
+// At 30 fps frame k reads music time k / 30 s: row 0 ends at frame 15 (500 ms), the
+// restart row rewinds the music there, and 1000 ms later, on frame 45, the end row is
+// reached. Without the rewind the show would end on frame 30; stuck rewinding, never.
+TEST(TimelineRun, PlaysTheRowsAndEndsOnTheEndRowFrameExactly) {
+    struct Case {
+        const char* input;
+        const char* lastLines;
+    };
+    const Case cases[] = {
+        {"char@44", "---- user abort ----\n---- ended ----\n"},  // still playing
+        {"char@46", "FMOD: Unpausing...\n---- ended ----\n"},    // over on frame 45
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        ScopedWorkDir dir;
+        WriteDataTree("500 0 0 -1\n0 0 0 -2\n1000 0 0 -1\n0 0 0 0\n");
+        ASSERT_EQ(RunShow(c.input, "--autostart --no-sound --show-fps --windowed --fixed-fps 30"),
+                  0)
+            << ReadFile("run.out");
+        std::string log = ReadFile("demo.log");
+        EXPECT_EQ(Tail(log, std::string(c.lastLines).size()), c.lastLines) << Tail(log, 400);
+        EXPECT_NE(log.find("FMOD: Using nosound\nFMOD: Unpausing...\n"), std::string::npos);
+    }
+}
+
+}  // namespace
