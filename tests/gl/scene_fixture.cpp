@@ -1,0 +1,308 @@
+// The scene tests' world: written with the format writers into a scratch ./data tree
+// and loaded into the global resources the way the loading stages load them.
+#include "gl/scene_fixture.h"
+
+#include "animation/screen_effects.h"
+#include "animation/text_block.h"
+#include "formats/bmp_writer.h"
+#include "formats/jpeg_writer.h"
+#include "formats/tds_writer.h"
+#include "formats/vkc_writer.h"
+#include "loading/resources.h"
+#include "shell/app_state.h"
+#include "shell/log.h"
+#include "support/block_font.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+constexpr Rgb kBlackRgb{0, 0, 0};
+constexpr Rgb kWhiteRgb{255, 255, 255};
+constexpr Rgb kRedRgb{255, 0, 0};
+constexpr Rgb kGreenRgb{0, 255, 0};
+constexpr Rgb kBlueRgb{0, 0, 255};
+
+struct FatalCalled : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+[[noreturn]] void ThrowFatal(const char* message) { throw FatalCalled(message); }
+
+void Parent(const std::string& path) { MakeDirs(fs::path(path).parent_path().string()); }
+
+// A 32 x 32 JPEG: `left` on the left half, `right` on the right half.
+void WritePicture(const std::string& path, Rgb left, Rgb right) {
+    constexpr int kSide = 32;
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const Rgb& c = x < kSide / 2 ? left : right;
+            rgb.insert(rgb.end(), {c.r, c.g, c.b});
+        }
+    Parent(path);
+    ASSERT_TRUE(formats::WriteJPEG(path, kSide, kSide, rgb.data(), 95)) << path;
+}
+
+// A cube of half side `half` centred on the origin, in one solid material colour.
+void WriteCube(const std::string& path, float half, Rgb colour) {
+    formats::TdsModel model;
+    model.materials.push_back({"paint", colour.r, colour.g, colour.b, ""});
+    formats::TdsObject& cube = model.objects.emplace_back();
+    cube.name = "cube";
+    for (int i = 0; i < 8; ++i)
+        cube.vertices.push_back(formats::FromYUp((i == 1 || i == 2 || i == 5 || i == 6) ? half : -half,
+                                                 (i == 2 || i == 3 || i == 6 || i == 7) ? half : -half,
+                                                 i >= 4 ? half : -half));
+    // Counter-clockwise seen from outside: front, back, left, right, top, bottom.
+    cube.faces = {{4, 5, 6}, {4, 6, 7}, {1, 0, 3}, {1, 3, 2}, {0, 4, 7}, {0, 7, 3},
+                  {5, 1, 2}, {5, 2, 6}, {7, 6, 2}, {7, 2, 3}, {0, 1, 5}, {0, 5, 4}};
+    cube.groups.push_back({"paint", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}});
+    Parent(path);
+    std::string error;
+    ASSERT_TRUE(formats::WriteTds(path, model, &error)) << path << ": " << error;
+}
+
+// A camera resting at (x, y, z), looking down -z, for the whole of every scene.
+void WriteRestingPath(const std::string& path, float x, float y, float z) {
+    Keyframe keys[2];
+    keys[0].Set(0, x, y, z, 0, 0, 0);
+    keys[1].Set(1.0e6f, x, y, z, 0, 0, 0);
+    Parent(path);
+    ASSERT_TRUE(formats::WriteVKC(path, keys, 2)) << path;
+}
+
+struct CubeSpec {
+    float half;
+    Rgb colour;
+};
+
+void WriteWorld() {
+    WriteFile(TextBlock::kFontPath, BlockFontBytes());
+
+    const std::map<const MaskedImage*, std::pair<Rgb, Rgb>> faces = {
+        {&titleImage, {kGreenRgb, kBlackRgb}},     {&maskImage, {{0, 0, 128}, {0, 0, 128}}},
+        {&mask2Image, {kBlackRgb, kBlackRgb}},
+    };
+    const MaskedImage* screenshots[] = {&screenshot01Image, &screenshot02Image,
+                                        &screenshot03Image, &screenshot04Image,
+                                        &screenshot05Image, &screenshot06Image,
+                                        &screenshot07Image, &screenshot08Image,
+                                        &screenshot09Image, &screenshot10Image};
+    for (const ImageFile& file : imageFiles) {
+        Rgb face = kBlackRgb;
+        Rgb faceRight = kBlackRgb;
+        auto known = faces.find(file.image);
+        if (known != faces.end()) {
+            face = known->second.first;
+            faceRight = known->second.second;
+        }
+        for (int n = 0; n < 10; ++n)
+            if (screenshots[n] == file.image) face = faceRight = (n % 2 == 0) ? kGreenRgb : kBlueRgb;
+        WritePicture(file.face, face, faceRight);
+        if (file.mask) WritePicture(file.mask, kWhiteRgb, kWhiteRgb);
+    }
+
+    const std::map<const VKTexture*, Rgb> textures = {
+        {&particlesTexture, kWhiteRgb}, {&noiseTexture, kRedRgb}, {&envmapTexture, {128, 128, 128}},
+        {&waterTexture, kBlueRgb},      {&maskTexture, kWhiteRgb},
+    };
+    for (const TextureFile& file : textureFiles)
+        if (!fs::exists(file.path))
+            WritePicture(file.path, textures.at(file.texture), textures.at(file.texture));
+
+    const std::map<const VKModel3DS*, CubeSpec> cubes = {
+        {&scene01Model, {0.5f, {200, 200, 200}}}, {&scene02Model, {1, kWhiteRgb}},
+        {&templeModel, {0.5f, kWhiteRgb}},           {&wallsModel, {0.5f, kWhiteRgb}},
+        {&columnModel, {0.5f, kWhiteRgb}},           {&scene05Model, {5, {200, 200, 200}}},
+        {&scene06Model, {0.5f, kWhiteRgb}},          {&terrainModel, {0.5f, kWhiteRgb}},
+        {&scene07Model, {1, kWhiteRgb}},             {&scene08Model, {10, kBlueRgb}},
+    };
+    for (const ModelFile& file : modelFiles)
+        WriteCube(file.path, cubes.at(file.model).half, cubes.at(file.model).colour);
+
+    const uint8_t black[4 * 4 * 3] = {};
+    for (const SkyboxFile& file : skyboxFiles)
+        for (const char* side : {"bk", "ft", "dn", "up", "lf", "rt"}) {
+            std::string path = std::string(file.base) + side + ".bmp";
+            Parent(path);
+            ASSERT_TRUE(formats::WriteBMP(path, 4, 4, black)) << path;
+        }
+
+    const std::map<const CameraPath*, Vector3> cameras = {
+        {&cameraPath01, {0, 0, 10}}, {&cameraPath02, {0, -3, 10}}, {&cameraPath03, {0, 0, 10}},
+        {&cameraPath04, {0, 0, 10}}, {&cameraPath05, {0, 0, 1}},   {&cameraPath06, {0, 0, 5}},
+        {&cameraPath07, {0, 0, 10}}, {&cameraPath08, {0, 0, 40}},  {&cameraPath09, {0, 0, 20}},
+        {&cameraPath10, {0, -3, 10}},
+    };
+    for (const CameraPathFile& file : cameraPathFiles) {
+        const Vector3& at = cameras.at(file.path);
+        WriteRestingPath(file.file, at.x, at.y, at.z);
+    }
+}
+
+// Fresh objects every test (other tests of this binary load the same globals), then
+// the loading stages' calls.
+void LoadWorld() {
+    for (const ImageFile& file : imageFiles) {
+        *file.image = MaskedImage();
+        file.image->Load(kImageX, kImageY, kImageZ, kImageWidth, kImageHeight, file.face,
+                         file.mask);
+    }
+    for (const TextureFile& file : textureFiles) {
+        *file.texture = VKTexture();
+        switch (file.loader) {
+            case TextureLoader::JPG: file.texture->LoadJPG(file.path); break;
+            case TextureLoader::EnvMapJPG: file.texture->LoadEnvMapJPG(file.path); break;
+            case TextureLoader::ByExtension: file.texture->Load(file.path); break;
+        }
+    }
+    for (const ModelFile& file : modelFiles) {
+        *file.model = VKModel3DS();
+        file.model->Load(file.path);
+    }
+    for (const SkyboxFile& file : skyboxFiles) {
+        file.skybox->Release();
+        file.skybox->Load(0, 0, 0, file.width, file.height, file.depth, file.base);
+    }
+    for (const CameraPathFile& file : cameraPathFiles) file.path->Load(file.file);
+}
+
+}  // namespace
+
+Px Project(float x, float y, float z) {
+    return {int(std::lround(400 + 300 * x / -z)), int(std::lround(300 + 300 * y / -z))};
+}
+
+Px GlyphCentre(float x, float y, float z, const char* text) {
+    int index = 0;
+    while (text[index] == ' ') ++index;
+    return Project(x + 2.0f * index + 0.8f, y + 1.0f, z);
+}
+
+Px PoemGlyph(const char* text) { return GlyphCentre(-25, -12, -20, text); }
+
+void SceneGL::SetUp() {
+    GLTest::SetUp();
+    SetFatalHandler(ThrowFatal);
+    startupOptions = StartupOptions();
+    WriteWorld();
+    LoadWorld();
+    ResetEffectCounter();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void SceneGL::TearDown() {
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    ResetEffectCounter();
+    startupOptions = StartupOptions();
+    SetFatalHandler(nullptr);
+}
+
+int SceneGL::Level(Px at, Channel channel) { return Pixel(at.x, at.y)[channel]; }
+
+void SceneGL::At(float ms, Check check) { checks_.push_back({ms, std::move(check)}); }
+
+void SceneGL::ExpectClosing(Channel closing, float closeStart, float closeEnd) {
+    At(closeStart - 60, [=] { EXPECT_NEAR(Level(kProbe, closing), 0, 3) << "closing, before"; });
+    At((closeStart + closeEnd) / 2,
+       [=] { EXPECT_NEAR(Level(kProbe, closing), 64, 4) << "closing, half way"; });
+    At(closeEnd + 60, [=] { EXPECT_NEAR(Level(kProbe, closing), 255, 3) << "closing, full"; });
+    At(closeEnd + 1500,
+       [=] { EXPECT_NEAR(Level(kProbe, closing), 255, 3) << "closing, stays full"; });
+}
+
+void SceneGL::ExpectTransitions(Channel opening, float fadeEnd, Channel closing,
+                                float closeStart, float closeEnd) {
+    At(0, [=] {
+        EXPECT_NEAR(Level(kProbe, opening), 255, 3) << "opening, first frame";
+        EXPECT_NEAR(Level(kProbe, closing), 0, 3) << "closing, first frame";
+    });
+    At(fadeEnd / 2, [=] { EXPECT_NEAR(Level(kProbe, opening), 64, 4) << "opening, half way"; });
+    At(fadeEnd + 60, [=] { EXPECT_NEAR(Level(kProbe, opening), 0, 3) << "opening, gone"; });
+    At(closeEnd + 60, [=] { EXPECT_NEAR(Level(kProbe, opening), 0, 3) << "opening, at the end"; });
+    ExpectClosing(closing, closeStart, closeEnd);
+}
+
+void SceneGL::ExpectPoem() {
+    const Px glyph = PoemGlyph("x");  // no poem line starts with a space
+    auto shown = [=](const char* what) {
+        return [=] { EXPECT_GE(Level(glyph, kRed), 250) << what; };
+    };
+    auto hidden = [=](const char* what) {
+        return [=] { EXPECT_LE(Level(glyph, kRed), 3) << what; };
+    };
+    At(4500, shown("line 1 in its hold"));
+    At(6500, hidden("between lines 1 and 2"));
+    At(23000, shown("line 4 before its fade"));
+    At(24100, hidden("after line 4's last key"));
+    At(26500, [=] {
+        EXPECT_LE(Level(glyph, kRed), 3) << "line 5 never shown";
+        // Band (rows 105-144) and ornaments (84, 105, 144, 165) would add light here.
+        int brightest = 0;
+        for (int y = 75; y <= 175; ++y) brightest = std::max(brightest, Level({200, y}, kRed));
+        EXPECT_LE(brightest, 3) << "no band or ornament after the last line";
+    });
+}
+
+void SceneGL::RenderFrame(Routine render) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    GLint matrixDepth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &matrixDepth);
+    glPushMatrix();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    render();
+    glGetIntegerv(GL_VIEWPORT, viewportAfterRender);
+    GLint matrixAfter = 0, attribAfter = 0, mode = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &matrixAfter);
+    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &attribAfter);
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    const GLenum error = glGetError();
+    if ((error != GL_NO_ERROR || matrixAfter != matrixDepth + 1 || attribAfter != 1 ||
+         mode != GL_MODELVIEW) &&
+        frameFaults_++ == 0)
+        ADD_FAILURE() << "frame at " << appState.frameTime << " s: GL error " << error
+                      << ", model-view depth " << matrixAfter << " (expected "
+                      << matrixDepth + 1 << "), attribute depth " << attribAfter
+                      << ", matrix mode " << mode;
+    glPopAttrib();
+    glPopMatrix();
+}
+
+void SceneGL::Play(Routine init, Routine render, float stepMs) {
+    std::stable_sort(checks_.begin(), checks_.end(),
+                     [](const Timed& a, const Timed& b) { return a.ms < b.ms; });
+    const float last = checks_.empty() ? 0.0f : checks_.back().ms;
+    std::vector<float> times;
+    for (float t = 0; t <= last; t += stepMs) times.push_back(t);
+    for (const Timed& c : checks_) times.push_back(c.ms);
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+
+    ResetEffectCounter();
+    appState.frameTime = sceneStartTime;
+    init();
+    size_t next = 0;
+    for (float ms : times) {
+        appState.frameTime = sceneStartTime + ms / 1000.0f;
+        RenderFrame(render);
+        for (; next < checks_.size() && checks_[next].ms == ms; ++next) {
+            SCOPED_TRACE("scene time " + std::to_string(ms) + " ms");
+            checks_[next].check();
+        }
+    }
+    checks_.clear();
+}

@@ -1,0 +1,41 @@
+// The framed poem scenes 4, 5, 7 and 8 played through their timelines: stills, poem,
+// scene 4's noise swell, scene 5's column scale and scene 7's two water layers.
+#include "gl/scene_fixture.h"
+#include "loading/resources.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+TEST_F(SceneGL, Scene4StillsPoemAndNoiseSwell) {
+    ExpectTransitions(kGreen, 400, kBlue, 26402.902f, 27002.902f);
+    ExpectPoem();
+    At(8000, [&] { EXPECT_EQ(Level(kProbe, kRed), 0) << "noise before its rise"; });
+    At(12000, [&] { EXPECT_NEAR(Level(kProbe, kRed), 43, 3) << "noise half way up"; });
+    At(18000, [&] { EXPECT_NEAR(Level(kProbe, kRed), 85, 3) << "noise held"; });
+    At(24500, [&] { EXPECT_EQ(Level(kProbe, kRed), 0) << "noise gone for good"; });
+    At(28500, [&] { EXPECT_EQ(Level(kProbe, kRed), 0); });
+    Play(InitScene4, RenderScene4, 200);
+}
+
+TEST_F(SceneGL, Scene5StillsPoemAndColumnScaledFive) {
+    ExpectTransitions(kBlue, 600, kGreen, 23615.965f, 24015.965f);
+    ExpectPoem();
+    At(1000, [&] { EXPECT_FLOAT_EQ(columnModel.scale, 5) << "left in the shared model"; });
+    Play(InitScene5, RenderScene5, 200);
+}
+
+TEST_F(SceneGL, Scene7StillsPoemAndBothWaterLayers) {
+    ExpectTransitions(kBlue, 500, kGreen, 26502.902f, 27002.902f);
+    ExpectPoem();
+    // Below the horizon: two blue layers, each 0.2 of the texture, add up to 0.4.
+    At(10000, [&] { EXPECT_NEAR(Level({100, 30}, kBlue), 102, 4); });
+    Play(InitScene7, RenderScene7, 200);
+}
+
+TEST_F(SceneGL, Scene8StillsAndPoem) {
+    ExpectTransitions(kGreen, 500, kBlue, 23515.965f, 24015.965f);
+    ExpectPoem();
+    Play(InitScene8, RenderScene8, 200);
+}
+
+}  // namespace
