@@ -32,10 +32,20 @@ TEST_F(SceneGL, Scene7StillsPoemAndBothWaterLayers) {
     Play(InitScene7, RenderScene7, 200);
 }
 
-TEST_F(SceneGL, Scene8StillsAndPoem) {
+TEST_F(SceneGL, Scene8StillsAndPoemAndAReplay) {
     ExpectTransitions(kGreen, 500, kBlue, 23515.965f, 24015.965f);
     ExpectPoem();
     Play(InitScene8, RenderScene8, 200);
+
+    // A second row of type 8 later in the show: the stills run again from the new
+    // start, while the poem block, already run to its end, shows nothing.
+    sceneStartTime = 90;
+    At(0, [&] { EXPECT_NEAR(Level(kProbe, kGreen), 255, 3) << "opening still again"; });
+    At(4500, [&] {
+        EXPECT_LE(Level(PoemGlyph("x"), kRed), 3) << "no text on a replay";
+        EXPECT_EQ(Level(kProbe, kBlue), 0) << "closing still not yet";
+    });
+    Play(InitScene8, RenderScene8, 250);
 }
 
 }  // namespace
