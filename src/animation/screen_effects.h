@@ -15,9 +15,14 @@ extern int effectKey;
 
 void ResetEffectCounter();
 
+// False while the stills pass renders (its stills must not show the cross-fades);
+// true otherwise. Written only by the stills pass (shell/capture_stills).
+extern bool imageTracksEnabled;
+
 // Draws a copy of image at the state of the two-key track keys[0..1] for the scene
 // time (frameTime - sceneStart) * 1000. No state is kept between frames: the same time
-// always gives the same picture, and the caller's picture is never changed.
+// always gives the same picture, and the caller's picture is never changed. Draws
+// nothing while imageTracksEnabled is false.
 void DrawImageTrack(MaskedImage image, const Keyframe* keys, float sceneStart);
 
 // Steps effectKey through the four-key table keys for the scene time, then adds the

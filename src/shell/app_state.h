@@ -33,6 +33,7 @@ struct RunOptions {
     bool windowed = false;      // a normal window instead of full screen
     int fixedFps = 0;           // > 0: every frame advances exactly 1/fixedFps s
     std::string capturePath;    // non-empty: write every frame there
+    std::string stillsDir;      // non-empty: render the scene stills there instead of the show
     // Preset of the dialog's controls (the viewer may still change them).
     int width = 800;
     int height = 600;

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -16,7 +17,18 @@ struct Resolution {
 const Resolution kResolutions[] = {{"640x480", 640, 480}, {"800x600", 800, 600}, {"1024x768", 1024, 768}};
 
 constexpr int kMaxFixedFps = 1000;
+constexpr int kMinCaptureSize = 16;
+constexpr int kMaxCaptureSize = 8192;
+const char* const kResolutionHelp =
+    "(use 640x480, 800x600 or 1024x768; with --capture any WxH from 16x16 to 8192x8192)";
 
+bool IsDialogResolution(int width, int height) {
+    for (const Resolution& r : kResolutions)
+        if (width == r.width && height == r.height) return true;
+    return false;
+}
+
+// Any "WxH"; sizes the dialog does not offer are only for a capture (checked later).
 bool ParseResolution(const std::string& text, RunOptions* options) {
     for (const Resolution& r : kResolutions) {
         if (text == r.text) {
@@ -25,7 +37,20 @@ bool ParseResolution(const std::string& text, RunOptions* options) {
             return true;
         }
     }
-    return false;
+    size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x > 5 || text.size() - x - 1 == 0 || text.size() - x - 1 > 5)
+        return false;
+    std::string width = text.substr(0, x);
+    std::string height = text.substr(x + 1);
+    if (width.find_first_not_of("0123456789") != std::string::npos ||
+        height.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    int w = std::atoi(width.c_str());
+    int h = std::atoi(height.c_str());
+    if (w < kMinCaptureSize || h < kMinCaptureSize || w > kMaxCaptureSize || h > kMaxCaptureSize) return false;
+    options->width = w;
+    options->height = h;
+    return true;
 }
 
 bool ParseFixedFps(const std::string& text, int* fps) {
@@ -59,7 +84,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             flag = flag.substr(0, equals);
             hasInlineValue = true;
         }
-        bool takesValue = flag == "--resolution" || flag == "--fixed-fps" || flag == "--capture";
+        bool takesValue = flag == "--resolution" || flag == "--fixed-fps" || flag == "--capture" ||
+                          flag == "--make-stills";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= args.size()) return Fail(flag + " needs a value");
             value = args[++i];
@@ -83,31 +109,40 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             options.windowed = true;
         } else if (flag == "--resolution") {
             if (!ParseResolution(value, &options))
-                return Fail("bad resolution '" + value + "' (use 640x480, 800x600 or 1024x768)");
+                return Fail("bad resolution '" + value + "' " + kResolutionHelp);
         } else if (flag == "--fixed-fps") {
             if (!ParseFixedFps(value, &options.fixedFps))
                 return Fail("bad frame rate '" + value + "' (a whole number from 1 to 1000)");
         } else if (flag == "--capture") {
             if (value.empty()) return Fail("--capture needs a path");
             options.capturePath = value;
+        } else if (flag == "--make-stills") {
+            if (value.empty()) return Fail("--make-stills needs a directory");
+            options.stillsDir = value;
         } else if (flag.rfind("-", 0) == 0) {
             return Fail("unknown option '" + flag + "'");
         } else {
             return Fail("unexpected argument '" + flag + "'");
         }
     }
+    if (!IsDialogResolution(options.width, options.height) && options.capturePath.empty())
+        return Fail("bad resolution '" + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                    "' " + kResolutionHelp);
     return result;
 }
 
 const char* UsageText() {
     return "usage: driftmark [options]\n"
            "  --autostart          skip the start-up dialog, as if \"start\" was pressed\n"
-           "  --resolution WxH     640x480, 800x600 (default) or 1024x768\n"
+           "  --resolution WxH     640x480, 800x600 (default) or 1024x768; any WxH with --capture\n"
            "  --no-sound           play without sound\n"
            "  --show-fps           show the frames-per-second counter\n"
            "  --windowed           play in a window instead of full screen\n"
            "  --fixed-fps N        fixed-step clock: every frame advances exactly 1/N s\n"
-           "  --capture PATH       write every frame to PATH\n"
+           "  --capture PATH       render offline to PATH: a directory gets PNG frames and\n"
+           "                       music.wav, a .mp4 or .mkv file a video with the music\n"
+           "                       (needs ffmpeg); 60 fps unless --fixed-fps says otherwise\n"
+           "  --make-stills DIR    for the content builder: render the ten scene stills\n"
            "  --help               show this text\n"
            "  --version            show the version\n"
            "The program reads ./driftmark.dat and writes ./data and ./demo.log in the\n"

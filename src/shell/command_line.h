@@ -1,12 +1,13 @@
 // Command line: every dialog option as a flag, so the show can run unattended.
 //
 //   --autostart          skip the dialog, as if "start" was pressed
-//   --resolution WxH     640x480, 800x600 (default) or 1024x768
+//   --resolution WxH     640x480, 800x600 (default) or 1024x768; any size with --capture
 //   --no-sound           tick "No Sound"
 //   --show-fps           tick "Show FPS"
 //   --windowed           a window of the chosen size instead of full screen
 //   --fixed-fps N        fixed-step clock: each frame advances exactly 1/N s (1..1000)
-//   --capture PATH       write every frame there
+//   --capture PATH       write every frame there (shell/capture)
+//   --make-stills DIR    the content builder's stills pass (shell/capture_stills)
 //   --help, --version
 // A value may follow its flag as the next word or after "=".
 #pragma once

@@ -2,6 +2,8 @@
 #include "platform/display.h"
 #include "platform/window.h"
 #include "shell/app_state.h"
+#include "shell/capture.h"
+#include "shell/capture_stills.h"
 #include "shell/command_line.h"
 #include "shell/log.h"
 #include "shell/message_loop.h"
@@ -41,6 +43,11 @@ int main(int argc, char** argv) {
             break;
     }
     runOptions = commandLine.options;
+    std::string error;
+    if (!PrepareCapture(&runOptions, &error) || !PrepareStills(&runOptions, &error)) {
+        std::fprintf(stderr, "driftmark: %s\n", error.c_str());
+        return 2;
+    }
 
     SetFatalHandler(RestoreDisplayAndExit);
     if (!PlatformInitVideo()) return 1;   // the reason is on stderr already
@@ -51,6 +58,7 @@ int main(int argc, char** argv) {
     }
     if (runOptions.autostart) PlatformPostMessage(dialog, MessageType::Command, kStartButton);
     RunDialogLoop();
+    if (!FinishCapture()) return 1;
     // The loop ended on the quit message of the end sequence; the dialog goes with it,
     // and its destruction ends the process with code 0.
     StartupDialogProc(dialog, MessageType::Destroy, 0);

@@ -4,6 +4,7 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "shell/app_state.h"
+#include "shell/capture.h"
 #include "shell/frame_clock.h"
 #include "shell/log.h"
 #include "shell/shell_hooks.h"
@@ -25,6 +26,7 @@ void PaintFrame(PlatformWindow* window) {
     if (!appState.renderingEnabled) return;
     glPopAttrib();
     glPopMatrix();
+    if (CaptureActive()) CaptureFrame();
     PlatformSwapBuffers(window);
 }
 

@@ -54,6 +54,11 @@ void ReadOptions(PlatformWindow* dialog) {
             break;
         }
     }
+    // A capture may ask for a size no button offers: it is taken as it is.
+    if (!runOptions.capturePath.empty()) {
+        startupOptions.width = runOptions.width;
+        startupOptions.height = runOptions.height;
+    }
 }
 
 void RestartLog() {

@@ -1,0 +1,21 @@
+// An Ogg Vorbis file read as 16-bit PCM at any position: the capture builds its audio
+// track from it. (Playback streams through sound.h instead.)
+//
+// Positions and counts are in sample frames (one sample per channel). Reading past the
+// end of the track gives silence, so a caller can ask for any stretch of time.
+#pragma once
+
+#include <cstdint>
+
+struct PcmTrack;
+
+// Null when the file is missing or is not Ogg Vorbis with 1 to 8 channels.
+PcmTrack* PcmOpen(const char* path);
+void PcmClose(PcmTrack* track);
+
+int PcmRate(const PcmTrack* track);
+int PcmChannels(const PcmTrack* track);
+int64_t PcmLength(const PcmTrack* track);
+
+// Fills out with `frames` interleaved frames starting at `position` (>= 0).
+void PcmRead(PcmTrack* track, int64_t position, int16_t* out, int frames);

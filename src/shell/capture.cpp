@@ -1,0 +1,306 @@
+// Capture: options, the per-frame read-back and its two sinks (PNG files or the
+// encoder's pipe), the audio track, the progress line and the final mux.
+#include "shell/capture.h"
+
+#include "loading/resources.h"
+#include "platform/image_writer.h"
+#include "platform/process_pipe.h"
+#include "platform/system.h"
+#include "shell/capture_audio.h"
+#include "shell/capture_progress.h"
+#include "shell/capture_video.h"
+#include "shell/log.h"
+#include "timeline/music.h"
+#include "timeline/sequencer.h"
+
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class OutputKind { Frames, Video };
+
+constexpr const char* kWavName = "music.wav";
+constexpr const char* kScratchVideoName = "video.mkv";
+constexpr double kProgressIntervalTerminal = 0.25;   // seconds between progress lines
+constexpr double kProgressIntervalLog = 5.0;
+
+struct CaptureState {
+    bool active = false;
+    bool started = false;
+    OutputKind kind = OutputKind::Frames;
+    VideoContainer container = VideoContainer::Mp4;
+    std::string path;
+    std::string ffmpeg;
+    std::string scratchDir;   // video: encoder output and WAV until the mux
+    CaptureLayout layout;
+    int fps = kDefaultCaptureFps;
+    int64_t frames = 0;
+    int64_t totalFrames = 0;
+    std::vector<uint8_t> picture;   // GL rows, bottom row first
+    std::vector<uint8_t> frame;     // output rows, top row first, bars black
+    ChildProcess encoder;
+    int64_t startCounter = 0;
+    int64_t lastProgressCounter = 0;
+    bool progressOnTerminal = false;
+};
+
+CaptureState state;
+
+[[noreturn]] void CaptureFailed(const std::string& message) {
+    FatalError("Capture: %s\n", message.c_str());
+}
+
+bool Fail(std::string* error, const std::string& message) {
+    *error = message;
+    return false;
+}
+
+bool PrepareFramesDirectory(const std::string& path, std::string* error) {
+    std::error_code code;
+    if (fs::exists(path, code) && !fs::is_directory(path, code))
+        return Fail(error, "capture path '" + path + "' is not a directory (give a directory for PNG "
+                           "frames, or a .mp4 or .mkv file for a video)");
+    fs::create_directories(path, code);
+    if (code || !fs::is_directory(path))
+        return Fail(error, "cannot create the capture directory '" + path + "'");
+    if (fs::exists(fs::path(path) / "frame000000.png"))
+        return Fail(error, "'" + path + "' already holds captured frames; give an empty directory");
+    return true;
+}
+
+bool PrepareVideoFile(const std::string& path, std::string* error) {
+    std::error_code code;
+    if (fs::is_directory(path, code)) return Fail(error, "capture path '" + path + "' is a directory");
+    fs::path parent = fs::path(path).parent_path();
+    if (parent.empty()) parent = ".";
+    if (!fs::is_directory(parent, code) || access(parent.c_str(), W_OK) != 0)
+        return Fail(error, "cannot write into '" + parent.string() + "' for the video");
+    return true;
+}
+
+// Where the show's timeline ends, as the number of frames it will take.
+int64_t ExpectedShowFrames() {
+    int end = 0;
+    while (end < kSequenceRows && rows[end].type != 0) ++end;
+    return end > 0 ? ExpectedFrames(rows[end - 1].time, state.fps) : 0;
+}
+
+std::string MakeScratchDir() {
+    fs::path parent = fs::path(state.path).parent_path();
+    if (parent.empty()) parent = ".";
+    std::string pattern = (parent / ".driftmark-capture-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) CaptureFailed("cannot make a scratch directory beside " + state.path);
+    return pattern;
+}
+
+std::string WavPath() {
+    return state.kind == OutputKind::Video ? state.scratchDir + "/" + kWavName
+                                           : (fs::path(state.path) / kWavName).string();
+}
+
+void StartOutput() {
+    state.started = true;
+    state.totalFrames = ExpectedShowFrames();
+    state.picture.resize(static_cast<size_t>(state.layout.pictureWidth) * state.layout.pictureHeight * 3);
+    state.frame.assign(static_cast<size_t>(state.layout.outputWidth) * state.layout.outputHeight * 3, 0);
+    std::string error;
+    if (state.kind == OutputKind::Video) {
+        state.scratchDir = MakeScratchDir();
+        std::vector<std::string> args =
+            EncodeArguments(state.ffmpeg, state.layout.outputWidth, state.layout.outputHeight, state.fps,
+                            state.scratchDir + "/" + kScratchVideoName);
+        if (!StartProcess(args, true, &state.encoder, &error)) CaptureFailed(error);
+    }
+    std::string warning;
+    if (!OpenCaptureAudio(kMusicFile, WavPath(), state.fps, &warning, &error)) CaptureFailed(error);
+    if (!warning.empty()) std::fprintf(stderr, "capture: %s\n", warning.c_str());
+    std::fprintf(stderr, "capture: %dx%d at %d fps to %s\n", state.layout.outputWidth,
+                 state.layout.outputHeight, state.fps, state.path.c_str());
+    state.progressOnTerminal = isatty(STDERR_FILENO) == 1;
+    state.startCounter = state.lastProgressCounter = PlatformPerformanceCounter();
+}
+
+// The back buffer as it is now, into state.picture.
+void ReadPicture() {
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPushAttrib(GL_PIXEL_MODE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, state.layout.pictureWidth, state.layout.pictureHeight, GL_RGB, GL_UNSIGNED_BYTE,
+                 state.picture.data());
+    glPopAttrib();
+    glPopClientAttrib();
+}
+
+// GL's bottom-up rows into the output frame, top row first, at the picture's place.
+void ComposeFrame() {
+    const CaptureLayout& l = state.layout;
+    const size_t pictureRow = static_cast<size_t>(l.pictureWidth) * 3;
+    const size_t frameRow = static_cast<size_t>(l.outputWidth) * 3;
+    for (int row = 0; row < l.pictureHeight; ++row) {
+        const uint8_t* source = state.picture.data() + static_cast<size_t>(row) * pictureRow;
+        uint8_t* target = state.frame.data() + static_cast<size_t>(l.y + l.pictureHeight - 1 - row) * frameRow +
+                          static_cast<size_t>(l.x) * 3;
+        std::memcpy(target, source, pictureRow);
+    }
+}
+
+void WriteFrame() {
+    std::string error;
+    if (state.kind == OutputKind::Frames) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame%06lld.png", static_cast<long long>(state.frames));
+        if (!WritePngFile((fs::path(state.path) / name).string(), state.layout.outputWidth,
+                          state.layout.outputHeight, state.frame.data(), &error))
+            CaptureFailed(error);
+    } else if (!WriteToProcess(&state.encoder, state.frame.data(), state.frame.size())) {
+        CaptureFailed("the video encoder (ffmpeg) stopped taking frames; its messages are above");
+    }
+    if (!AddCaptureAudioFrame(state.frames, MusicGetTime(), &error)) CaptureFailed(error);
+    ++state.frames;
+}
+
+double SecondsSince(int64_t counter) {
+    return static_cast<double>(PlatformPerformanceCounter() - counter) /
+           static_cast<double>(PlatformPerformanceFrequency());
+}
+
+void ShowProgress(bool force) {
+    double interval = state.progressOnTerminal ? kProgressIntervalTerminal : kProgressIntervalLog;
+    if (!force && SecondsSince(state.lastProgressCounter) < interval) return;
+    state.lastProgressCounter = PlatformPerformanceCounter();
+    CaptureProgress progress;
+    progress.frame = state.frames;
+    progress.totalFrames = state.totalFrames;
+    int type = currentRow >= 0 && currentRow < kSequenceRows ? rows[currentRow].type : 0;
+    progress.scene = type >= 1 && type <= kSceneTypes ? type : 0;
+    double elapsed = SecondsSince(state.startCounter);
+    progress.fps = elapsed > 0 ? static_cast<double>(state.frames) / elapsed : 0;
+    std::string line = FormatCaptureProgress(progress);
+    if (state.progressOnTerminal)
+        std::fprintf(stderr, "\r%s\033[K", line.c_str());
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+bool RunMux() {
+    std::string error;
+    ChildProcess mux;
+    std::vector<std::string> args =
+        MuxArguments(state.ffmpeg, state.scratchDir + "/" + kScratchVideoName, WavPath(), state.path,
+                     state.container);
+    if (!StartProcess(args, false, &mux, &error)) {
+        std::fprintf(stderr, "capture: %s\n", error.c_str());
+        return false;
+    }
+    return FinishProcess(&mux) == 0;
+}
+
+bool FinishVideo() {
+    if (FinishProcess(&state.encoder) != 0) {
+        std::fprintf(stderr, "capture: the video encoder (ffmpeg) failed; its messages are above\n");
+        return false;
+    }
+    if (!RunMux()) {
+        std::fprintf(stderr, "capture: ffmpeg could not mux the video and the music; both are kept in %s\n",
+                     state.scratchDir.c_str());
+        return false;
+    }
+    std::error_code ignored;
+    fs::remove_all(state.scratchDir, ignored);
+    return true;
+}
+
+}  // namespace
+
+CaptureLayout LayoutForOutput(int width, int height) {
+    CaptureLayout layout;
+    layout.outputWidth = width;
+    layout.outputHeight = height;
+    // Largest 4:3 rectangle inside the output, in whole pixels.
+    if (static_cast<int64_t>(width) * 3 >= static_cast<int64_t>(height) * 4) {
+        layout.pictureHeight = height;
+        layout.pictureWidth = static_cast<int>((static_cast<int64_t>(height) * 4 + 1) / 3);
+        if (layout.pictureWidth > width) layout.pictureWidth = width;
+    } else {
+        layout.pictureWidth = width;
+        layout.pictureHeight = static_cast<int>((static_cast<int64_t>(width) * 3 + 2) / 4);
+        if (layout.pictureHeight > height) layout.pictureHeight = height;
+    }
+    layout.x = (width - layout.pictureWidth) / 2;
+    layout.y = (height - layout.pictureHeight) / 2;
+    return layout;
+}
+
+bool PrepareCapture(RunOptions* options, std::string* error) {
+    if (options->capturePath.empty()) return true;
+    state = CaptureState();
+    state.path = options->capturePath;
+    state.fps = options->fixedFps > 0 ? options->fixedFps : kDefaultCaptureFps;
+    state.layout = LayoutForOutput(options->width, options->height);
+    if (VideoContainerFor(state.path, &state.container)) {
+        state.kind = OutputKind::Video;
+        if (options->width % 2 != 0 || options->height % 2 != 0)
+            return Fail(error, "a video needs an even width and height (H.264 in 4:2:0)");
+        state.ffmpeg = FindFfmpeg(error);
+        if (state.ffmpeg.empty()) return false;
+        if (!PrepareVideoFile(state.path, error)) return false;
+    } else if (!PrepareFramesDirectory(state.path, error)) {
+        return false;
+    }
+    options->fixedFps = state.fps;
+    options->autostart = true;
+    options->windowed = true;
+    options->noSound = true;
+    options->width = state.layout.pictureWidth;
+    options->height = state.layout.pictureHeight;
+    state.active = true;
+    return true;
+}
+
+bool CaptureActive() { return state.active; }
+
+void CaptureFrame() {
+    if (!state.active) return;
+    if (!state.started) StartOutput();
+    ReadPicture();
+    ComposeFrame();
+    WriteFrame();
+    ShowProgress(false);
+}
+
+bool FinishCapture() {
+    if (!state.active) return true;
+    state.active = false;
+    if (!state.started) {
+        std::fprintf(stderr, "capture: the show ended before its first frame; nothing was written\n");
+        return false;
+    }
+    ShowProgress(true);
+    if (state.progressOnTerminal) std::fputc('\n', stderr);
+    std::string error;
+    bool ok = CloseCaptureAudio(&error);
+    if (!ok) std::fprintf(stderr, "capture: %s\n", error.c_str());
+    if (state.kind == OutputKind::Video) ok = FinishVideo() && ok;
+    if (!ok) return false;
+    double seconds = static_cast<double>(state.frames) / state.fps;
+    if (state.kind == OutputKind::Video)
+        std::fprintf(stderr, "capture: %lld frames (%.2f s at %d fps) with the music in %s\n",
+                     static_cast<long long>(state.frames), seconds, state.fps, state.path.c_str());
+    else
+        std::fprintf(stderr, "capture: %lld frames (%.2f s at %d fps) and %s in %s\n",
+                     static_cast<long long>(state.frames), seconds, state.fps, kWavName, state.path.c_str());
+    return true;
+}

@@ -1,0 +1,46 @@
+// Capture: the show rendered offline, every frame at a fixed step of 1/N s, written as
+//  - numbered PNG frames (frame000000.png, ...) with the music as "music.wav" beside
+//    them, when the capture path is a directory (made if missing), or
+//  - a video with the music (H.264 and AAC through ffmpeg) when it ends in .mp4/.mkv.
+//
+// A capture runs unattended: no dialog, a window of the picture's size (the offscreen
+// video driver works too), no sound device (the music clock follows the frame clock).
+// Frames are read from the back buffer after each frame and stored top row first.
+//
+// Output sizes: any WxH. The show's picture is 4:3 (its full-screen overlays and glow
+// pass fill a 4:3 view), so it is rendered at the largest 4:3 size that fits and
+// centred with black bars: pillar-boxed for wider outputs, letter-boxed for taller ones.
+#pragma once
+
+#include "shell/app_state.h"
+
+#include <string>
+
+// Where the picture sits in an output frame.
+struct CaptureLayout {
+    int outputWidth = 0, outputHeight = 0;
+    int pictureWidth = 0, pictureHeight = 0;   // the size the show renders at
+    int x = 0, y = 0;                           // offset of the picture, from the top left
+};
+CaptureLayout LayoutForOutput(int width, int height);
+
+// Fixed frame rate when --capture gives none.
+constexpr int kDefaultCaptureFps = 60;
+
+// For a run with options->capturePath set: checks the path (and that ffmpeg exists for
+// a video), then completes the options: fixed step (default 60 fps), autostart,
+// windowed, no sound, and the picture size instead of the output size. Does nothing
+// without a capture path. False with one error line.
+bool PrepareCapture(RunOptions* options, std::string* error);
+
+// True after a successful PrepareCapture, until FinishCapture.
+bool CaptureActive();
+
+// Writes the frame just rendered; called by the frame loop after the frame, before
+// the buffers are swapped, with the show's context current. Fatal on a write error.
+void CaptureFrame();
+
+// Completes the output (WAV header; for a video, the encoder's end and the mux) and
+// prints where it went. False, with the reason on stderr, when the video could not be
+// made. True when no capture ran.
+bool FinishCapture();

@@ -1,0 +1,30 @@
+// Stills pass for the content builder: the demo renders the pictures
+// "./data/screenshot/scene01.jpg" ... "scene10.jpg" itself. Still N is scene N + 1 at
+// its first frame, without the picture cross-fades and without the frame overlay,
+// 800 x 600, written top row first as DIR/sceneNN.jpg.
+//
+// The run is the normal one up to the end of loading (archive or ./data, six stages);
+// its first frame then renders the ten stills instead of the timeline and ends the
+// show. Hidden from users: --help lists --make-stills as "for the content builder".
+#pragma once
+
+#include "shell/app_state.h"
+
+#include <string>
+
+constexpr int kStillCount = 10;
+constexpr int kStillWidth = 800;
+constexpr int kStillHeight = 600;
+
+// For a run with options->stillsDir set: makes the directory, completes the options
+// (autostart, windowed, no sound, 800 x 600, fixed step) and puts the pass in place of
+// the timeline's frame. Does nothing without stillsDir. False with one error line.
+bool PrepareStills(RunOptions* options, std::string* error);
+
+// The pass itself, run as the frame of the shell's loop: renders and writes every
+// still, then reports the end of the show. Fatal when a file cannot be written.
+bool MakeStillsFrame();
+
+// The frame clock a still of this scene type renders at: the music time (s) at which
+// the first timeline row of that type begins, or 0 when the timeline has none.
+float StillFrameTime(int sceneType);

@@ -1,0 +1,83 @@
+// ffmpeg command lines for the capture's video.
+#include "shell/capture_video.h"
+
+#include "platform/process_pipe.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace {
+
+bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
+    if (text.size() < suffix.size()) return false;
+    return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<long>(suffix.size()),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
+}
+
+// ffmpeg quiet except for errors, never reading the terminal.
+std::vector<std::string> QuietFfmpeg(const std::string& ffmpeg) {
+    return {ffmpeg, "-hide_banner", "-loglevel", "error", "-nostats", "-y"};
+}
+
+}  // namespace
+
+bool VideoContainerFor(const std::string& path, VideoContainer* container) {
+    if (EndsWithNoCase(path, ".mp4")) {
+        *container = VideoContainer::Mp4;
+        return true;
+    }
+    if (EndsWithNoCase(path, ".mkv")) {
+        *container = VideoContainer::Matroska;
+        return true;
+    }
+    return false;
+}
+
+std::string FindFfmpeg(std::string* error) {
+    std::string path = FindProgram("ffmpeg");
+    if (path.empty())
+        *error = "ffmpeg was not found; a video capture needs it (Debian package \"ffmpeg\": "
+                 "sudo apt-get install ffmpeg), or capture PNG frames into a directory";
+    return path;
+}
+
+std::string FfmpegFileName(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    return "file:" + (absolute.empty() ? path : absolute.string());
+}
+
+std::vector<std::string> EncodeArguments(const std::string& ffmpeg, int width, int height, int fps,
+                                         const std::string& videoFile) {
+    std::vector<std::string> args = QuietFfmpeg(ffmpeg);
+    const std::vector<std::string> rest = {
+        "-nostdin",     // the frames arrive on standard input through -i pipe:0 only
+        "-f", "rawvideo", "-pix_fmt", "rgb24",
+        "-video_size", std::to_string(width) + "x" + std::to_string(height),
+        "-framerate", std::to_string(fps), "-i", "pipe:0",
+        "-c:v", "libx264", "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p",
+        "-f", "matroska", FfmpegFileName(videoFile)};
+    args.insert(args.end(), rest.begin(), rest.end());
+    return args;
+}
+
+std::vector<std::string> MuxArguments(const std::string& ffmpeg, const std::string& videoFile,
+                                      const std::string& wavFile, const std::string& output,
+                                      VideoContainer container) {
+    std::vector<std::string> args = QuietFfmpeg(ffmpeg);
+    const std::vector<std::string> rest = {
+        "-nostdin", "-i", FfmpegFileName(videoFile), "-i", FfmpegFileName(wavFile),
+        "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k"};
+    args.insert(args.end(), rest.begin(), rest.end());
+    if (container == VideoContainer::Mp4) {
+        args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4"});
+    } else {
+        args.insert(args.end(), {"-f", "matroska"});
+    }
+    args.push_back(FfmpegFileName(output));
+    return args;
+}

@@ -1,0 +1,128 @@
+// The stills pass in the headless context, with probe scenes in the sequencer's table:
+// which scene each still shows, at which clock, without cross-fades, top row first.
+#include "animation/screen_effects.h"
+#include "graphics/jpeg_decoder.h"
+#include "shell/app_state.h"
+#include "shell/capture_stills.h"
+#include "shell/shell_hooks.h"
+#include "support/test_support.h"
+#include "timeline/sequencer.h"
+
+#include <GL/gl.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+struct Call {
+    int scene;
+    float frameTime;
+    bool imageTracks;
+};
+std::vector<Call> calls;
+
+// Each probe paints the top half of the screen in a grey of its scene number and
+// leaves the bottom half black.
+template <int N>
+void ProbeInit() {
+    calls.push_back({N, appState.frameTime, imageTracksEnabled});
+}
+template <int N>
+void ProbeRender() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+    glColor3ub(static_cast<GLubyte>(N * 20), static_cast<GLubyte>(N * 20), static_cast<GLubyte>(N * 20));
+    glRectf(-1, 0, 1, 1);
+    calls.push_back({-N, appState.frameTime, imageTracksEnabled});
+}
+
+template <int... N>
+void InstallProbes(std::integer_sequence<int, N...>) {
+    ((sceneTable[N + 1] = SceneRoutines{ProbeInit<N + 1>, ProbeRender<N + 1>}), ...);
+}
+
+class CaptureStillsTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        std::copy(std::begin(sceneTable), std::end(sceneTable), savedScenes_);
+        std::copy(std::begin(rows), std::end(rows), savedRows_);
+        savedHooks_ = shellHooks;
+        InstallProbes(std::make_integer_sequence<int, kSceneTypes>());
+        calls.clear();
+    }
+    void TearDown() override {
+        std::copy(std::begin(savedScenes_), std::end(savedScenes_), sceneTable);
+        std::copy(std::begin(savedRows_), std::end(savedRows_), rows);
+        shellHooks = savedHooks_;
+        imageTracksEnabled = true;
+    }
+
+    ScopedWorkDir dir_;
+    SceneRoutines savedScenes_[kSceneTypes + 1];
+    SequenceEntry savedRows_[kSequenceRows];
+    ShellHooks savedHooks_;
+};
+
+TEST_F(CaptureStillsTest, StillNIsSceneNPlusOneAtItsStartWithoutCrossFades) {
+    // Scenes 1..11 in order, each row 3 s long, then the end row.
+    for (int i = 0; i < kSequenceRows; ++i) rows[i] = SequenceEntry();
+    for (int i = 0; i < kSceneTypes; ++i) rows[i] = {3000 * (i + 1), 0, 0, i + 1};
+
+    RunOptions options;
+    options.stillsDir = "stills";
+    options.width = 640;
+    options.height = 480;
+    std::string error;
+    ASSERT_TRUE(PrepareStills(&options, &error)) << error;
+    EXPECT_TRUE(options.autostart && options.windowed && options.noSound);
+    EXPECT_EQ(options.width, 800);
+    EXPECT_EQ(options.height, 600);
+    EXPECT_GT(options.fixedFps, 0);
+    ASSERT_EQ(shellHooks.runFrame, &MakeStillsFrame);
+
+    EXPECT_TRUE(shellHooks.runFrame()) << "the pass ends the show";
+    EXPECT_TRUE(imageTracksEnabled) << "switched back on after the pass";
+
+    ASSERT_EQ(calls.size(), 20u);
+    for (int still = 1; still <= kStillCount; ++still) {
+        SCOPED_TRACE("still " + std::to_string(still));
+        const int scene = still + 1;
+        const Call& init = calls[2 * (still - 1)];
+        const Call& render = calls[2 * (still - 1) + 1];
+        EXPECT_EQ(init.scene, scene);
+        EXPECT_EQ(render.scene, -scene);
+        // Scene N+1 starts when row N ends: 3 s × N.
+        EXPECT_FLOAT_EQ(init.frameTime, 3.0f * still);
+        EXPECT_FALSE(render.imageTracks);
+
+        char name[32];
+        std::snprintf(name, sizeof name, "stills/scene%02d.jpg", still);
+        JpegImage image = DecodeJPEG(name);
+        ASSERT_EQ(image.width, 800);
+        ASSERT_EQ(image.height, 600);
+        auto at = [&](int x, int y) { return image.pixels[(static_cast<size_t>(y) * 800 + x) * 3]; };
+        EXPECT_NEAR(at(400, 100), scene * 20, 4) << "the top row comes first";
+        EXPECT_NEAR(at(400, 500), 0, 4);
+    }
+}
+
+TEST(CaptureStillsTime, SceneStartFromTheTimelineOrZero) {
+    SequenceEntry saved[kSequenceRows];
+    std::copy(std::begin(rows), std::end(rows), saved);
+    for (int i = 0; i < kSequenceRows; ++i) rows[i] = SequenceEntry();
+    rows[0] = {500, 0, 0, 3};
+    rows[1] = {1500, 0, 0, -1};
+    rows[2] = {2500, 0, 0, 5};
+    rows[3] = {4000, 0, 0, 5};
+    EXPECT_FLOAT_EQ(StillFrameTime(3), 0.0f);
+    EXPECT_FLOAT_EQ(StillFrameTime(5), 1.5f) << "the first row of the type counts";
+    EXPECT_FLOAT_EQ(StillFrameTime(7), 0.0f) << "not in the timeline";
+    std::copy(std::begin(saved), std::end(saved), rows);
+}
+
+}  // namespace

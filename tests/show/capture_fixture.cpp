@@ -1,0 +1,158 @@
+// Capture test helpers.
+#include "show/capture_fixture.h"
+
+#include "formats/bf_writer.h"
+#include "formats/bmp_writer.h"
+#include "formats/jpeg_writer.h"
+#include "formats/tds_writer.h"
+#include "formats/vkc_writer.h"
+#include "loading/resources.h"
+#include "music/music.h"
+#include "support/block_font.h"
+#include "support/test_support.h"
+
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Under(const std::string& root, const char* path) {
+    std::string relative = path;
+    if (relative.rfind("./", 0) == 0) relative.erase(0, 2);
+    return root + "/" + relative;
+}
+
+// A 16 x 16 picture in two colours (left and right half) that depend on the name, so
+// every picture and sky face looks different.
+std::vector<uint8_t> NamedPicture(const std::string& name) {
+    size_t hash = std::hash<std::string>()(name);
+    std::vector<uint8_t> rgb(16 * 16 * 3);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            for (int c = 0; c < 3; ++c)
+                rgb[(y * 16 + x) * 3 + c] = static_cast<uint8_t>(hash >> (8 * c + (x < 8 ? 0 : 24)));
+    return rgb;
+}
+
+void WritePicture(const std::string& path) {
+    MakeDirs(fs::path(path).parent_path().string());
+    std::vector<uint8_t> rgb = NamedPicture(path);
+    ASSERT_TRUE(formats::WriteJPEG(path, 16, 16, rgb.data(), 90)) << path;
+}
+
+// A tilted square, big enough to cross the view of the cameras below.
+void WriteModel(const std::string& path) {
+    formats::TdsModel model;
+    model.materials.push_back({"stone", 200, 160, 90, ""});
+    formats::TdsObject& square = model.objects.emplace_back();
+    square.name = "square";
+    square.vertices = {{-2, -2, 0}, {2, -2, 0.5f}, {2, 2, 0}, {-2, 2, -0.5f}};
+    square.faces = {{0, 1, 2}, {0, 2, 3}};
+    square.groups.push_back({"stone", {0, 1}});
+    MakeDirs(fs::path(path).parent_path().string());
+    std::string error;
+    ASSERT_TRUE(formats::WriteTds(path, model, &error)) << path << ": " << error;
+}
+
+void WriteMusic(const std::string& path, double seconds, double toneAt) {
+    const int rate = music::kSampleRate;
+    std::vector<float> samples(static_cast<size_t>(seconds * rate) * 2, 0.0f);
+    if (toneAt >= 0)
+        for (size_t i = static_cast<size_t>(toneAt * rate); i < samples.size() / 2; ++i) {
+            float v = 0.5f * static_cast<float>(std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / rate));
+            samples[2 * i] = samples[2 * i + 1] = v;
+        }
+    MakeDirs(fs::path(path).parent_path().string());
+    ASSERT_TRUE(music::WriteOggVorbis(path, samples, rate, 2));
+}
+
+}  // namespace
+
+void WriteShowData(const std::string& root, const std::string& script, double musicSeconds,
+                   double toneAtSeconds) {
+    WriteFile(root + "/data/script/sequencer.ini", script);
+    WriteFile(root + "/data/font/expoo.bf", BlockFontBytes());
+    for (const ImageFile& file : imageFiles) {
+        WritePicture(Under(root, file.face));
+        if (file.mask) WritePicture(Under(root, file.mask));
+    }
+    for (const TextureFile& file : textureFiles) WritePicture(Under(root, file.path));
+    for (const ModelFile& file : modelFiles) WriteModel(Under(root, file.path));
+    for (const SkyboxFile& file : skyboxFiles)
+        for (const char* suffix : {"bk", "ft", "dn", "up", "lf", "rt"}) {
+            std::string path = Under(root, file.base) + suffix + ".bmp";
+            MakeDirs(fs::path(path).parent_path().string());
+            std::vector<uint8_t> face = NamedPicture(path);
+            ASSERT_TRUE(formats::WriteBMP(path, 16, 16, face.data()));
+        }
+    // A slow fly-by past the origin, turning as it goes.
+    Keyframe keys[3];
+    keys[0].Set(0, 0, 0.5f, 6, 0, 0, 0);
+    keys[1].Set(15000, 3, 1, 2, 0, 40, 0);
+    keys[2].Set(30000, -3, 0, 4, 10, -40, 0);
+    for (const CameraPathFile& file : cameraPathFiles) {
+        std::string path = Under(root, file.file);
+        MakeDirs(fs::path(path).parent_path().string());
+        ASSERT_TRUE(formats::WriteVKC(path, keys, 3));
+    }
+    WriteMusic(Under(root, kMusicFile), musicSeconds, toneAtSeconds);
+}
+
+ProgramRun RunDriftmark(const std::string& arguments, const std::string& environment) {
+    std::string command = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + environment +
+                          " /usr/bin/timeout 600 " + DRIFTMARK_BINARY + " " + arguments +
+                          " >run.out 2>run.err </dev/null";
+    int raw = std::system(command.c_str());
+    ProgramRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = ReadFile("run.out");
+    run.err = ReadFile("run.err");
+    return run;
+}
+
+bool ReadPng(const std::string& path, RgbImage* image) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+    bool rgb = png.format == PNG_FORMAT_RGB;
+    png.format = PNG_FORMAT_RGB;
+    image->width = static_cast<int>(png.width);
+    image->height = static_cast<int>(png.height);
+    image->rgb.resize(PNG_IMAGE_SIZE(png));
+    bool ok = png_image_finish_read(&png, nullptr, image->rgb.data(), 0, nullptr) != 0;
+    png_image_free(&png);
+    return ok && rgb;
+}
+
+bool ReadWav(const std::string& path, WavAudio* audio) {
+    std::string bytes = ReadFile(path);
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 8, "WAVEfmt ") != 0 ||
+        bytes.compare(36, 4, "data") != 0)
+        return false;
+    auto u16 = [&](size_t at) { return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8; };
+    auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at)) | static_cast<uint32_t>(u16(at + 2)) << 16; };
+    if (u16(20) != 1 || u16(34) != 16) return false;
+    audio->channels = u16(22);
+    audio->rate = static_cast<int>(u32(24));
+    uint32_t data = u32(40);
+    if (data != bytes.size() - 44 || u32(4) != bytes.size() - 8) return false;
+    audio->samples.resize(data / 2);
+    std::memcpy(audio->samples.data(), bytes.data() + 44, data);
+    return true;
+}
+
+int64_t FirstLoudFrame(const std::vector<int16_t>& samples, int channels, int threshold) {
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (std::abs(samples[i]) > threshold) return static_cast<int64_t>(i / static_cast<size_t>(channels));
+    return -1;
+}
