@@ -121,7 +121,7 @@ TEST(CaptureVideoArguments, FileNamesCannotPassForOptionsOrProtocols) {
         MuxArguments("/usr/bin/ffmpeg", "scratch/v.mkv", "scratch/a.wav", "-y; rm x.mp4", VideoContainer::Mp4);
     EXPECT_EQ(mux.front(), "/usr/bin/ffmpeg");
     EXPECT_EQ(mux.back(), "file:" + cwd + "/-y; rm x.mp4");
-    for (const std::string& name : {"http://host/x.mkv", "/tmp/pipe:1.mkv"}) {
+    for (const char* name : {"http://host/x.mkv", "/tmp/pipe:1.mkv"}) {
         std::vector<std::string> encode = EncodeArguments("ffmpeg", 640, 480, 30, name);
         EXPECT_EQ(encode.back().rfind("file:", 0), 0u) << encode.back();
     }
