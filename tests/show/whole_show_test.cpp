@@ -1,0 +1,94 @@
+// The whole show on the real data archive: started headless and unattended with the
+// fixed-step clock, it plays every scene to the end row, exits 0, leaves the full log,
+// and every scene puts a picture of its own on the screen.
+#include "show/capture_fixture.h"
+#include "support/test_support.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFps = 5;
+
+// The timeline rows of the archive's script: scene N ends at kSceneEnds[N - 1] s.
+constexpr double kSceneEnds[11] = {27, 51, 75, 102, 126, 150, 177, 201, 225, 237, 264};
+
+std::string FrameName(int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%06d.png", frame);
+    return name;
+}
+
+// Share of pixels with a channel above a dim grey: a dark scene on black still has its
+// lit parts, an empty frame has none.
+double LitShare(const RgbImage& image) {
+    size_t lit = 0, pixels = image.rgb.size() / 3;
+    for (size_t i = 0; i < pixels; ++i) {
+        const uint8_t* p = &image.rgb[3 * i];
+        if (p[0] > 48 || p[1] > 48 || p[2] > 48) ++lit;
+    }
+    return pixels ? static_cast<double>(lit) / pixels : 0;
+}
+
+double MeanDifference(const RgbImage& a, const RgbImage& b) {
+    if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 0;
+    double sum = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(a.rgb[i] - b.rgb[i]);
+    return sum / a.rgb.size();
+}
+
+size_t CountOccurrences(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(WholeShow, PlaysEverySceneToTheEndRow) {
+    const std::string archive = std::string(DRIFTMARK_BUILD_DIR) + "/driftmark.dat";
+    if (!fs::exists(archive)) GTEST_SKIP() << "no data archive at " << archive;
+    ScopedWorkDir dir;
+    fs::copy_file(archive, "driftmark.dat");
+
+    ProgramRun run = RunDriftmark("--autostart --no-sound --fixed-fps " +
+                                  std::to_string(kFps) + " --capture frames");
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::string log = ReadFile("demo.log");
+    EXPECT_EQ(log.rfind("---- started ----\nDisplay resolution: 800x600 32bits\n", 0), 0u);
+    EXPECT_NE(log.find("---- supported OpenGL extensions ----\n"), std::string::npos);
+    EXPECT_NE(log.find("---- end of list ----\n"), std::string::npos);
+    EXPECT_GT(CountOccurrences(log, "Unpacked: "), 90u);
+    EXPECT_EQ(CountOccurrences(log, "VKModel3DS: ./data/scenes/"), 10u);
+    EXPECT_GE(CountOccurrences(log, "VKTexture->LoadSkyboxTex: "), 24u);
+    EXPECT_NE(log.find("VKTexture->LoadJPG: ./data/screenshot/scene10.jpg"), std::string::npos);
+    EXPECT_NE(log.find("VKTexture->LoadEnvMapJPG: ./data/textures/envmap0.jpg"),
+              std::string::npos);
+    EXPECT_GT(CountOccurrences(log, "Added keyframe "), 10u * 20u);
+    EXPECT_NE(log.find("FMOD: Using "), std::string::npos);
+    EXPECT_EQ(log.find("user abort"), std::string::npos);
+    const std::string ending = "---- ended ----\n";
+    ASSERT_GE(log.size(), ending.size());
+    EXPECT_EQ(log.substr(log.size() - ending.size()), ending);
+
+    // One frame from the middle of each scene: lit, and unlike its neighbours.
+    std::vector<RgbImage> middles(11);
+    double start = 0;
+    for (int scene = 0; scene < 11; ++scene) {
+        const int frame = static_cast<int>((start + kSceneEnds[scene]) / 2 * kFps);
+        ASSERT_TRUE(ReadPng("frames/" + FrameName(frame), &middles[scene])) << frame;
+        EXPECT_GT(LitShare(middles[scene]), 0.05) << "scene " << scene + 1 << " is black";
+        if (scene > 0)
+            EXPECT_GT(MeanDifference(middles[scene], middles[scene - 1]), 6.0)
+                << "scene " << scene + 1 << " looks like scene " << scene;
+        start = kSceneEnds[scene];
+    }
+}
