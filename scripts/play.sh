@@ -16,4 +16,12 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "play: the show is in $video"
   exit 0
 fi
+# Without any sound device the music still sets the pace, silently ("No Sound"); the
+# program itself would stop with "FMOD: Init Error!" when asked for sound it cannot get.
+runtime=${XDG_RUNTIME_DIR:-/run/user/$(id -u)}
+if ! ls /dev/snd/pcm* >/dev/null 2>&1 && [ -z "${PULSE_SERVER:-}" ] \
+   && [ ! -S "$runtime/pulse/native" ] && [ ! -S "$runtime/pipewire-0" ]; then
+  echo "play: no sound device found, playing without sound"
+  set -- --no-sound "$@"
+fi
 exec ../driftmark "$@"
