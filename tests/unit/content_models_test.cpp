@@ -3,6 +3,7 @@
 #include "models/catalog.h"
 #include "models/mesh.h"
 #include "models/scene_models.h"
+#include "preview/raster.h"
 #include "skies/sky.h"
 
 #include <gtest/gtest.h>
@@ -63,14 +64,33 @@ TEST(ContentModels, SizesTheScenesRelyOn) {
     float nearest = 1e9f, farthest = 0;
     for (const models::Object& o : sculpture.objects)
         for (const Vec3& p : o.mesh.positions) {
-            nearest = std::fmin(nearest, std::hypot(p.x, p.z));
-            farthest = std::fmax(farthest, std::hypot(p.x, p.z));
+            nearest = std::fmin(nearest, models::Length(p));
+            farthest = std::fmax(farthest, models::Length(p));
         }
-    EXPECT_GT(nearest, 3.0f);
+    EXPECT_GT(nearest, 3.5f);
     EXPECT_LT(farthest, 7.0f);
-    // The lake's basin lies below the water (model height 2.55) and its rim above it.
-    EXPECT_LT(models::TerrainHeight(10.5f, 10.0f), 2.0f);
+    // The lake's basin lies below the water (model height 2.55), the shrine's rock
+    // (model 2, -1.3) stands in the water, and the rim rises above it.
+    EXPECT_LT(models::TerrainHeight(8.0f, 5.5f), 1.0f);
+    EXPECT_LT(models::TerrainHeight(2.0f, -1.3f), 2.0f);
     EXPECT_GT(models::TerrainHeight(-20.0f, -20.0f), 3.0f);
+}
+
+// Scene 1 draws the sculpture around the eye turned 90 degrees about X, so the view
+// looks along the model's -Y axis: the sculpture must fill a good part of that view
+// (rings lying edge-on around the eye would leave it empty).
+TEST(ContentModels, SculptureFillsTheOpeningView) {
+    const models::Model sculpture = models::Sculpture();
+    preview::View view{{0, 0, 0}, {0, -1, 0.001f}, 90, 4.0f / 3.0f};
+    const art::Image frame = preview::RenderModel(sculpture, {}, view, 160, 120,
+                                                  [](Vec3) { return art::Color{0, 0, 0}; });
+    int covered = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const art::Color c = frame.Get(x, y);
+            covered += c.r + c.g + c.b > 0;
+        }
+    EXPECT_GT(covered, frame.width * frame.height / 5);
 }
 
 TEST(ContentModels, ClosedPrimitivesFaceOutwards) {

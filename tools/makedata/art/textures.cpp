@@ -182,6 +182,49 @@ Image RoofTexture() {
     });
 }
 
+Image BronzeTexture() {
+    return Render(kSize, kSize, [](float u, float v) {
+        const float cloud = 0.5f + 0.5f * Fbm2(u * 4, v * 4, 4, 5, 151);
+        const float patina = Smoothstep(0.15f, 0.45f, Fbm2(u * 3 + 5, v * 3, 3, 4, 152));
+        const float scratches = 0.5f + 0.5f * Fbm2(u * 2, v * 48, 48, 2, 153);
+        Color c = Mix(Rgb(74, 48, 24), Rgb(132, 92, 48), cloud) * (0.9f + 0.2f * scratches);
+        c = Mix(c, Rgb(46, 88, 78), 0.7f * patina);
+        // Graduations across the band: a tick every 1/16 of the tile, longer every fourth,
+        // between two engraved border lines.
+        const float across = std::fabs(u - 0.5f);
+        const float tick = std::fabs(std::fmod(v * 16 + 0.5f, 1.0f) - 0.5f);
+        const bool major = int(std::floor(v * 16 + 0.5f)) % 4 == 0;
+        const float reach = major ? 0.32f : 0.18f;
+        const float mark = (1 - Smoothstep(0.04f, 0.09f, tick)) * (1 - Smoothstep(reach - 0.02f, reach, across));
+        const float border = 1 - Smoothstep(0.006f, 0.016f, std::fabs(across - 0.4f));
+        c = Mix(c, Rgb(26, 18, 10), 0.85f * std::max(mark, border));
+        const float gleam = Smoothstep(0.02f, 0.0f, std::fabs(across - 0.43f));
+        return Mix(c, Rgb(200, 160, 96), 0.5f * gleam);
+    });
+}
+
+Image LacquerTexture() {
+    return Render(kSize, kSize, [](float u, float v) {
+        const float cloud = 0.5f + 0.5f * Fbm2(u * 3, v * 6, 6, 4, 161);
+        Color c = Mix(Rgb(12, 14, 30), Rgb(30, 34, 62), cloud);
+        // Inlaid gold lines along the ribbon, and gold flecks.
+        const float line = std::min(std::fabs(u - 0.25f), std::fabs(u - 0.75f));
+        c = Mix(Rgb(176, 132, 64), c, Smoothstep(0.008f, 0.016f, line));
+        const float fleck = HashUnit(int(u * kSize), int(v * kSize), 0, 162);
+        if (fleck > 0.992f) c = Mix(c, Rgb(200, 160, 90), 0.8f);
+        return c;
+    });
+}
+
+Image LakebedTexture() {
+    return Render(kSize, kSize, [](float u, float v) {
+        const float silt = 0.5f + 0.5f * Fbm2(u * 6, v * 6, 6, 5, 171);
+        const float weed = Smoothstep(0.2f, 0.5f, Fbm2(u * 3 + 2, v * 3, 3, 4, 172));
+        Color c = Mix(Rgb(4, 8, 14), Rgb(12, 20, 30), silt);
+        return Mix(c, Rgb(8, 18, 14), 0.6f * weed);
+    });
+}
+
 Image ParticlesTexture() {
     Image image(kSize, kSize);
     const int sparks = 90;
@@ -227,10 +270,10 @@ Image WaterTexture() {
         const float wx = 0.25f * Fbm2(u * 4, v * 4, 4, 3, 131);
         const float wy = 0.25f * Fbm2(u * 4 + 7, v * 4, 4, 3, 132);
         const Cell cell = Cellular2(u * 6 + wx, v * 6 + wy, 6, 133);
-        const float line = 1.0f - Smoothstep(0.0f, 0.09f, cell.f2 - cell.f1);
+        const float line = 1.0f - Smoothstep(0.0f, 0.14f, cell.f2 - cell.f1);
         const float depth = 0.5f + 0.5f * Fbm2(u * 3, v * 3, 3, 3, 134);
-        Color c = Mix(Rgb(6, 14, 24), Rgb(14, 30, 46), depth);
-        return Mix(c, Rgb(190, 225, 255), line * line);
+        Color c = Mix(Rgb(16, 34, 60), Rgb(34, 62, 96), depth);
+        return Mix(c, Rgb(225, 240, 255), line * line);
     });
 }
 
@@ -266,7 +309,8 @@ bool SurfaceTexture(const std::string& fileName, Image* out) {
         {"stone.jpg", StoneTexture},     {"marble.jpg", MarbleTexture},   {"sand.jpg", SandTexture},
         {"rock.jpg", RockTexture},       {"metal.jpg", MetalTexture},     {"grid.jpg", GridTexture},
         {"windows.jpg", WindowsTexture}, {"paving.jpg", PavingTexture},   {"terrain.jpg", TerrainTexture},
-        {"roof.jpg", RoofTexture},       {"water.jpg", WaterTexture},
+        {"roof.jpg", RoofTexture},       {"water.jpg", WaterTexture},   {"bronze.jpg", BronzeTexture},
+        {"lacquer.jpg", LacquerTexture},   {"lakebed.jpg", LakebedTexture},
     };
     for (const auto& surface : kSurfaces)
         if (fileName == surface.name) {

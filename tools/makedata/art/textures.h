@@ -21,6 +21,9 @@ Image WindowsTexture();  // glass facade: a grid of dark and lit windows
 Image PavingTexture();   // irregular paving stones
 Image TerrainTexture();  // grass and rock patches
 Image RoofTexture();     // terracotta tiles
+Image BronzeTexture();   // dark bronze with patina and engraved graduations
+Image LacquerTexture();  // blue-black lacquer with inlaid gold lines
+Image LakebedTexture();  // dark silt and weed under the lake water
 
 // Pictures the scenes use directly.
 Image ParticlesTexture();  // soft sparks on black, tiling vertically

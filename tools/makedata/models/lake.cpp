@@ -3,7 +3,8 @@
 //
 // The terrain is drawn at (-0.5, -4.5, 0) and the water at y = -1.95, so the water line
 // is at model height 2.55. The scene's water only covers x, z > -10 (world), so the
-// basin sits in that quadrant and the land elsewhere stays above the water.
+// basin sits in that quadrant and the land elsewhere stays above the water. The
+// shrine's rock (world 1.5, -1.3) stands in the lake, well off the shore.
 #include "models/scene_models.h"
 
 #include "art/noise.h"
@@ -17,8 +18,8 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kWaterLine = 2.55f;
-constexpr float kBasinX = 10.5f, kBasinZ = 10.0f;  // model units (world 10, 10)
-constexpr float kBasinRadius = 14.5f;
+constexpr float kBasinX = 8.0f, kBasinZ = 5.5f;  // model units (world 7.5, 5.5)
+constexpr float kBasinRadius = 12.5f;
 
 }  // namespace
 
@@ -41,12 +42,16 @@ float TerrainHeight(float x, float z) {
 Model Terrain() {
     Model model;
     const int grass = model.AddTextured("grass", "terrain.jpg");
-    const int sand = model.AddTextured("shore", "sand.jpg");
+    const int bed = model.AddTextured("lake bed", "lakebed.jpg");
     Mesh& mesh = model.NewObject("terrain");
-    AddHeightField(mesh, grass, -38.5f, -39, 39.5f, 39, 96, 96, TerrainHeight, {0.125f});
+    AddHeightField(mesh, grass, -38.5f, -39, 39.5f, 39, 108, 108, TerrainHeight, {0.3f});
+    // The water is only added light, so what lies under it must be dark for the
+    // ripples to read as water: a dark bed, and the shallows keep the bank's own
+    // colour so the shore line is where the water plane cuts the bank, not a triangle
+    // edge.
     for (Triangle& t : mesh.triangles) {
-        const float y = (mesh.positions[t.a].y + mesh.positions[t.b].y + mesh.positions[t.c].y) / 3;
-        if (y < kWaterLine + 0.6f) t.material = sand;
+        const float hi = std::max({mesh.positions[t.a].y, mesh.positions[t.b].y, mesh.positions[t.c].y});
+        if (hi < kWaterLine + 0.05f) t.material = bed;
     }
     return model;
 }
@@ -59,10 +64,16 @@ Model Shrine() {
     const int lamp = model.AddColored("lamp", 255, 200, 110);
 
     Mesh& islet = model.NewObject("rock");
+    const int bed = model.AddTextured("lake bed", "lakebed.jpg");
     AddLathe(islet, rock, {{0.75f, -0.6f}, {0.7f, 0.0f}, {0.6f, 0.2f}, {0.48f, 0.34f}, {0.0f, 0.38f}},
              40, {2.0f}, true, [](float angle, float along) {
                  return 1.0f + 0.18f * art::Fbm2(std::cos(angle) * 2 + 9, std::sin(angle) * 2 + along * 3, 0, 3, 811);
              });
+    // Under the water (scene 7 draws the shrine at y -2.26, scale 3: the water line is
+    // at model height 0.1) the rock is dark, like the lake bed around it.
+    for (Triangle& t : islet.triangles)
+        if (std::max({islet.positions[t.a].y, islet.positions[t.b].y, islet.positions[t.c].y}) < 0.08f)
+            t.material = bed;
 
     Mesh& tower = model.NewObject("tower");
     AddLathe(tower, stone, {{0.4f, 0.3f}, {0.4f, 0.42f}, {0.3f, 0.42f}, {0.3f, 0.48f}}, 32, {4.0f}, true);

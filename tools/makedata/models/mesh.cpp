@@ -231,25 +231,16 @@ void AddHeightField(Mesh& mesh, int material, float x0, float z0, float x1, floa
             mesh.AddQuad(index(i, j), index(i, j + 1), index(i + 1, j + 1), index(i + 1, j), material);
 }
 
-void AddSweep(Mesh& mesh, int material, const std::vector<Vec3>& path,
-              const std::vector<Vec2>& section, bool closed, float twistTurns, Mapping mapping) {
+namespace {
+
+// Lays the section along the path: ring i has its section's x axis along xAxes[i]
+// (perpendicular to the path), plus `twistTurns` turns spread over the length.
+void SweepFrames(Mesh& mesh, int material, const std::vector<Vec3>& path,
+                 const std::vector<Vec3>& tangents, const std::vector<Vec3>& xAxes,
+                 const std::vector<Vec2>& section, bool closed, float twistTurns,
+                 float closingTurn, Mapping mapping) {
     const int n = int(path.size()), k = int(section.size());
-    if (n < 2 || k < 3) return;
     auto point = [&](int i) { return path[closed ? (i % n + n) % n : std::clamp(i, 0, n - 1)]; };
-    std::vector<Vec3> tangents(n), normals(n);
-    for (int i = 0; i < n; ++i) tangents[i] = Normalize(point(i + 1) - point(i - 1));
-    normals[0] = PerpendicularTo(tangents[0]);
-    for (int i = 1; i < n; ++i) {
-        const Vec3 t = tangents[i];
-        normals[i] = Normalize(normals[i - 1] - t * Dot(normals[i - 1], t));
-    }
-    // On a closed path the carried frame comes back turned; spread that turn evenly.
-    float closingTurn = 0;
-    if (closed) {
-        const Vec3 t0 = tangents[0];
-        Vec3 carried = Normalize(normals[n - 1] - t0 * Dot(normals[n - 1], t0));
-        closingTurn = std::atan2(Dot(Cross(carried, normals[0]), t0), Dot(carried, normals[0]));
-    }
     float perimeter = 0;
     for (int s = 0; s < k; ++s) {
         const Vec2 a = section[s], b = section[(s + 1) % k];
@@ -264,7 +255,7 @@ void AddSweep(Mesh& mesh, int material, const std::vector<Vec3>& path,
         const int p = i % n;
         const float angle = (closed ? closingTurn * i / n : 0) + 2 * kPi * twistTurns * i / (rings - 1);
         const Vec3 t = tangents[p];
-        const Vec3 nrm = normals[p];
+        const Vec3 nrm = xAxes[p];
         const Vec3 bin = Cross(t, nrm);
         const Vec3 nx = nrm * std::cos(angle) + bin * std::sin(angle);
         const Vec3 by = Cross(t, nx);
@@ -287,6 +278,55 @@ void AddSweep(Mesh& mesh, int material, const std::vector<Vec3>& path,
             else mesh.AddTriangle(c, index(ring, s + 1), index(ring, s), material);
         }
     }
+}
+
+std::vector<Vec3> PathTangents(const std::vector<Vec3>& path, bool closed) {
+    const int n = int(path.size());
+    auto point = [&](int i) { return path[closed ? (i % n + n) % n : std::clamp(i, 0, n - 1)]; };
+    std::vector<Vec3> tangents(n);
+    for (int i = 0; i < n; ++i) tangents[i] = Normalize(point(i + 1) - point(i - 1));
+    return tangents;
+}
+
+}  // namespace
+
+void AddSweep(Mesh& mesh, int material, const std::vector<Vec3>& path,
+              const std::vector<Vec2>& section, bool closed, float twistTurns, Mapping mapping) {
+    const int n = int(path.size()), k = int(section.size());
+    if (n < 2 || k < 3) return;
+    const std::vector<Vec3> tangents = PathTangents(path, closed);
+    std::vector<Vec3> normals(n);
+    normals[0] = PerpendicularTo(tangents[0]);
+    for (int i = 1; i < n; ++i) {
+        const Vec3 t = tangents[i];
+        normals[i] = Normalize(normals[i - 1] - t * Dot(normals[i - 1], t));
+    }
+    // On a closed path the carried frame comes back turned; spread that turn evenly.
+    float closingTurn = 0;
+    if (closed) {
+        const Vec3 t0 = tangents[0];
+        Vec3 carried = Normalize(normals[n - 1] - t0 * Dot(normals[n - 1], t0));
+        closingTurn = std::atan2(Dot(Cross(carried, normals[0]), t0), Dot(carried, normals[0]));
+    }
+    SweepFrames(mesh, material, path, tangents, normals, section, closed, twistTurns, closingTurn,
+                mapping);
+}
+
+void AddSweepAround(Mesh& mesh, int material, const std::vector<Vec3>& path,
+                    const std::vector<Vec2>& section, bool closed, Vec3 centre, float twistTurns,
+                    Mapping mapping) {
+    const int n = int(path.size()), k = int(section.size());
+    if (n < 2 || k < 3) return;
+    const std::vector<Vec3> tangents = PathTangents(path, closed);
+    std::vector<Vec3> xAxes(n);
+    for (int i = 0; i < n; ++i) {
+        const Vec3 t = tangents[i];
+        Vec3 out = path[i] - centre;
+        out = out - t * Dot(out, t);
+        // The section's y axis points away from the centre, so x = y cross t.
+        xAxes[i] = Length(out) > 1e-6f ? Normalize(Cross(out, t)) : PerpendicularTo(t);
+    }
+    SweepFrames(mesh, material, path, tangents, xAxes, section, closed, twistTurns, 0, mapping);
 }
 
 std::vector<Vec3> CirclePath(float radius, int segments) {

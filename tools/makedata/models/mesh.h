@@ -101,6 +101,12 @@ void AddSweep(Mesh& mesh, int material, const std::vector<Vec3>& path,
               const std::vector<Vec2>& section, bool closed, float twistTurns = 0,
               Mapping mapping = {});
 
+// Like AddSweep, but the section's y axis points away from `centre` at every point
+// (a band round a sphere shows its broad face to the middle), plus `twistTurns` turns.
+void AddSweepAround(Mesh& mesh, int material, const std::vector<Vec3>& path,
+                    const std::vector<Vec2>& section, bool closed, Vec3 centre,
+                    float twistTurns = 0, Mapping mapping = {});
+
 // Points on a circle in the XZ plane (y = 0), counter-clockwise seen from above.
 std::vector<Vec3> CirclePath(float radius, int segments);
 // A circle as a 2D cross-section.

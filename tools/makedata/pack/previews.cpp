@@ -22,7 +22,8 @@ bool WritePreviews(const std::string& dir) {
                    ContactSheet({StoneTexture(), MarbleTexture(), SandTexture(), RockTexture(),
                                  MetalTexture(), GridTexture(), WindowsTexture(), PavingTexture(),
                                  TerrainTexture(), RoofTexture(), ParticlesTexture(), NoiseTexture(),
-                                 WaterTexture(), EnvMapTexture()},
+                                 WaterTexture(), EnvMapTexture(), BronzeTexture(), LacquerTexture(),
+                                 LakebedTexture()},
                                 5, 256));
     ok &= WritePng(dir + "/pictures.png",
                    ContactSheet({TitleLogo(), TitleLogoMask(), FrameFace(), FrameMask(), SpareFrame()}, 3, 384));
