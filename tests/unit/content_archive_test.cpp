@@ -15,11 +15,18 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string BuildDir(const char* name) { return std::string(DRIFTMARK_BUILD_DIR) + "/content_test/" + name; }
+// Each test runs in its own process (ctest runs them side by side), so each process
+// builds under its own directory.
+std::string BuildRoot() {
+    return std::string(DRIFTMARK_BUILD_DIR) + "/content_test/" + std::to_string(getpid());
+}
+std::string BuildDir(const char* name) { return BuildRoot() + "/" + name; }
 
 std::string Slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -34,6 +41,10 @@ protected:
         options.outDir = BuildDir("a");
         options.music = false;
         built_ = pack::BuildContent(options);
+    }
+    static void TearDownTestSuite() {
+        std::error_code error;
+        fs::remove_all(BuildRoot(), error);
     }
     static bool built_;
 };
