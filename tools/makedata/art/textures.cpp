@@ -225,6 +225,18 @@ Image LakebedTexture() {
     });
 }
 
+Image SeaTexture() {
+    return Render(kSize, kSize, [](float u, float v) {
+        const float wx = 0.3f * Fbm2(u * 6, v * 6, 6, 3, 181);
+        const float wy = 0.3f * Fbm2(u * 6 + 3, v * 6, 6, 3, 182);
+        const Cell cell = Cellular2(u * 12 + wx, v * 12 + wy, 12, 183);
+        const float crest = 1.0f - Smoothstep(0.0f, 0.25f, cell.f2 - cell.f1);
+        const float swell = 0.5f + 0.5f * Fbm2(u * 2, v * 2, 2, 4, 184);
+        const Color c = Mix(Rgb(12, 28, 48), Rgb(30, 56, 82), swell);
+        return Mix(c, Rgb(84, 118, 150), 0.6f * crest * crest);
+    });
+}
+
 Image ParticlesTexture() {
     Image image(kSize, kSize);
     const int sparks = 90;
@@ -311,6 +323,7 @@ bool SurfaceTexture(const std::string& fileName, Image* out) {
         {"windows.jpg", WindowsTexture}, {"paving.jpg", PavingTexture},   {"terrain.jpg", TerrainTexture},
         {"roof.jpg", RoofTexture},       {"water.jpg", WaterTexture},   {"bronze.jpg", BronzeTexture},
         {"lacquer.jpg", LacquerTexture},   {"lakebed.jpg", LakebedTexture},
+        {"sea.jpg", SeaTexture},
     };
     for (const auto& surface : kSurfaces)
         if (fileName == surface.name) {

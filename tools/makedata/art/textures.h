@@ -24,6 +24,7 @@ Image RoofTexture();     // terracotta tiles
 Image BronzeTexture();   // dark bronze with patina and engraved graduations
 Image LacquerTexture();  // blue-black lacquer with inlaid gold lines
 Image LakebedTexture();  // dark silt and weed under the lake water
+Image SeaTexture();      // the island's sea: soft wave crests on deep blue
 
 // Pictures the scenes use directly.
 Image ParticlesTexture();  // soft sparks on black, tiling vertically

@@ -1,11 +1,16 @@
-// The island of scene 2 (drawn seven times larger): a rocky height field rising from a
-// flat sea, a sunken pool in the middle ringed by standing stones, and three arches on
-// the plateau. Everything stays within +-5 across and +-1.3 high.
+// The island of scene 2 (drawn seven times larger): a ring of terraced rock round a
+// lagoon, broken by an inlet where the sea runs in, with arches on the crest, a low
+// islet in the lagoon ringed by standing stones (the glassy tube hangs down into its
+// middle) and sea stacks offshore. Everything stays within +-5 across and +-1.3 high.
+//
+// The scene's light is a point at world (0, 1, 0), model height 0.14, above the lagoon:
+// the inner cliffs and the stones face it, the outer slopes stand dark against the sky.
 #include "models/architecture.h"
 #include "models/scene_models.h"
 
 #include "art/noise.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace models {
@@ -14,18 +19,52 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kSeaLevel = -0.6f;
+constexpr float kInletAngle = 20 * kPi / 180;  // where the sea runs into the lagoon
+constexpr float kIsletTop = -0.47f;
+
+// Angular distance between two angles (radians), in [0, pi].
+float AngleBetween(float a, float b) {
+    const float d = std::fmod(std::fabs(a - b), 2 * kPi);
+    return std::min(d, 2 * kPi - d);
+}
+
+// Flat steps with steep risers: each band of `step` keeps level for most of its
+// width and climbs in its last quarter.
+float Terraced(float h, float step) {
+    const float q = h / step, base = std::floor(q);
+    return (base + art::Smoothstep(0.7f, 1.0f, q - base)) * step;
+}
 
 float IslandHeight(float x, float z) {
     const float r = std::sqrt(x * x + z * z);
     const float angle = std::atan2(z, x);
-    const float coast = 3.0f + 0.35f * art::Fbm2(std::cos(angle) * 2 + 5, std::sin(angle) * 2 + 5, 0, 3, 501);
-    // Plateau, falling to the sea beyond the coast line.
-    float h = 0.15f - 0.9f * art::Smoothstep(coast - 0.9f, coast + 0.2f, r);
-    h += 0.22f * art::Ridged2(x * 0.9f + 10, z * 0.9f + 10, 0, 4, 502) * art::Smoothstep(coast, 1.0f, r);
-    h += 0.04f * art::Fbm2(x * 3, z * 3, 0, 3, 503);
-    // The pool in the middle, where the glassy tube hangs down.
-    h -= 0.5f * art::Smoothstep(0.75f, 0.35f, r);
-    return h;
+    const float cx = std::cos(angle), sz = std::sin(angle);
+    const float coast = 3.3f + 0.3f * art::Fbm2(cx * 2 + 5, sz * 2 + 5, 0, 3, 501);
+    const float lagoon = 1.7f + 0.15f * art::Fbm2(cx * 2 + 9, sz * 2 + 9, 0, 3, 504);
+    // The crest rises and falls round the ring and drops to the sea at the inlet.
+    float crest = 0.12f + 0.42f * art::Ridged2(cx * 1.5f + 3, sz * 1.5f + 3, 0, 3, 505);
+    crest = -0.85f + (crest + 0.85f) * art::Smoothstep(0.12f, 0.32f, AngleBetween(angle, kInletAngle));
+    const float ring = art::Smoothstep(lagoon, lagoon + 0.35f, r) * art::Smoothstep(coast + 0.25f, lagoon + 0.8f, r);
+    float h = -0.85f + (crest + 0.85f) * ring;
+    h += 0.12f * ring * art::Ridged2(x * 1.4f + 10, z * 1.4f + 10, 0, 4, 502);
+    h = 0.35f * h + 0.65f * Terraced(h, 0.14f);
+    h += 0.02f * art::Fbm2(x * 4, z * 4, 0, 3, 503);
+    // The islet in the lagoon: a low flat rock round the origin.
+    const float islet = kIsletTop + 0.015f * art::Fbm2(x * 5, z * 5, 0, 2, 506);
+    return std::max(h, r < 0.95f ? islet - 0.4f * art::Smoothstep(0.75f, 0.95f, r) : -1.0f);
+}
+
+// A weathered pillar of rock standing in the sea.
+void AddSeaStack(Mesh& mesh, int material, Vec3 foot, float height, float radius, int seed) {
+    const size_t mark = mesh.positions.size();
+    AddLathe(mesh, material,
+             {{radius * 1.3f, -0.3f}, {radius, 0.25f * height}, {radius * 0.85f, 0.7f * height},
+              {radius * 0.6f, height}, {0, height + 0.05f}},
+             20, {1.5f}, true, [seed](float angle, float along) {
+                 return 1.0f + 0.3f * art::Fbm2(std::cos(angle) * 1.5f + seed, std::sin(angle) * 1.5f + along * 2,
+                                                0, 3, 520 + uint32_t(seed));
+             });
+    mesh.TransformFrom(mark, Transform::Translate(foot));
 }
 
 }  // namespace
@@ -33,49 +72,70 @@ float IslandHeight(float x, float z) {
 Model Island() {
     Model model;
     const int rock = model.AddTextured("rock", "rock.jpg");
-    const int sand = model.AddTextured("sand", "sand.jpg");
+    const int turf = model.AddTextured("turf", "terrain.jpg");
     const int stone = model.AddTextured("stone", "stone.jpg");
-    const int sea = model.AddTextured("sea", "water.jpg");
+    const int sea = model.AddTextured("sea", "sea.jpg");
 
     Mesh& sea_mesh = model.NewObject("sea");
     AddHeightField(sea_mesh, sea, -5, -5, 5, 5, 8, 8, [](float, float) { return kSeaLevel; }, {1.0f});
 
+    // Level faces of the terraces carry turf; risers and slopes show the rock.
     Mesh& ground = model.NewObject("island");
-    AddHeightField(ground, rock, -3.6f, -3.6f, 3.6f, 3.6f, 72, 72, IslandHeight, {1.2f});
-    // Beaches: faces near the water line take the sand.
+    AddHeightField(ground, rock, -3.9f, -3.9f, 3.9f, 3.9f, 96, 96, IslandHeight, {1.2f});
     for (Triangle& t : ground.triangles) {
-        const float y = (ground.positions[t.a].y + ground.positions[t.b].y + ground.positions[t.c].y) / 3;
-        if (y < kSeaLevel + 0.12f) t.material = sand;
+        const Vec3 a = ground.positions[t.a], b = ground.positions[t.b], c = ground.positions[t.c];
+        const Vec3 n = Normalize(Cross(b - a, c - a));
+        if (std::fabs(n.y) > 0.93f && std::min({a.y, b.y, c.y}) > kSeaLevel + 0.05f) t.material = turf;
     }
 
     Mesh& stones = model.NewObject("stones");
     for (int i = 0; i < 9; ++i) {
         const float a = 2 * kPi * i / 9;
-        const float x = 1.05f * std::cos(a), z = 1.05f * std::sin(a);
-        const float base = IslandHeight(x, z) - 0.1f;
-        const float tall = 0.42f + 0.12f * art::HashUnit(i, 0, 0, 511);
+        const float x = 0.7f * std::cos(a), z = 0.7f * std::sin(a);
+        const float tall = 0.36f + 0.14f * art::HashUnit(i, 0, 0, 511);
         const size_t mark = stones.positions.size();
-        AddBox(stones, stone, {-0.07f, 0, -0.12f}, {0.07f, tall, 0.12f}, {2.0f});
-        stones.TransformFrom(mark, Transform::RotateZ(4 * (art::HashUnit(i, 1, 0, 511) - 0.5f))
+        AddBox(stones, stone, {-0.05f, 0, -0.09f}, {0.05f, tall, 0.09f}, {2.0f});
+        stones.TransformFrom(mark, Transform::RotateZ(5 * (art::HashUnit(i, 1, 0, 511) - 0.5f))
                                        .Then(Transform::RotateY(-a * 180 / kPi))
-                                       .Then(Transform::Translate({x, base, z})));
+                                       .Then(Transform::Translate({x, kIsletTop - 0.05f, z})));
+    }
+    // Lintels across every other pair, as in a ring of trilithons.
+    for (int i = 0; i < 9; i += 3) {
+        const float a0 = 2 * kPi * i / 9, a1 = 2 * kPi * (i + 1) / 9;
+        const float mid = (a0 + a1) / 2;
+        const size_t mark = stones.positions.size();
+        AddBox(stones, stone, {-0.3f, 0, -0.06f}, {0.3f, 0.07f, 0.06f}, {2.0f});
+        stones.TransformFrom(mark, Transform::RotateY(90 - mid * 180 / kPi)
+                                       .Then(Transform::Translate({0.7f * std::cos(mid), kIsletTop + 0.3f,
+                                                                   0.7f * std::sin(mid)})));
     }
 
     Mesh& arches = model.NewObject("arches");
     for (int i = 0; i < 3; ++i) {
-        const float a = kPi / 6 + 2 * kPi * i / 3;
-        const float x = 2.0f * std::cos(a), z = 2.0f * std::sin(a);
+        const float a = kInletAngle + 2 * kPi * (i + 0.5f) / 3;
+        const float radius = 2.3f;
+        const float x = radius * std::cos(a), z = radius * std::sin(a);
         ArchStyle style;
-        style.span = 0.5f;
-        style.pierHeight = 0.55f;
-        style.pierWidth = 0.16f;
-        style.depth = 0.2f;
-        style.ringWidth = 0.14f;
+        style.span = 0.4f;
+        style.pierHeight = 0.38f;
+        style.pierWidth = 0.12f;
+        style.depth = 0.16f;
+        style.ringWidth = 0.11f;
         style.stones = 9;
-        style.mapping = {2.0f};
-        const float base = IslandHeight(x, z) - 0.12f;
-        // Each arch faces the island's centre.
+        style.brokenStones = i == 1 ? 3 : 0;
+        style.mapping = {2.5f};
+        const float base = IslandHeight(x, z) - 0.05f;
+        // Each arch faces the lagoon.
         AddArch(arches, stone, {x, base, z}, 90 - a * 180 / kPi, style);
+    }
+
+    Mesh& stacks = model.NewObject("sea stacks");
+    for (int i = 0; i < 6; ++i) {
+        const float a = 2 * kPi * (i + 0.3f * art::HashUnit(i, 0, 0, 530)) / 6 + 0.4f;
+        const float radius = 3.95f + 0.5f * art::HashUnit(i, 1, 0, 530);
+        if (AngleBetween(a, kInletAngle) < 0.35f) continue;  // keep the way in open
+        AddSeaStack(stacks, rock, {radius * std::cos(a), kSeaLevel, radius * std::sin(a)},
+                    0.35f + 0.5f * art::HashUnit(i, 2, 0, 530), 0.16f + 0.08f * art::HashUnit(i, 3, 0, 530), i);
     }
     return model;
 }

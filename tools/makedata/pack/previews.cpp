@@ -23,7 +23,7 @@ bool WritePreviews(const std::string& dir) {
                                  MetalTexture(), GridTexture(), WindowsTexture(), PavingTexture(),
                                  TerrainTexture(), RoofTexture(), ParticlesTexture(), NoiseTexture(),
                                  WaterTexture(), EnvMapTexture(), BronzeTexture(), LacquerTexture(),
-                                 LakebedTexture()},
+                                 LakebedTexture(), SeaTexture()},
                                 5, 256));
     ok &= WritePng(dir + "/pictures.png",
                    ContactSheet({TitleLogo(), TitleLogoMask(), FrameFace(), FrameMask(), SpareFrame()}, 3, 384));

@@ -63,13 +63,17 @@ Keyframe CameraKey(float time, Vec3 eye, Vec3 target, float viewBack, int mode, 
 const std::vector<PathSpec>& PathSpecs() {
     static const std::vector<PathSpec> specs = [] {
         std::vector<PathSpec> s;
-        // Scene 2: round the island and in over the plateau to the pool.
+        // Scene 2: high round the island looking down into its lagoon, down past the
+        // sea stacks, in through the inlet at 20 degrees, and across the lagoon to the
+        // stone ring where the tube hangs.
         s.push_back({"scenes/scene01/scene01.vkc", 2, 24000, 0, {0},
-                     {{0, Polar(200, 30, 7.5f), {0, 1.5f, 0}},
-                      {6000, Polar(240, 24, 6.5f), {0, 1.5f, 0}},
-                      {12000, Polar(290, 19, 5.5f), {0, 1.0f, 0}},
-                      {18000, Polar(340, 11, 5.5f), {0, 0.5f, 0}, 2},
-                      {24000, Polar(20, 9, 4.8f), {0, -1.0f, 0}}}});
+                     {{0, Polar(200, 31, 8.5f), {0, -2.5f, 0}},
+                      {6000, Polar(255, 26, 8.5f), {0, -2.5f, 0}},
+                      {11000, Polar(325, 31, 4.0f), {0, -1.0f, 0}},
+                      {15000, Polar(15, 25, 1.2f), {0, -0.5f, 0}},
+                      {18500, Polar(20, 11, 0.8f), {0, -1.0f, 0}},
+                      {21000, Polar(60, 7.5f, 1.0f), {0, -1.2f, 0}, 2},
+                      {24000, Polar(110, 7.5f, 1.8f), {0, -1.5f, 0}}}});
         // Scene 3: along the glowing tunnel.
         s.push_back({"scenes/scene02/scene02.vkc", 3, 24000, 0, {1}, TunnelFlight(0, 240, 24000, 8)});
         // Scene 4: once round the temple inside the walls.
@@ -81,16 +85,17 @@ const std::vector<PathSpec>& PathSpecs() {
                       {18000, Polar(255, 10.5f, 3.2f), {0, 2.2f, 0}},
                       {22500, Polar(300, 9.0f, 2.2f), {0, 2.6f, 0}, 2},
                       {27000, Polar(345, 8.0f, 1.8f), {0, 3.0f, 0}}}});
-        // Scene 5: in between two columns, round the pillar of light, and out.
+        // Scene 5: in through both rings, round the pillar of light inside the
+        // colonnade, and out through a gap on the far side.
         s.push_back({"scenes/scene04/scene04.vkc", 5, 24000, 0, {4},
-                     {{0, Polar(22.5f, 12, 1.4f), {0, 0.3f, 0}},
-                      {4000, Polar(22.5f, 8, 1.2f), {0, 0.3f, 0}},
-                      {8000, Polar(22.5f, 3.6f, 1.0f), {0, 0.2f, 0}},
-                      {11000, Polar(80, 3.4f, 0.5f), {0, 0.6f, 0}},
-                      {14000, Polar(140, 3.4f, 1.5f), {0, 0.0f, 0}},
-                      {17000, Polar(202.5f, 3.6f, 1.0f), {0, 0.3f, 0}},
-                      {20000, Polar(202.5f, 7.5f, 1.3f), {0, 0.5f, 0}, 2},
-                      {24000, Polar(202.5f, 11.5f, 1.8f), {0, 0.8f, 0}}}});
+                     {{0, Polar(22.5f, 9.0f, 1.3f), {0, 0.2f, 0}},
+                      {5000, Polar(22.5f, 4.6f, 0.8f), {0, 0.2f, 0}},
+                      {9000, Polar(90, 4.4f, 0.5f), {0, 0.3f, 0}},
+                      {12000, Polar(157.5f, 4.2f, 0.7f), {0, 0.2f, 0}},
+                      {15000, Polar(157.5f, 1.7f, 0.3f), {0, 0.3f, 0}},
+                      {18000, Polar(225, 1.7f, 0.1f), {0, 0.4f, 0}},
+                      {20500, Polar(292.5f, 1.8f, 0.4f), {0, 0.2f, 0}, 2},
+                      {24000, Polar(292.5f, 5.5f, 0.5f), {0, 0.2f, 0}}}});
         // Scene 6: round the town, over its roofs and down again.
         s.push_back({"scenes/scene05/scene05.vkc", 6, 24000, 2, {5},
                      {{0, Polar(230, 15, 5), {0, 3, 0}},
@@ -106,14 +111,16 @@ const std::vector<PathSpec>& PathSpecs() {
                       {14000, {8.5f, 1.2f, -1}, {1.5f, 0.8f, -1.3f}},
                       {20000, {14, 2.0f, 4}, {22, 1.5f, 20}, 2},
                       {27000, {10, 2.6f, 12}, {24, 3.5f, 30}}}});
-        // Scene 8: past the colonnade and through the middle arch of the arcade.
+        // Scene 8: past the colonnade, through the middle arch of the arcade, and round
+        // to look back at both.
         s.push_back({"scenes/scene07/scene07.vkc", 8, 24000, 0, {8},
                      {{0, {-16, 2.6f, 8}, {-4, 1.5f, -4}},
                       {6500, {-6, 2.0f, 1.5f}, {-3, 2, -5}},
                       {12000, {1, 1.9f, 1.0f}, {3, 2, -5}},
                       {15500, {4.3f, 1.8f, -0.1f}, {12, 2, -0.1f}},
-                      {18500, {9.8f, 1.8f, -0.1f}, {16, 2.2f, -0.3f}, 2},
-                      {24000, {15, 3.0f, -2}, {-10, 2.5f, 2}}}});
+                      {17500, {11.5f, 2.0f, 0.4f}, {13, 2.0f, -6}},
+                      {20500, {13.5f, 2.6f, -2}, {4, 2, -3}},
+                      {24000, {15.5f, 3.4f, -6.5f}, {0, 2.5f, -3}}}});
         // Scene 9: inside the sculpture, turning with it.
         {
             std::vector<ControlPoint> inside;
@@ -127,12 +134,12 @@ const std::vector<PathSpec>& PathSpecs() {
         }
         // Scene 10: back along the tunnel under the greetings.
         s.push_back({"scenes/scene09/scene09.vkc", 10, 12000, 0, {1}, TunnelFlight(300, 190, 12000, 4)});
-        // Scene 11: a slow arc round the column ring behind the credits.
+        // Scene 11: a slow arc between the two rings of columns behind the credits.
         s.push_back({"scenes/scene10/scene10.vkc", 11, 27000, 0, {4},
-                     {{0, Polar(100, 12, 1.6f), {0, 1.0f, 0}},
-                      {9000, Polar(150, 11, 2.6f), {0, 1.2f, 0}},
-                      {18000, Polar(200, 12.5f, 3.4f), {0, 1.2f, 0}},
-                      {27000, Polar(250, 13, 2.2f), {0, 1.0f, 0}}}});
+                     {{0, Polar(100, 4.8f, 1.7f), {0, -0.2f, 0}},
+                      {9000, Polar(150, 4.5f, 2.2f), {0, -0.2f, 0}},
+                      {18000, Polar(200, 4.7f, 2.6f), {0, -0.3f, 0}},
+                      {27000, Polar(250, 5.0f, 2.0f), {0, -0.2f, 0}}}});
         return s;
     }();
     return specs;
