@@ -11,26 +11,26 @@
 TEST(ContentPaths, KeysCoverTheSceneInOrderWithinTheTable) {
     const float lengths[] = {24000, 24000, 27000, 24000, 24000, 27000, 24000, 24000, 12000, 27000};
     bool smooth = false, linear = false;
-    ASSERT_EQ(paths::PathSpecs().size(), 10u);
-    for (size_t i = 0; i < paths::PathSpecs().size(); ++i) {
-        const paths::PathSpec& spec = paths::PathSpecs()[i];
-        EXPECT_EQ(spec.lengthMs, lengths[i]) << spec.file;
-        const std::vector<Keyframe> keys = paths::MakeKeys(spec);
+    ASSERT_EQ(paths::FlightPlans().size(), 10u);
+    for (size_t i = 0; i < paths::FlightPlans().size(); ++i) {
+        const paths::FlightPlan& plan = paths::FlightPlans()[i];
+        EXPECT_EQ(plan.lengthMs, lengths[i]) << plan.file;
+        const std::vector<Keyframe> keys = paths::MakeKeys(plan);
         ASSERT_GE(keys.size(), 2u);
-        EXPECT_LE(keys.size(), 255u) << spec.file;  // the slot after the last key stays free
-        EXPECT_EQ(keys.front().time, 0.0f) << spec.file;
-        EXPECT_GE(keys.back().time, spec.lengthMs) << spec.file;
+        EXPECT_LE(keys.size(), 255u) << plan.file;  // the slot after the last key stays free
+        EXPECT_EQ(keys.front().time, 0.0f) << plan.file;
+        EXPECT_GE(keys.back().time, plan.lengthMs) << plan.file;
         for (size_t k = 0; k < keys.size(); ++k) {
-            EXPECT_TRUE(keys[k].mode == 1 || keys[k].mode == 2) << spec.file;
+            EXPECT_TRUE(keys[k].mode == 1 || keys[k].mode == 2) << plan.file;
             smooth |= keys[k].mode == 2;
             linear |= keys[k].mode == 1;
             if (k > 0) {
-                EXPECT_GT(keys[k].time, keys[k - 1].time) << spec.file << " key " << k;
+                EXPECT_GT(keys[k].time, keys[k - 1].time) << plan.file << " key " << k;
                 // Angles are interpolated as numbers: turns stay unwrapped and unhurried
                 // (at most 60 degrees a second), never a jump the long way round.
                 const float seconds = (keys[k].time - keys[k - 1].time) / 1000;
-                EXPECT_LE(std::fabs(keys[k].rotation.y - keys[k - 1].rotation.y), 60 * seconds) << spec.file;
-                EXPECT_LE(std::fabs(keys[k].rotation.y - keys[k - 1].rotation.y), 180.0f) << spec.file;
+                EXPECT_LE(std::fabs(keys[k].rotation.y - keys[k - 1].rotation.y), 60 * seconds) << plan.file;
+                EXPECT_LE(std::fabs(keys[k].rotation.y - keys[k - 1].rotation.y), 180.0f) << plan.file;
             }
         }
     }
@@ -41,8 +41,8 @@ TEST(ContentPaths, KeysCoverTheSceneInOrderWithinTheTable) {
 TEST(ContentPaths, FlightsKeepClearOfModelsPropsAndSkyBox) {
     std::vector<models::Model> built;
     for (const models::CatalogEntry& entry : models::ModelCatalog()) built.push_back(entry.build());
-    for (const paths::PathSpec& spec : paths::PathSpecs()) {
-        const paths::Clearance c = paths::CheckFlight(spec, paths::MakeKeys(spec), built, 0.5f, 100);
+    for (const paths::FlightPlan& plan : paths::FlightPlans()) {
+        const paths::Clearance c = paths::CheckFlight(plan, paths::MakeKeys(plan), built, 0.5f, 100);
         for (const std::string& problem : c.problems) ADD_FAILURE() << problem;
     }
 }
@@ -50,7 +50,7 @@ TEST(ContentPaths, FlightsKeepClearOfModelsPropsAndSkyBox) {
 TEST(ContentPaths, EyeFollowsTheViewOffsetOfItsScene) {
     // Scene 7 moves the view 5 units back from the camera: the key's position is the
     // eye pushed 5 units forward, and EyeOfKey undoes exactly that.
-    const paths::PathSpec& lake = paths::PathSpecs()[5];
+    const paths::FlightPlan& lake = paths::FlightPlans()[5];
     ASSERT_EQ(lake.viewBack, 5);
     const Keyframe first = paths::MakeKeys(lake).front();
     const models::Vec3 eye = paths::EyeOfKey(first, lake.viewBack);

@@ -171,11 +171,11 @@ bool WritePictures(const fs::path& data, const BuildOptions& options) {
 }
 
 bool WritePaths(const fs::path& data) {
-    for (const paths::PathSpec& spec : paths::PathSpecs()) {
-        const std::vector<Keyframe> keys = paths::MakeKeys(spec);
-        const fs::path file = data / spec.file;
+    for (const paths::FlightPlan& plan : paths::FlightPlans()) {
+        const std::vector<Keyframe> keys = paths::MakeKeys(plan);
+        const fs::path file = data / plan.file;
         if (!Ensure(file) || !formats::WriteVKC(file.string(), keys.data(), int(keys.size())))
-            return Fail(spec.file);
+            return Fail(plan.file);
     }
     return true;
 }

@@ -54,9 +54,9 @@ bool WritePreviews(const std::string& dir) {
     ok &= WritePng(dir + "/models_2.png", ContactSheet({sides.begin() + 15, sides.end()}, 3, 320));
 
     std::vector<Image> frames;
-    for (size_t p = 0; p < paths::PathSpecs().size(); ++p)
+    for (size_t p = 0; p < paths::FlightPlans().size(); ++p)
         for (float f : {0.0f, 0.33f, 0.66f, 1.0f})
-            frames.push_back(FlightFrame(int(p), f * paths::PathSpecs()[p].lengthMs, built, textures, 320, 240));
+            frames.push_back(FlightFrame(int(p), f * paths::FlightPlans()[p].lengthMs, built, textures, 320, 240));
     ok &= WritePng(dir + "/flights_1.png", ContactSheet({frames.begin(), frames.begin() + 20}, 4, 300));
     ok &= WritePng(dir + "/flights_2.png", ContactSheet({frames.begin() + 20, frames.end()}, 4, 300));
     return ok;

@@ -22,9 +22,9 @@ preview::Background SkyOf(int sceneType) {
     }
 }
 
-models::Model PlacedScene(const paths::PathSpec& spec, const std::vector<models::Model>& built) {
+models::Model PlacedScene(const paths::FlightPlan& plan, const std::vector<models::Model>& built) {
     models::Model scene;
-    for (int index : spec.models) {
+    for (int index : plan.models) {
         const models::CatalogEntry& entry = models::ModelCatalog()[index];
         const int base = int(scene.materials.size());
         scene.materials.insert(scene.materials.end(), built[index].materials.begin(),
@@ -42,13 +42,13 @@ models::Model PlacedScene(const paths::PathSpec& spec, const std::vector<models:
 
 art::Image FlightFrame(int pathIndex, float t, const std::vector<models::Model>& built,
                        const preview::TextureSet& textures, int width, int height) {
-    const paths::PathSpec& spec = paths::PathSpecs()[pathIndex];
-    const Keyframe key = paths::KeyAt(paths::MakeKeys(spec), t);
-    const models::Vec3 eye = paths::EyeOfKey(key, spec.viewBack);
-    const models::Vec3 ahead = paths::EyeOfKey(key, spec.viewBack - 1);
+    const paths::FlightPlan& plan = paths::FlightPlans()[pathIndex];
+    const Keyframe key = paths::KeyAt(paths::MakeKeys(plan), t);
+    const models::Vec3 eye = paths::EyeOfKey(key, plan.viewBack);
+    const models::Vec3 ahead = paths::EyeOfKey(key, plan.viewBack - 1);
     preview::View view{eye, ahead, 90, 4.0f / 3.0f};
-    return preview::RenderModel(PlacedScene(spec, built), textures, view, width, height,
-                                SkyOf(spec.sceneType));
+    return preview::RenderModel(PlacedScene(plan, built), textures, view, width, height,
+                                SkyOf(plan.sceneType));
 }
 
 art::Image PlaceholderStill(int n, const std::vector<models::Model>& built,

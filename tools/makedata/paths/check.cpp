@@ -40,9 +40,9 @@ struct PlacedTriangle {
     Vec3 a, b, c, min, max;
 };
 
-std::vector<PlacedTriangle> PlaceScene(const PathSpec& spec, const std::vector<models::Model>& built) {
+std::vector<PlacedTriangle> PlaceScene(const FlightPlan& plan, const std::vector<models::Model>& built) {
     std::vector<PlacedTriangle> out;
-    for (int index : spec.models) {
+    for (int index : plan.models) {
         const models::CatalogEntry& entry = models::ModelCatalog()[index];
         for (const models::Object& object : built[index].objects)
             for (const models::Triangle& t : object.mesh.triangles) {
@@ -70,38 +70,38 @@ float DistanceToScene(Vec3 eye, const std::vector<PlacedTriangle>& triangles, fl
     return best;
 }
 
-std::string Describe(const PathSpec& spec, float t, const char* what, Vec3 eye) {
+std::string Describe(const FlightPlan& plan, float t, const char* what, Vec3 eye) {
     char text[200];
-    std::snprintf(text, sizeof text, "%s at %.0f ms: %s (eye %.2f, %.2f, %.2f)", spec.file.c_str(),
+    std::snprintf(text, sizeof text, "%s at %.0f ms: %s (eye %.2f, %.2f, %.2f)", plan.file.c_str(),
                   t, what, eye.x, eye.y, eye.z);
     return text;
 }
 
 }  // namespace
 
-Clearance CheckFlight(const PathSpec& spec, const std::vector<Keyframe>& keys,
+Clearance CheckFlight(const FlightPlan& plan, const std::vector<Keyframe>& keys,
                       const std::vector<models::Model>& built, float minimumClearance, float stepMs) {
     Clearance result;
-    const std::vector<PlacedTriangle> triangles = PlaceScene(spec, built);
-    const models::SkyExtent sky = models::ModelCatalog()[spec.models.front()].sky;
-    for (float t = 0; t <= spec.lengthMs; t += stepMs) {
-        const Vec3 eye = EyeOfKey(KeyAt(keys, t), spec.viewBack);
+    const std::vector<PlacedTriangle> triangles = PlaceScene(plan, built);
+    const models::SkyExtent sky = models::ModelCatalog()[plan.models.front()].sky;
+    for (float t = 0; t <= plan.lengthMs; t += stepMs) {
+        const Vec3 eye = EyeOfKey(KeyAt(keys, t), plan.viewBack);
         if (sky.present && (std::fabs(eye.x) > sky.halfX - 1 || std::fabs(eye.y) > sky.halfY - 1 ||
                             std::fabs(eye.z) > sky.halfZ - 1))
-            result.problems.push_back(Describe(spec, t, "outside the sky box", eye));
+            result.problems.push_back(Describe(plan, t, "outside the sky box", eye));
         const float d = DistanceToScene(eye, triangles, 50);
         if (d < result.nearest) {
             result.nearest = d;
             result.nearestTime = t;
         }
-        if (d < minimumClearance) result.problems.push_back(Describe(spec, t, "too close to the model", eye));
+        if (d < minimumClearance) result.problems.push_back(Describe(plan, t, "too close to the model", eye));
         const float axis = std::hypot(eye.x, eye.z);
-        if (spec.sceneType == 2 && eye.y < 1.0f && axis < 1.0f)
-            result.problems.push_back(Describe(spec, t, "in the glass tube", eye));
-        if (spec.sceneType == 5 && std::fabs(eye.y) < 1.3f && axis < 1.0f)
-            result.problems.push_back(Describe(spec, t, "in the light pillar", eye));
-        if (spec.sceneType == 7 && eye.y < -1.4f)
-            result.problems.push_back(Describe(spec, t, "under the water", eye));
+        if (plan.sceneType == 2 && eye.y < 1.0f && axis < 1.0f)
+            result.problems.push_back(Describe(plan, t, "in the glass tube", eye));
+        if (plan.sceneType == 5 && std::fabs(eye.y) < 1.3f && axis < 1.0f)
+            result.problems.push_back(Describe(plan, t, "in the light pillar", eye));
+        if (plan.sceneType == 7 && eye.y < -1.4f)
+            result.problems.push_back(Describe(plan, t, "under the water", eye));
         if (result.problems.size() > 5) break;
     }
     return result;

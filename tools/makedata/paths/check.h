@@ -21,7 +21,7 @@ struct Clearance {
 
 // `built` holds models::ModelCatalog()[i].build() for every catalog index (tests build
 // them once). Samples the flight every `stepMs`.
-Clearance CheckFlight(const PathSpec& spec, const std::vector<Keyframe>& keys,
+Clearance CheckFlight(const FlightPlan& plan, const std::vector<Keyframe>& keys,
                       const std::vector<models::Model>& built, float minimumClearance,
                       float stepMs = 50);
 

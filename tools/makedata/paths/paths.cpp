@@ -60,9 +60,9 @@ Keyframe CameraKey(float time, Vec3 eye, Vec3 target, float viewBack, int mode, 
 
 }  // namespace
 
-const std::vector<PathSpec>& PathSpecs() {
-    static const std::vector<PathSpec> specs = [] {
-        std::vector<PathSpec> s;
+const std::vector<FlightPlan>& FlightPlans() {
+    static const std::vector<FlightPlan> plans = [] {
+        std::vector<FlightPlan> s;
         // Scene 2: high round the island looking down into its lagoon, down past the
         // sea stacks, in through the inlet at 20 degrees, and across the lagoon to the
         // stone ring where the tube hangs.
@@ -142,15 +142,15 @@ const std::vector<PathSpec>& PathSpecs() {
                       {27000, Polar(250, 5.0f, 2.0f), {0, -0.2f, 0}}}});
         return s;
     }();
-    return specs;
+    return plans;
 }
 
-std::vector<Keyframe> MakeKeys(const PathSpec& spec) {
-    const auto& c = spec.controls;
+std::vector<Keyframe> MakeKeys(const FlightPlan& plan) {
+    const auto& c = plan.controls;
     std::vector<Keyframe> keys;
     float yaw = 0;
     auto add = [&](float time, Vec3 eye, Vec3 target, int mode) {
-        keys.push_back(CameraKey(time, eye, target, spec.viewBack, mode, yaw));
+        keys.push_back(CameraKey(time, eye, target, plan.viewBack, mode, yaw));
         yaw = keys.back().rotation.y;
     };
     const int n = int(c.size());

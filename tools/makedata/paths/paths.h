@@ -20,7 +20,7 @@ struct ControlPoint {
     int mode = 1;        // 1: curve to the next point; 2: eased straight move to it
 };
 
-struct PathSpec {
+struct FlightPlan {
     std::string file;        // relative to the data root, e.g. "scenes/scene01/scene01.vkc"
     int sceneType;           // the timeline scene type that plays it
     float lengthMs;          // the scene's length on the timeline
@@ -29,10 +29,10 @@ struct PathSpec {
     std::vector<ControlPoint> controls;
 };
 
-const std::vector<PathSpec>& PathSpecs();
+const std::vector<FlightPlan>& FlightPlans();
 
 // The camera keys of a path, ready for the .vkc writer.
-std::vector<Keyframe> MakeKeys(const PathSpec& spec);
+std::vector<Keyframe> MakeKeys(const FlightPlan& plan);
 
 // Where the viewer is for a camera key (position and angles), given the view offset.
 models::Vec3 EyeOfKey(const Keyframe& key, float viewBack);
