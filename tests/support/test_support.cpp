@@ -2,9 +2,9 @@
 #include "support/test_support.h"
 
 #include "platform/window.h"
+#include "shell/main_window.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,12 +56,7 @@ void GLTest::SetUpTestSuite() {
 }
 
 void GLTest::SetUp() {
-    glViewport(0, 0, kWidth, kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(90.0, static_cast<double>(kWidth) / kHeight, 0.01, 110.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    SetUpView(kWidth, kHeight);  // the view the shell's InitOpenGL sets
     glDisable(GL_BLEND);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
