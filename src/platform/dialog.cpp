@@ -181,7 +181,10 @@ bool OpenScreenWindow(DialogView* view, PlatformWindow* window) {
                                       width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     if (!window->window) return false;
     // Software drawing keeps the dialog away from OpenGL: the main window's context
-    // stays current while loading stages run between dialog repaints.
+    // stays current while loading stages run between dialog repaints. Under X11 SDL
+    // would still present the software picture through a GL context of its own, made
+    // current at every repaint, unless framebuffer acceleration is off.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     view->renderer = SDL_CreateRenderer(window->window, -1, SDL_RENDERER_SOFTWARE);
     if (!view->renderer) return false;
     view->imgui = ImGui::CreateContext();

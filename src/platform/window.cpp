@@ -131,4 +131,10 @@ void PlatformSwapBuffers(PlatformWindow* window) {
     if (window && window->window && window->context) SDL_GL_SwapWindow(window->window);
 }
 
+void PlatformMakeCurrent(PlatformWindow* window) {
+    // SDL returns at once when this pair is current already.
+    if (window && window->window && window->context)
+        SDL_GL_MakeCurrent(window->window, window->context);
+}
+
 void* PlatformGetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }

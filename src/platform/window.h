@@ -40,6 +40,8 @@ bool PlatformIsWindowVisible(const PlatformWindow* window);
 void PlatformMinimizeWindow(PlatformWindow* window);
 void PlatformShowCursor(bool show);
 void PlatformSwapBuffers(PlatformWindow* window);
+// Makes the window's own context current again, whatever another window bound since.
+void PlatformMakeCurrent(PlatformWindow* window);
 
 // Address of a GL entry point, or null when the driver lacks it.
 void* PlatformGetProcAddress(const char* name);

@@ -17,6 +17,8 @@ namespace {
 void PaintFrame(PlatformWindow* window) {
     if (!appState.renderingEnabled) return;
     PlatformShowWindow(window, true);
+    // Another window (the dialog, a screen grab) may have bound its own context.
+    PlatformMakeCurrent(window);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
