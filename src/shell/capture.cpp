@@ -17,8 +17,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -28,6 +30,7 @@ namespace {
 enum class OutputKind { Frames, Video };
 
 constexpr const char* kWavName = "music.wav";
+constexpr const char* kChosenFramesVariable = "DRIFTMARK_CAPTURE_FRAMES";
 constexpr const char* kScratchVideoName = "video.mkv";
 constexpr double kProgressIntervalTerminal = 0.25;   // seconds between progress lines
 constexpr double kProgressIntervalLog = 5.0;
@@ -47,6 +50,7 @@ struct CaptureState {
     std::vector<uint8_t> picture;   // GL rows, bottom row first
     std::vector<uint8_t> frame;     // output rows, top row first, bars black
     ChildProcess encoder;
+    std::set<int64_t> chosenFrames;   // PNG frames only: write just these (empty: all)
     int64_t startCounter = 0;
     int64_t lastProgressCounter = 0;
     bool progressOnTerminal = false;
@@ -91,6 +95,23 @@ int64_t ExpectedShowFrames() {
     int end = 0;
     while (end < kSequenceRows && rows[end].type != 0) ++end;
     return end > 0 ? ExpectedFrames(rows[end - 1].time, state.fps) : 0;
+}
+
+// "12,340,1000": the frame numbers a PNG capture keeps (tests and reference frames).
+bool ParseChosenFrames(const char* text, std::set<int64_t>* frames, std::string* error) {
+    frames->clear();
+    if (!text || !*text) return true;
+    std::string list = text;
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        std::string number = list.substr(start, end - start);
+        if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
+            return Fail(error, std::string(kChosenFramesVariable) + " must be frame numbers separated by commas");
+        frames->insert(std::atoll(number.c_str()));
+        start = end + 1;
+    }
+    return true;
 }
 
 std::string MakeScratchDir() {
@@ -156,12 +177,17 @@ void ComposeFrame() {
     }
 }
 
+bool FrameChosen(int64_t frame) {
+    return state.chosenFrames.empty() || state.chosenFrames.count(frame) != 0;
+}
+
 void WriteFrame() {
     std::string error;
     if (state.kind == OutputKind::Frames) {
         char name[32];
         std::snprintf(name, sizeof name, "frame%06lld.png", static_cast<long long>(state.frames));
-        if (!WritePngFile((fs::path(state.path) / name).string(), state.layout.outputWidth,
+        if (FrameChosen(state.frames) &&
+            !WritePngFile((fs::path(state.path) / name).string(), state.layout.outputWidth,
                           state.layout.outputHeight, state.frame.data(), &error))
             CaptureFailed(error);
     } else if (!WriteToProcess(&state.encoder, state.frame.data(), state.frame.size())) {
@@ -258,6 +284,8 @@ bool PrepareCapture(RunOptions* options, std::string* error) {
         if (state.ffmpeg.empty()) return false;
         if (!PrepareVideoFile(state.path, error)) return false;
     } else if (!PrepareFramesDirectory(state.path, error)) {
+        return false;
+    } else if (!ParseChosenFrames(std::getenv(kChosenFramesVariable), &state.chosenFrames, error)) {
         return false;
     }
     options->fixedFps = state.fps;

@@ -3,6 +3,9 @@
 //    them, when the capture path is a directory (made if missing), or
 //  - a video with the music (H.264 and AAC through ffmpeg) when it ends in .mp4/.mkv.
 //
+// For tests: DRIFTMARK_CAPTURE_FRAMES="N,N,..." makes a PNG capture render every frame
+// but write only the frames with those numbers.
+//
 // A capture runs unattended: no dialog, a window of the picture's size (the offscreen
 // video driver works too), no sound device (the music clock follows the frame clock).
 // Frames are read from the back buffer after each frame and stored top row first.
