@@ -43,3 +43,17 @@ bool ReadWav(const std::string& path, WavAudio* audio);
 
 // Index of the first sample frame louder than `threshold`, or -1.
 int64_t FirstLoudFrame(const std::vector<int16_t>& samples, int channels, int threshold = 2000);
+
+// ffprobe's view of a video file (packets counted, so `frames` is exact).
+struct Probe {
+    std::string format;
+    double duration = 0;
+    std::string videoCodec;
+    int width = 0, height = 0;
+    std::string frameRate;
+    long frames = 0;
+    std::string audioCodec;
+    double audioDuration = 0;
+    int audioStreams = 0;
+};
+Probe ProbeVideo(const std::string& path);
