@@ -19,7 +19,7 @@ constexpr int kEscape = 27;
 
 void PaintFrame(PlatformWindow* window) {
     if (!appState.renderingEnabled) return;
-    if (!PlaybackWantsFrame()) return PlaybackWait();
+    if (!PlaybackWantsFrame()) return;   // paused: the loop waits for input
     PlatformShowWindow(window, true);
     // Another window (the dialog, a screen grab) may have bound its own context.
     PlatformMakeCurrent(window);

@@ -103,6 +103,8 @@ int RunDialogLoop() {
         } else if (appState.renderingEnabled && PlatformIsWindowVisible(appState.mainWindow)) {
             MainWindowProc(appState.mainWindow, MessageType::Paint, 0);
             PostTestInput();
+            // Paused (--dev): nothing to paint until input arrives.
+            if (!PlaybackWantsFrame()) PlatformWaitMessage(kIdleWaitMs);
         } else {
             PlatformWaitMessage(kIdleWaitMs);
         }

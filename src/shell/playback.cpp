@@ -1,7 +1,7 @@
 // Playback range, drawing off for frames played ahead, and the viewing controls.
 #include "shell/playback.h"
 
-#include "platform/events.h"
+#include "platform/events.h"   // PlatformKey
 #include "platform/system.h"
 #include "shell/app_state.h"
 #include "shell/capture.h"
@@ -22,7 +22,6 @@ namespace {
 
 constexpr double kFrameSlack = 1e-6;        // seconds
 constexpr double kSeekSeconds = 5.0;        // Left / Right
-constexpr int kPausedWaitMs = 50;
 constexpr double kProgressInterval = 2.0;   // seconds between "playing ahead" lines
 
 struct Playback {
@@ -33,6 +32,7 @@ struct Playback {
     bool paused = false;
     bool showOne = false;        // paused: show one more frame ('.', or a seek's target)
     bool stepped = false;        // no fixed step: clock stepped, music held
+    bool releaseAfterFrame = false;   // ... until the seek's target frame has run
     bool useDiscard = true;      // GL_RASTERIZER_DISCARD exists; else a zero scissor
     int lastRow = -1;
     double rowStart[kSequenceRows] = {};   // frameTime of each row's first frame
@@ -98,7 +98,9 @@ void FinishSeeking() {
                  NextFrameTime(), static_cast<long long>(appState.frameNumber + 1),
                  SecondsSince(playback.seekStartCounter));
     if (playback.paused) playback.showOne = true;
-    ReleaseClock();
+    // The target frame still runs on the stepped clock, so it has the target's time;
+    // real time goes on from there.
+    playback.releaseAfterFrame = true;
 }
 
 void ShowSeekProgress() {
@@ -192,8 +194,6 @@ bool PlaybackWantsFrame() {
     return !playback.started || !playback.paused || playback.seeking || playback.showOne;
 }
 
-void PlaybackWait() { PlatformWaitMessage(kPausedWaitMs); }
-
 bool BeginPlaybackFrame() {
     if (!playback.started) Start();
     if (playback.seeking && !NextFrameHidden()) FinishSeeking();
@@ -217,6 +217,10 @@ void EndPlaybackFrame(bool hidden) {
         if (CaptureActive()) CaptureHiddenFrame();
         return;
     }
+    if (playback.releaseAfterFrame) {
+        playback.releaseAfterFrame = false;
+        ReleaseClock();
+    }
     if (playback.paused && playback.showOne) {
         playback.showOne = false;
         ReportState("showing");
@@ -227,9 +231,11 @@ void DrawPlaybackHud() {
     if (!runOptions.dev) return;
     CountHudFrame();
     char line[160];
-    std::snprintf(line, sizeof line, "%.2f s  frame %lld  row %d  scene %d  %.1f fps%s", FrameSeconds(),
+    char rate[32] = "-- fps";   // until a second has been measured
+    if (playback.hudFps > 0) std::snprintf(rate, sizeof rate, "%.1f fps", playback.hudFps);
+    std::snprintf(line, sizeof line, "%.2f s  frame %lld  row %d  scene %d  %s%s", FrameSeconds(),
                   static_cast<long long>(appState.frameNumber), static_cast<int>(currentRow), SceneOfRow(),
-                  playback.hudFps, playback.paused ? "  paused" : "");
+                  rate, playback.paused ? "  paused" : "");
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();

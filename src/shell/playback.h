@@ -28,12 +28,9 @@ bool AtOrAfter(double frameSeconds, double seconds);
 // The first frame at or after `seconds` at a fixed step of fps.
 int64_t FrameAtOrAfter(double seconds, int fps);
 
-// Before a frame would be painted: false while paused (nothing to paint; the caller
-// waits for input).
+// Before a frame would be painted: false while paused (nothing to paint; the message
+// loop waits for input).
 bool PlaybackWantsFrame();
-
-// Waits for input while paused, at most a moment.
-void PlaybackWait();
 
 // Start of a frame, before its clear: true when it is played with drawing off (and
 // drawing is off now).

@@ -170,11 +170,11 @@ TEST(PlaybackRun, ASplitCaptureRendersOnlyMissingSegmentsAndFailsWithTheSegments
 TEST(PlaybackRun, DevKeysPauseStepSeekAndOnlyEscapeEnds) {
     ScopedWorkDir dir;
     WriteShowData(".", kRestartScript, 4.0);
-    // Pause after frame 5, step to 6, seek 5 s ahead (frame 56), 5 s back (a replay to
-    // frame 6, still paused), to the next row (scene 3 begins on frame 15), to the
-    // previous row (row 0, frame 0), play on; a click does nothing, Escape ends.
+    // Pause after frame 5, step to 6 and 7, seek 5 s ahead (frame 57), 5 s back (a
+    // replay to frame 7, still paused), to the next row (scene 3 begins on frame 15),
+    // to the previous row (row 0, frame 0), play on; a click does nothing, Escape ends.
     const char* input =
-        "key:Space@5,key:.@5,key:Right@6,key:Left@56,key:PageDown@6,key:PageUp@16,"
+        "key:Space@5,key:.@5,key:.@5,key:Right@7,key:Left@57,key:PageDown@7,key:PageUp@16,"
         "key:Space@0,click@3,key:Escape@8";
     ProgramRun run = RunDriftmark("--dev --autostart --no-sound --fixed-fps 10",
                                   std::string("DRIFTMARK_TEST_INPUT=") + input);
@@ -182,9 +182,10 @@ TEST(PlaybackRun, DevKeysPauseStepSeekAndOnlyEscapeEnds) {
     const char* const expected[] = {
         "dev: paused at 0.50 s, frame 5, row 0, scene 1, paused",
         "dev: showing at 0.60 s, frame 6, row 0, scene 1, paused",
-        "dev: showing at 5.60 s, frame 56, row 4, scene 9, paused",
-        "dev: back to 0.60 s: replaying from the start",
-        "dev: showing at 0.60 s, frame 6, row 0, scene 1, paused",
+        "dev: showing at 0.70 s, frame 7, row 0, scene 1, paused",
+        "dev: showing at 5.70 s, frame 57, row 4, scene 9, paused",
+        "dev: back to 0.70 s: replaying from the start",
+        "dev: showing at 0.70 s, frame 7, row 0, scene 1, paused",
         "dev: showing at 1.60 s, frame 16, row 1, scene 3, paused",
         "dev: back to 0.00 s: replaying from the start",
         "dev: showing at 0.00 s, frame 0, row 0, scene 1, paused",
