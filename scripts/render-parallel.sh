@@ -21,7 +21,7 @@
 # running finish first, so a rerun has less to do.
 #
 # --hosts FILE is a GNU parallel --sshloginfile (one "[N/]user@host" per line, ":" for
-# this machine). The binary, the data archive and render-segment.sh are sent to each
+# this machine; $PARALLEL_SSH picks another ssh command). The binary, the data archive and render-segment.sh are sent to each
 # host (--basefile) and the finished segments come back (--return); the temporary
 # directory there is removed afterwards. Each host needs: ssh login without a
 # password prompt, rsync, bash, ffmpeg and the program's run-time libraries (SDL2,
@@ -87,7 +87,10 @@ done
 for t in "$from" ${to:+"$to"}; do
   [[ "$t" =~ ^[0-9]+(\.[0-9]*)?$ ]] || fail "bad time '$t' (seconds, for example 12.5)"
 done
-if [ -n "$hosts" ]; then [ -r "$hosts" ] || fail "cannot read the hosts file $hosts"; fi
+if [ -n "$hosts" ]; then
+  [ -r "$hosts" ] || fail "cannot read the hosts file $hosts"
+  hosts=$(realpath -- "$hosts")
+fi
 
 command -v parallel >/dev/null || fail "GNU parallel is missing (Debian package \"parallel\")"
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing (Debian package \"ffmpeg\")"
@@ -162,8 +165,10 @@ if [ "$missing" -gt 0 ]; then
   echo "render-parallel: rendering $missing of $jobs segments (frames $first to $((last - 1)) at $fps fps)"
   remote=()
   if [ -n "$hosts" ]; then
-    remote=(--sshloginfile "$hosts" --workdir ... --basefile driftmark --basefile driftmark.dat
-      --basefile render-segment.sh --return '{1}.mkv' --cleanup)
+    # One directory per run under the remote home: the files sent once per host and
+    # every job of that host meet there.
+    remote=(--sshloginfile "$hosts" --workdir "driftmark-render-$(hostname)-$$" --basefile driftmark
+      --basefile driftmark.dat --basefile render-segment.sh --return '{1}.mkv' --cleanup)
   fi
   # -q: the command and every argument reach bash render-segment.sh as the words given
   # here, locally and through ssh alike.
@@ -172,7 +177,7 @@ if [ "$missing" -gt 0 ]; then
     --tagstring '{1}' --joblog jobs.log "${remote[@]}" \
     bash render-segment.sh ./driftmark driftmark.dat '{1}' '{2}' '{3}' "${flags[@]}" --fixed-fps "$fps" \
     :::: segments.tsv; then
-    awk -F'\t' 'NR > 1 && $7 != 0 {
+    [ -f jobs.log ] && awk -F'\t' 'NR > 1 && $7 != 0 {
       name = match($9, /seg-[0-9]+/) ? substr($9, RSTART, RLENGTH) : $9
       printf "render-parallel: %s failed with status %s\n", name, $7 }' jobs.log >&2 || true
     fail "a segment failed (its messages are above, tagged with its name); finished segments are kept in $parts, run again to go on"

@@ -22,6 +22,8 @@ shift 5
 
 work="$name.work"
 rm -rf -- "$work" "$name.partial.mkv"
+# The unpacked data and a broken video go whatever happens; the messages tell why.
+trap 'rm -rf -- "$work" "$name.partial.mkv"' EXIT
 mkdir -p -- "$work"
 ln -s -- "$archive" "$work/driftmark.dat"
 range=(--from "$from")
@@ -29,4 +31,3 @@ if [ "$to" != - ]; then range+=(--to "$to"); fi
 (cd -- "$work" && SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
   "$binary" --capture "../$name.partial.mkv" --pcm-audio "${range[@]}" "$@" </dev/null)
 mv -f -- "$name.partial.mkv" "$name.mkv"
-rm -rf -- "$work"

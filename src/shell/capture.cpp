@@ -306,8 +306,18 @@ void CaptureFrame() {
 bool FinishCapture() {
     if (!state.active) return true;
     state.active = false;
-    if (!state.started) {
-        std::fprintf(stderr, "capture: the show ended before its first frame; nothing was written\n");
+    if (!state.started || state.frames == 0) {
+        std::fprintf(stderr, "capture: the show ended before its first frame%s; nothing was written\n",
+                     state.started ? " to write (after --from)" : "");
+        if (state.started) {
+            std::string ignored;
+            CloseCaptureAudio(&ignored);
+            if (state.kind == OutputKind::Video) {
+                FinishProcess(&state.encoder);
+                std::error_code code;
+                fs::remove_all(state.scratchDir, code);
+            }
+        }
         return false;
     }
     ShowProgress(true);

@@ -138,7 +138,7 @@ TEST(PlaybackRun, ATwoJobSplitCaptureEqualsOneCaptureOfTheRange) {
     EXPECT_GE(WorstPsnr("single.mp4", "split.mp4"), 45.0) << ReadFile("psnr.txt");
 }
 
-TEST(PlaybackRun, ASplitCaptureRendersOnlyMissingSegmentsAndFailsWithTheSegmentsError) {
+TEST(PlaybackRun, ASplitCaptureFailsWithTheSegmentsErrorAndARerunRendersTheRestRemotely) {
     if (std::system("command -v parallel >/dev/null") != 0) GTEST_SKIP() << "GNU parallel is not installed";
     ScopedWorkDir dir;
     WriteShowData("tree", "3000 0 0 1\n0 0 0 0\n", 4.0);
@@ -158,10 +158,21 @@ TEST(PlaybackRun, ASplitCaptureRendersOnlyMissingSegmentsAndFailsWithTheSegments
     EXPECT_NE(first.find("seg-001 failed with status 3"), std::string::npos) << first;
     EXPECT_FALSE(fs::exists("out.mkv"));
 
-    // The segments that were running finished; the rerun renders only the failed one.
+    // The segments that were running finished; the rerun renders only the failed one,
+    // here on a "remote" host: an ssh stand-in that runs the command in a home of its own,
+    // so the files go there and back as with a real host.
     fs::remove(marker);
-    ASSERT_EQ(std::system(("DRIFTMARK=./failing.sh " + script + " >run2.out 2>&1").c_str()), 0)
+    if (std::system("command -v rsync >/dev/null") != 0) GTEST_SKIP() << "rsync is not installed";
+    MakeDirs("remote-home");
+    WriteFile("fake-ssh", "#!/bin/bash\nwhile [[ $1 == -* ]]; do case $1 in -l|-o|-p|-i|-S) shift 2;; *) shift;; "
+                          "esac; done\nshift; [ \"$1\" = -- ] && shift\ncd '" + dir.path() +
+                          "/remote-home' && exec bash -c \"$*\"\n");
+    fs::permissions("fake-ssh", fs::perms::owner_all);
+    WriteFile("hosts", "1/far-away\n");
+    ASSERT_EQ(std::system(("PARALLEL_SSH=" + dir.path() + "/fake-ssh DRIFTMARK=./failing.sh " + script +
+                           " --hosts hosts >run2.out 2>&1").c_str()), 0)
         << ReadFile("run2.out");
+    EXPECT_TRUE(fs::is_empty("remote-home")) << "the remote files are cleaned up";
     std::string second = ReadFile("run2.out");
     EXPECT_NE(second.find("rendering 1 of 3 segments"), std::string::npos) << second;
     EXPECT_EQ(ProbeVideo("out.mkv").frames, 15);
