@@ -125,7 +125,9 @@ length=$(mkdir -p probe && cd probe && ln -sf ../driftmark.dat driftmark.dat &&
 rm -rf probe
 frame_at() { awk -v s="$1" -v f="$fps" 'BEGIN { x = s * f - 1e-6 * f; n = int(x); if (n < x) n++; if (n < 0) n = 0; print n }'; }
 first=$(frame_at "$from")
-last=$(frame_at "${to:-$length}")
+last=$(frame_at "$length")
+# A --to at or past the end row is the end row: no segment may start after the show.
+if [ -n "$to" ] && [ "$(frame_at "$to")" -lt "$last" ]; then last=$(frame_at "$to"); else to=; fi
 [ "$last" -gt "$first" ] || fail "nothing to render: the range holds no frame (show length $length s)"
 count=$((last - first))
 [ "$jobs" -le "$count" ] || jobs=$count
