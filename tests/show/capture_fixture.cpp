@@ -121,6 +121,12 @@ ProgramRun RunDriftmark(const std::string& arguments, const std::string& environ
     return run;
 }
 
+std::string FrameName(int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%06d.png", frame);
+    return name;
+}
+
 bool ReadPng(const std::string& path, RgbImage* image) {
     png_image png;
     std::memset(&png, 0, sizeof png);

@@ -23,6 +23,9 @@ struct ProgramRun {
 // with `environment` settings ("NAME=value ...") before it; killed after ten minutes.
 ProgramRun RunDriftmark(const std::string& arguments, const std::string& environment = "");
 
+// The name a capture gives frame k: "frame%06d.png".
+std::string FrameName(int frame);
+
 struct RgbImage {
     int width = 0;
     int height = 0;

@@ -31,12 +31,6 @@ constexpr int kFps = 30;
 // 2 s at 30 fps: three scenes, then the end row.
 const char* const kTwoSecondScript = "600 0 0 1\n1300 0 0 2\n2000 0 0 4\n0 0 0 0\n";
 
-std::string FrameName(int frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame%06d.png", frame);
-    return name;
-}
-
 int CountFrames(const std::string& dir) {
     int count = 0;
     for (const auto& entry : fs::directory_iterator(dir))

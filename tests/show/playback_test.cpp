@@ -25,12 +25,6 @@ const char* const kRestartScript =
 constexpr int kShowFrames = 60;
 const char* const kSmall = "--fixed-fps 10 --resolution 160x120";
 
-std::string FrameName(int frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame%06d.png", frame);
-    return name;
-}
-
 std::set<int> FrameNumbers(const std::string& dir) {
     std::set<int> frames;
     for (const auto& entry : fs::directory_iterator(dir)) {
