@@ -45,13 +45,26 @@ int CharacterOf(const SDL_Keysym& key) {
     return static_cast<int>(sym);
 }
 
+// The PlatformKey of a key without a character, or 0.
+int KeyOf(const SDL_Keysym& key) {
+    switch (key.sym) {
+        case SDLK_LEFT: return kKeyLeft;
+        case SDLK_RIGHT: return kKeyRight;
+        case SDLK_PAGEUP: return kKeyPageUp;
+        case SDLK_PAGEDOWN: return kKeyPageDown;
+        default: return 0;
+    }
+}
+
 void Translate(const SDL_Event& event) {
     if (DialogHandleEvent(event)) return;
     switch (event.type) {
         case SDL_KEYDOWN:
             if (PlatformWindow* window = FindWindowById(event.key.windowID)) {
                 int character = CharacterOf(event.key.keysym);
+                int key = KeyOf(event.key.keysym);
                 if (character) PlatformPostMessage(window, MessageType::Char, character);
+                else if (key) PlatformPostMessage(window, MessageType::Key, key);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:

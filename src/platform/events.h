@@ -2,8 +2,9 @@
 // messages, each addressed to a window, taken one at a time from one queue.
 //
 // SDL events become messages here: a key that produces a character (Escape, Enter,
-// Backspace and Tab included) is Char; arrows, function keys and lone modifiers are
-// nothing. A left button press is LeftButtonDown; the window manager's close request
+// Backspace and Tab included) is Char; the arrows and Page Up/Down are Key (for
+// viewing controls; windows that do not ask for them ignore them); other function keys
+// and lone modifiers are nothing. A left button press is LeftButtonDown; the window manager's close request
 // is Close. On a dialog, Enter and Escape become the Command of its default and
 // cancel buttons. Paint is never queued: the loop that owns the frame produces it
 // whenever the queue is empty.
@@ -18,11 +19,15 @@ enum class MessageType {
     Timer,            // param = timer id
     Paint,
     Char,             // param = character code
+    Key,              // param = a PlatformKey: a key that produces no character
     LeftButtonDown,
     Close,            // close request or system command (Alt+F4 and the like)
     Destroy,
     Quit,             // param = exit code; addressed to no window
 };
+
+// Keys of Key messages.
+enum PlatformKey { kKeyLeft = 1, kKeyRight, kKeyPageUp, kKeyPageDown };
 
 struct Message {
     PlatformWindow* window = nullptr;

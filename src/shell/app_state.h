@@ -34,6 +34,14 @@ struct RunOptions {
     int fixedFps = 0;           // > 0: every frame advances exactly 1/fixedFps s
     std::string capturePath;    // non-empty: write every frame there
     std::string stillsDir;      // non-empty: render the scene stills there instead of the show
+    // Playback range (shell/playback): frames before fromSeconds run with drawing off;
+    // the run ends before the first frame at or after toSeconds (< 0: no end of its own).
+    double fromSeconds = 0;
+    double toSeconds = -1;
+    bool dev = false;           // viewing controls: pause, seek, step, HUD
+    bool startPaused = false;   // --dev: stop on the first shown frame
+    bool pcmAudio = false;      // a .mkv capture keeps the music as 16-bit PCM
+    bool showLength = false;    // print the timeline's length and exit
     // Preset of the dialog's controls (the viewer may still change them).
     int width = 800;
     int height = 600;

@@ -10,12 +10,14 @@
 #include "shell/capture_progress.h"
 #include "shell/capture_video.h"
 #include "shell/log.h"
+#include "shell/playback.h"
 #include "timeline/music.h"
 #include "timeline/sequencer.h"
 
 #include <GL/gl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +47,8 @@ struct CaptureState {
     std::string scratchDir;   // video: encoder output and WAV until the mux
     CaptureLayout layout;
     int fps = kDefaultCaptureFps;
+    bool pcmAudio = false;
+    int64_t firstFrame = 0;         // the first frame of the range (--from)
     int64_t frames = 0;
     int64_t totalFrames = 0;
     std::vector<uint8_t> picture;   // GL rows, bottom row first
@@ -67,7 +71,7 @@ bool Fail(std::string* error, const std::string& message) {
     return false;
 }
 
-bool PrepareFramesDirectory(const std::string& path, std::string* error) {
+bool PrepareFramesDirectory(const std::string& path, const std::string& firstName, std::string* error) {
     std::error_code code;
     if (fs::exists(path, code) && !fs::is_directory(path, code))
         return Fail(error, "capture path '" + path + "' is not a directory (give a directory for PNG "
@@ -75,7 +79,7 @@ bool PrepareFramesDirectory(const std::string& path, std::string* error) {
     fs::create_directories(path, code);
     if (code || !fs::is_directory(path))
         return Fail(error, "cannot create the capture directory '" + path + "'");
-    if (fs::exists(fs::path(path) / "frame000000.png"))
+    if (fs::exists(fs::path(path) / firstName))
         return Fail(error, "'" + path + "' already holds captured frames; give an empty directory");
     return true;
 }
@@ -90,11 +94,20 @@ bool PrepareVideoFile(const std::string& path, std::string* error) {
     return true;
 }
 
-// Where the show's timeline ends, as the number of frames it will take.
-int64_t ExpectedShowFrames() {
+// Frames the capture will write: from --from to where the show's timeline ends, or
+// to --to when that comes first.
+int64_t ExpectedCaptureFrames() {
     int end = 0;
     while (end < kSequenceRows && rows[end].type != 0) ++end;
-    return end > 0 ? ExpectedFrames(rows[end - 1].time, state.fps) : 0;
+    int64_t last = end > 0 ? ExpectedFrames(rows[end - 1].time, state.fps) : 0;
+    if (runOptions.toSeconds >= 0) last = std::min(last, FrameAtOrAfter(runOptions.toSeconds, state.fps));
+    return std::max<int64_t>(last - state.firstFrame, 0);
+}
+
+std::string FrameFileName(int64_t frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%06lld.png", static_cast<long long>(frame));
+    return name;
 }
 
 // "12,340,1000": the frame numbers a PNG capture keeps (tests and reference frames).
@@ -129,7 +142,7 @@ std::string WavPath() {
 
 void StartOutput() {
     state.started = true;
-    state.totalFrames = ExpectedShowFrames();
+    state.totalFrames = ExpectedCaptureFrames();
     state.picture.resize(static_cast<size_t>(state.layout.pictureWidth) * state.layout.pictureHeight * 3);
     state.frame.assign(static_cast<size_t>(state.layout.outputWidth) * state.layout.outputHeight * 3, 0);
     std::string error;
@@ -184,16 +197,15 @@ bool FrameChosen(int64_t frame) {
 void WriteFrame() {
     std::string error;
     if (state.kind == OutputKind::Frames) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame%06lld.png", static_cast<long long>(state.frames));
-        if (FrameChosen(state.frames) &&
+        std::string name = FrameFileName(appState.frameNumber);
+        if (FrameChosen(appState.frameNumber) &&
             !WritePngFile((fs::path(state.path) / name).string(), state.layout.outputWidth,
                           state.layout.outputHeight, state.frame.data(), &error))
             CaptureFailed(error);
     } else if (!WriteToProcess(&state.encoder, state.frame.data(), state.frame.size())) {
         CaptureFailed("the video encoder (ffmpeg) stopped taking frames; its messages are above");
     }
-    if (!AddCaptureAudioFrame(state.frames, MusicGetTime(), &error)) CaptureFailed(error);
+    if (!AddCaptureAudioFrame(appState.frameNumber, MusicGetTime(), &error)) CaptureFailed(error);
     ++state.frames;
 }
 
@@ -226,7 +238,7 @@ bool RunMux() {
     ChildProcess mux;
     std::vector<std::string> args =
         MuxArguments(state.ffmpeg, state.scratchDir + "/" + kScratchVideoName, WavPath(), state.path,
-                     state.container);
+                     state.container, state.pcmAudio);
     if (!StartProcess(args, false, &mux, &error)) {
         std::fprintf(stderr, "capture: %s\n", error.c_str());
         return false;
@@ -275,6 +287,8 @@ bool PrepareCapture(RunOptions* options, std::string* error) {
     state = CaptureState();
     state.path = options->capturePath;
     state.fps = options->fixedFps > 0 ? options->fixedFps : kDefaultCaptureFps;
+    state.pcmAudio = options->pcmAudio;
+    state.firstFrame = FrameAtOrAfter(options->fromSeconds, state.fps);
     state.layout = LayoutForOutput(options->width, options->height);
     if (VideoContainerFor(state.path, &state.container)) {
         state.kind = OutputKind::Video;
@@ -283,7 +297,7 @@ bool PrepareCapture(RunOptions* options, std::string* error) {
         state.ffmpeg = FindFfmpeg(error);
         if (state.ffmpeg.empty()) return false;
         if (!PrepareVideoFile(state.path, error)) return false;
-    } else if (!PrepareFramesDirectory(state.path, error)) {
+    } else if (!PrepareFramesDirectory(state.path, FrameFileName(state.firstFrame), error)) {
         return false;
     } else if (!ParseChosenFrames(std::getenv(kChosenFramesVariable), &state.chosenFrames, error)) {
         return false;
@@ -300,9 +314,17 @@ bool PrepareCapture(RunOptions* options, std::string* error) {
 
 bool CaptureActive() { return state.active; }
 
+void CaptureHiddenFrame() {
+    if (!state.active) return;
+    if (!state.started) StartOutput();
+    SkipCaptureAudioFrame(appState.frameNumber, MusicGetTime());
+}
+
 void CaptureFrame() {
     if (!state.active) return;
     if (!state.started) StartOutput();
+    // Speed and time left count from the first written frame, not from frames played ahead.
+    if (state.frames == 0) state.startCounter = state.lastProgressCounter = PlatformPerformanceCounter();
     ReadPicture();
     ComposeFrame();
     WriteFrame();
@@ -312,8 +334,18 @@ void CaptureFrame() {
 bool FinishCapture() {
     if (!state.active) return true;
     state.active = false;
-    if (!state.started) {
-        std::fprintf(stderr, "capture: the show ended before its first frame; nothing was written\n");
+    if (!state.started || state.frames == 0) {
+        std::fprintf(stderr, "capture: the show ended before its first frame%s; nothing was written\n",
+                     state.started ? " to write (after --from)" : "");
+        if (state.started) {
+            std::string ignored;
+            CloseCaptureAudio(&ignored);
+            if (state.kind == OutputKind::Video) {
+                FinishProcess(&state.encoder);
+                std::error_code code;
+                fs::remove_all(state.scratchDir, code);
+            }
+        }
         return false;
     }
     ShowProgress(true);

@@ -1,7 +1,9 @@
 // Capture: the show rendered offline, every frame at a fixed step of 1/N s, written as
 //  - numbered PNG frames (frame000000.png, ...) with the music as "music.wav" beside
 //    them, when the capture path is a directory (made if missing), or
-//  - a video with the music (H.264 and AAC through ffmpeg) when it ends in .mp4/.mkv.
+//  - a video with the music (H.264 and AAC through ffmpeg) when it ends in .mp4/.mkv;
+//    with --pcm-audio a .mkv keeps the music as 16-bit PCM, so videos of ranges
+//    (--from/--to) can be joined without a seam and their music encoded once.
 //
 // For tests: DRIFTMARK_CAPTURE_FRAMES="N,N,..." makes a PNG capture render every frame
 // but write only the frames with those numbers.
@@ -41,7 +43,14 @@ bool CaptureActive();
 
 // Writes the frame just rendered; called by the frame loop after the frame, before
 // the buffers are swapped, with the show's context current. Fatal on a write error.
+// Frames are numbered as in a full run (frame k of a --from run is written as frame
+// k), and their music is what a full run has there.
 void CaptureFrame();
+
+// A frame played with drawing off before the range (--from): nothing is written, but
+// the audio track keeps count, so the music of the first written frame is a full
+// run's.
+void CaptureHiddenFrame();
 
 // Completes the output (WAV header; for a video, the encoder's end and the mux) and
 // prints where it went. False, with the reason on stderr, when the video could not be

@@ -121,6 +121,12 @@ bool AddCaptureAudioFrame(int64_t frame, int musicMs, std::string* error) {
     return true;
 }
 
+void SkipCaptureAudioFrame(int64_t frame, int musicMs) {
+    int64_t source = 0;
+    int count = 0;
+    output.follower.Next(frame, musicMs, &source, &count);
+}
+
 bool CloseCaptureAudio(std::string* error) {
     bool ok = true;
     if (output.file) {

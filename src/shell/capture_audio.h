@@ -34,6 +34,10 @@ bool OpenCaptureAudio(const char* musicPath, const std::string& wavPath, int fps
 // Appends the samples of one captured frame. False with a reason on a write error.
 bool AddCaptureAudioFrame(int64_t frame, int musicMs, std::string* error);
 
+// Counts a frame played before the captured range (--from) without writing it, so
+// the first captured frame's samples are the ones a full run gives it.
+void SkipCaptureAudioFrame(int64_t frame, int musicMs);
+
 // Completes the WAV header and closes the file. False with a reason.
 bool CloseCaptureAudio(std::string* error);
 

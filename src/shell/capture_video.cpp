@@ -67,12 +67,16 @@ std::vector<std::string> EncodeArguments(const std::string& ffmpeg, int width, i
 
 std::vector<std::string> MuxArguments(const std::string& ffmpeg, const std::string& videoFile,
                                       const std::string& wavFile, const std::string& output,
-                                      VideoContainer container) {
+                                      VideoContainer container, bool pcmAudio) {
     std::vector<std::string> args = QuietFfmpeg(ffmpeg);
     const std::vector<std::string> rest = {
         "-nostdin", "-i", FfmpegFileName(videoFile), "-i", FfmpegFileName(wavFile),
-        "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k"};
+        "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"};
     args.insert(args.end(), rest.begin(), rest.end());
+    if (pcmAudio && container == VideoContainer::Matroska)
+        args.insert(args.end(), {"-c:a", "pcm_s16le"});
+    else
+        args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
     if (container == VideoContainer::Mp4) {
         args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4"});
     } else {

@@ -27,10 +27,11 @@ std::string FindFfmpeg(std::string* error);
 std::vector<std::string> EncodeArguments(const std::string& ffmpeg, int width, int height, int fps,
                                          const std::string& videoFile);
 
-// Arguments of step 2: `videoFile` and `wavFile` into `output`.
+// Arguments of step 2: `videoFile` and `wavFile` into `output`; the music as AAC, or
+// as 16-bit PCM with pcmAudio (Matroska only).
 std::vector<std::string> MuxArguments(const std::string& ffmpeg, const std::string& videoFile,
                                       const std::string& wavFile, const std::string& output,
-                                      VideoContainer container);
+                                      VideoContainer container, bool pcmAudio = false);
 
 // A file name as an ffmpeg input or output: "file:" and the absolute path.
 std::string FfmpegFileName(const std::string& path);

@@ -62,6 +62,24 @@ bool ParseFixedFps(const std::string& text, int* fps) {
     return true;
 }
 
+// Seconds of the show: a plain non-negative decimal number ("12", "12.5").
+constexpr double kMaxSeconds = 1e6;
+bool ParseSeconds(const std::string& text, double* seconds) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !(value >= 0) || value > kMaxSeconds)
+        return false;
+    *seconds = value;
+    return true;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 CommandLine Fail(const std::string& message) {
     CommandLine result;
     result.action = CommandLineAction::Error;
@@ -85,7 +103,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             hasInlineValue = true;
         }
         bool takesValue = flag == "--resolution" || flag == "--fixed-fps" || flag == "--capture" ||
-                          flag == "--make-stills";
+                          flag == "--make-stills" || flag == "--from" || flag == "--to";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= args.size()) return Fail(flag + " needs a value");
             value = args[++i];
@@ -119,12 +137,30 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--make-stills") {
             if (value.empty()) return Fail("--make-stills needs a directory");
             options.stillsDir = value;
+        } else if (flag == "--from" || flag == "--to") {
+            if (!ParseSeconds(value, flag == "--from" ? &options.fromSeconds : &options.toSeconds))
+                return Fail("bad time '" + value + "' for " + flag + " (seconds, for example 12.5)");
+        } else if (flag == "--dev") {
+            options.dev = true;
+            options.windowed = true;
+        } else if (flag == "--paused") {
+            options.startPaused = true;
+        } else if (flag == "--pcm-audio") {
+            options.pcmAudio = true;
+        } else if (flag == "--show-length") {
+            options.showLength = true;
         } else if (flag.rfind("-", 0) == 0) {
             return Fail("unknown option '" + flag + "'");
         } else {
             return Fail("unexpected argument '" + flag + "'");
         }
     }
+    if (options.toSeconds >= 0 && options.toSeconds <= options.fromSeconds)
+        return Fail("--to must come after --from");
+    if (options.startPaused && !options.dev) return Fail("--paused needs --dev");
+    if (options.dev && !options.capturePath.empty()) return Fail("--dev and --capture do not go together");
+    if (options.pcmAudio && !EndsWith(options.capturePath, ".mkv"))
+        return Fail("--pcm-audio needs a --capture path ending in .mkv");
     if (!IsDialogResolution(options.width, options.height) && options.capturePath.empty())
         return Fail("bad resolution '" + std::to_string(options.width) + "x" + std::to_string(options.height) +
                     "' " + kResolutionHelp);
@@ -143,6 +179,16 @@ const char* UsageText() {
            "                       music.wav, a .mp4 or .mkv file a video with the music\n"
            "                       (needs ffmpeg); 60 fps unless --fixed-fps says otherwise\n"
            "  --make-stills DIR    for the content builder: render the ten scene stills\n"
+           "  --from SECONDS       start showing there: the frames before it are played\n"
+           "                       with drawing off, so everything is as in a full run\n"
+           "  --to SECONDS         end before the first frame at or after SECONDS\n"
+           "  --dev                viewing controls in a window: Space pause/resume,\n"
+           "                       Left/Right seek 5 s, Page Up/Down previous/next row,\n"
+           "                       '.' one frame while paused, Escape ends; a HUD line\n"
+           "  --paused             with --dev: start paused\n"
+           "  --pcm-audio          a .mkv capture keeps the music as 16-bit PCM\n"
+           "                       (what scripts/render-parallel.sh joins)\n"
+           "  --show-length        print the length of the show's timeline and exit\n"
            "  --help               show this text\n"
            "  --version            show the version\n"
            "The program reads ./driftmark.dat and writes ./data and ./demo.log in the\n"

@@ -8,6 +8,11 @@
 //   --fixed-fps N        fixed-step clock: each frame advances exactly 1/N s (1..1000)
 //   --capture PATH       write every frame there (shell/capture)
 //   --make-stills DIR    the content builder's stills pass (shell/capture_stills)
+//   --from S, --to S     show only the frames from S seconds on and before T (shell/playback)
+//   --dev                viewing controls (windowed): pause, seek, step, a one-line HUD
+//   --paused             with --dev: start paused
+//   --pcm-audio          a .mkv capture keeps the music as 16-bit PCM (for joining)
+//   --show-length        print the timeline's length in seconds and exit
 //   --help, --version
 // A value may follow its flag as the next word or after "=".
 #pragma once

@@ -4,7 +4,21 @@
 #include "platform/system.h"
 #include "shell/app_state.h"
 
+namespace {
+
+// The stepped clock: 0 runs on the performance counter (or the fixed step).
+int stepFps = 0;
+int64_t stepBaseFrame = 0;
+double stepBaseTime = 0;
+
+double SteppedTime(int64_t frame) {
+    return stepBaseTime + static_cast<double>(frame - stepBaseFrame) / stepFps;
+}
+
+}  // namespace
+
 void StartFrameClock() {
+    stepFps = 0;
     appState.counterFrequency = PlatformPerformanceFrequency();
     appState.startCounter = PlatformPerformanceCounter();
     appState.frameCounter = appState.startCounter;
@@ -20,8 +34,34 @@ void AdvanceFrameClock() {
                                                 runOptions.fixedFps);
         return;
     }
+    if (stepFps > 0) {
+        appState.frameTime = static_cast<float>(SteppedTime(appState.frameNumber));
+        return;
+    }
     appState.frameCounter = PlatformPerformanceCounter();
     appState.frameTime = static_cast<float>(
         static_cast<double>(appState.frameCounter - appState.startCounter) /
         static_cast<double>(appState.counterFrequency));
+}
+
+void StepFrameClock(int fps, bool fromZero) {
+    if (runOptions.fixedFps > 0 || fps <= 0) return;
+    stepFps = fps;
+    stepBaseFrame = fromZero ? appState.frameNumber + 1 : appState.frameNumber;
+    stepBaseTime = fromZero ? 0.0 : appState.frameTime;
+}
+
+void RunFrameClockFreely() {
+    if (runOptions.fixedFps > 0 || stepFps == 0) return;
+    stepFps = 0;
+    appState.frameCounter = PlatformPerformanceCounter();
+    appState.startCounter = appState.frameCounter -
+        static_cast<int64_t>(static_cast<double>(appState.frameTime) * appState.counterFrequency);
+}
+
+double NextFrameTime() {
+    if (runOptions.fixedFps > 0)
+        return static_cast<double>(appState.frameNumber + 1) / runOptions.fixedFps;
+    if (stepFps > 0) return SteppedTime(appState.frameNumber + 1);
+    return appState.frameTime;
 }

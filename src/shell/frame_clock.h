@@ -13,3 +13,16 @@ void StartFrameClock();
 
 // A frame begins: advances appState.frameNumber and sets appState.frameTime.
 void AdvanceFrameClock();
+
+// Stepped clock, for frames played ahead (drawing off) or stepped while paused in a
+// run without a fixed step: from the current frame on, frame k has frameTime =
+// (time of the current frame) + (k - current) / fps. fromZero (before the first
+// frame): frame k reads k / fps, as in a fixed-step run at fps. A fixed-step run keeps its own step; fps 0 changes nothing.
+void StepFrameClock(int fps, bool fromZero);
+
+// Back to the performance counter, going on from the current frameTime.
+void RunFrameClockFreely();
+
+// frameTime the next frame will have, in seconds; for the performance counter, the
+// current one.
+double NextFrameTime();

@@ -1,4 +1,5 @@
 // Entry point: the command line, then the start-up dialog's loop until the show ends.
+#include "loading/archive.h"
 #include "platform/display.h"
 #include "platform/window.h"
 #include "shell/app_state.h"
@@ -7,7 +8,9 @@
 #include "shell/command_line.h"
 #include "shell/log.h"
 #include "shell/message_loop.h"
+#include "shell/relaunch.h"
 #include "shell/startup_dialog.h"
+#include "timeline/sequencer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,17 @@ namespace {
     std::fprintf(stderr, "driftmark: %s\n", message);
     std::fflush(nullptr);
     std::_Exit(1);
+}
+
+// --show-length: where the timeline's last scene row ends, in seconds of music (the
+// archive is unpacked to read the script, as the first loading stage does).
+int PrintShowLength() {
+    ExtractArchive();
+    LoadSequence();
+    int end = 0;
+    while (end < kSequenceRows && rows[end].type != 0) ++end;
+    std::printf("%.3f\n", end > 0 ? rows[end - 1].time / 1000.0 : 0.0);
+    return 0;
 }
 
 }  // namespace
@@ -43,6 +57,11 @@ int main(int argc, char** argv) {
             break;
     }
     runOptions = commandLine.options;
+    SetRelaunchArguments(argc, argv);
+    if (runOptions.showLength) {
+        SetFatalHandler(RestoreDisplayAndExit);
+        return PrintShowLength();
+    }
     std::string error;
     if (!PrepareCapture(&runOptions, &error) || !PrepareStills(&runOptions, &error)) {
         std::fprintf(stderr, "driftmark: %s\n", error.c_str());

@@ -7,6 +7,7 @@
 #include "shell/capture.h"
 #include "shell/frame_clock.h"
 #include "shell/log.h"
+#include "shell/playback.h"
 #include "shell/shell_hooks.h"
 
 #include <GL/gl.h>
@@ -14,21 +15,29 @@
 
 namespace {
 
+constexpr int kEscape = 27;
+
 void PaintFrame(PlatformWindow* window) {
     if (!appState.renderingEnabled) return;
+    if (!PlaybackWantsFrame()) return;   // paused: the loop waits for input
     PlatformShowWindow(window, true);
     // Another window (the dialog, a screen grab) may have bound its own context.
     PlatformMakeCurrent(window);
+    // Frames before the shown range are played with drawing off (shell/playback).
+    const bool hidden = BeginPlaybackFrame();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     AdvanceFrameClock();
-    if (shellHooks.runFrame()) MainWindowProc(window, MessageType::Destroy, 0);
+    if (PlaybackRangeEnded() || shellHooks.runFrame()) MainWindowProc(window, MessageType::Destroy, 0);
     // After the end sequence no context is current: nothing left to pop or show.
     if (!appState.renderingEnabled) return;
     glPopAttrib();
     glPopMatrix();
+    EndPlaybackFrame(hidden);
+    if (hidden) return;
     if (CaptureActive()) CaptureFrame();
+    DrawPlaybackHud();
     PlatformSwapBuffers(window);
 }
 
@@ -66,7 +75,7 @@ void MainWindowSize(int* width, int* height) {
 
 }  // namespace
 
-void MainWindowProc(PlatformWindow* window, MessageType message, int) {
+void MainWindowProc(PlatformWindow* window, MessageType message, int param) {
     switch (message) {
         case MessageType::Create:
             LogInt("created!->>\n", 0);
@@ -75,8 +84,16 @@ void MainWindowProc(PlatformWindow* window, MessageType message, int) {
             PaintFrame(window);
             break;
         case MessageType::Char:
-        case MessageType::LeftButtonDown:
+            // --dev: Space and '.' are viewing controls, and only Escape ends the show.
+            if (PlaybackChar(param)) break;
+            if (runOptions.dev && param != kEscape) break;
             UserAbort(window);
+            break;
+        case MessageType::LeftButtonDown:
+            if (!runOptions.dev) UserAbort(window);
+            break;
+        case MessageType::Key:
+            PlaybackKey(param);
             break;
         case MessageType::Close:
             // Full screen swallows close and system commands (Alt+F4 does nothing); a

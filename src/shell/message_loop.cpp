@@ -4,6 +4,7 @@
 #include "platform/window.h"
 #include "shell/app_state.h"
 #include "shell/main_window.h"
+#include "shell/playback.h"
 #include "shell/startup_dialog.h"
 
 #include <cstdlib>
@@ -15,9 +16,27 @@ namespace {
 // Longest sleep while idle in the dialog; input wakes the loop earlier.
 constexpr int kIdleWaitMs = 50;
 
-void PostTestInput(const TestInput& input) {
-    if (input.frame < 0 || appState.frameNumber != input.frame) return;
-    PlatformPostMessage(appState.mainWindow, input.type, input.type == MessageType::Char ? 'q' : 0);
+std::vector<TestInput> testInputs;
+size_t nextTestInput = 0;
+
+std::string FormatTestInput(const TestInput& input) {
+    std::string kind = input.type == MessageType::Char             ? "char"
+                       : input.type == MessageType::LeftButtonDown ? "click"
+                       : input.type == MessageType::Close          ? "close"
+                                                                   : "key:" + input.key;
+    return kind + "@" + std::to_string(input.frame);
+}
+
+// One input per look, once its frame has been shown and no frames are being played ahead.
+void PostTestInput() {
+    if (nextTestInput >= testInputs.size() || PlaybackSeeking()) return;
+    const TestInput& input = testInputs[nextTestInput];
+    if (appState.frameNumber < input.frame) return;
+    ++nextTestInput;
+    if (input.type == MessageType::Key)
+        PlatformSimulateKey(appState.mainWindow, input.key.c_str());
+    else
+        PlatformPostMessage(appState.mainWindow, input.type, input.type == MessageType::Char ? 'q' : 0);
 }
 
 }  // namespace
@@ -26,7 +45,7 @@ TestInput ParseTestInput(const char* text) {
     TestInput input;
     if (!text) return input;
     std::string value = text;
-    size_t at = value.find('@');
+    size_t at = value.rfind('@');
     if (at == std::string::npos) return input;
     std::string kind = value.substr(0, at);
     std::string frame = value.substr(at + 1);
@@ -35,9 +54,34 @@ TestInput ParseTestInput(const char* text) {
     if (kind == "char") input.type = MessageType::Char;
     else if (kind == "click") input.type = MessageType::LeftButtonDown;
     else if (kind == "close") input.type = MessageType::Close;
-    else return input;
+    else if (kind.rfind("key:", 0) == 0 && kind.size() > 4) {
+        input.type = MessageType::Key;
+        input.key = kind.substr(4);
+    } else return input;
     input.frame = std::atoll(frame.c_str());
     return input;
+}
+
+std::vector<TestInput> ParseTestInputs(const char* text) {
+    std::vector<TestInput> inputs;
+    if (!text) return inputs;
+    std::string value = text;
+    for (size_t begin = 0; begin <= value.size();) {
+        size_t end = value.find(',', begin);
+        if (end == std::string::npos) end = value.size();
+        TestInput input = ParseTestInput(value.substr(begin, end - begin).c_str());
+        if (input.frame < 0) return {};
+        inputs.push_back(input);
+        begin = end + 1;
+    }
+    return inputs;
+}
+
+std::string RemainingTestInput() {
+    std::string text;
+    for (size_t i = nextTestInput; i < testInputs.size(); ++i)
+        text += (text.empty() ? "" : ",") + FormatTestInput(testInputs[i]);
+    return text;
 }
 
 void DispatchMessage(const Message& message) {
@@ -49,7 +93,8 @@ void DispatchMessage(const Message& message) {
 }
 
 int RunDialogLoop() {
-    const TestInput testInput = ParseTestInput(std::getenv("DRIFTMARK_TEST_INPUT"));
+    testInputs = ParseTestInputs(std::getenv("DRIFTMARK_TEST_INPUT"));
+    nextTestInput = 0;
     Message message;
     for (;;) {
         if (PlatformPeekMessage(&message)) {
@@ -57,7 +102,9 @@ int RunDialogLoop() {
             DispatchMessage(message);
         } else if (appState.renderingEnabled && PlatformIsWindowVisible(appState.mainWindow)) {
             MainWindowProc(appState.mainWindow, MessageType::Paint, 0);
-            PostTestInput(testInput);
+            PostTestInput();
+            // Paused (--dev): nothing to paint until input arrives.
+            if (!PlaybackWantsFrame()) PlatformWaitMessage(kIdleWaitMs);
         } else {
             PlatformWaitMessage(kIdleWaitMs);
         }

@@ -2,7 +2,9 @@
 // that acts once. The log lines keep the sound library's traditional "FMOD:" prefix.
 #include "timeline/music.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "platform/sound.h"
@@ -20,6 +22,16 @@ constexpr int kMixRate = 44100;
 
 // With a fixed frame rate the music position is driven by the frame clock.
 double FrameClock() { return appState.frameTime; }
+
+// MusicHold: the position is heldStartMs at frameTime heldClockStart, and follows.
+bool held = false;
+int heldStartMs = 0;
+double heldClockStart = 0;
+
+int HeldTime() {
+    double milliseconds = std::round((FrameClock() - heldClockStart) * 1000.0) + heldStartMs;
+    return static_cast<int>(std::min(std::max(milliseconds, 0.0), 2147483647.0));
+}
 
 }  // namespace
 
@@ -55,11 +67,39 @@ void MusicClose() {
     SoundStreamClose(musicStream);
     SoundClose();
     musicStream = nullptr;
+    held = false;
     soundStarted = false;
 }
 
-int MusicGetTime() { return musicStream ? SoundStreamGetTime(musicStream) : 0; }
+int MusicGetTime() {
+    if (!musicStream) return 0;
+    return held ? HeldTime() : SoundStreamGetTime(musicStream);
+}
 
 void MusicSetPosition(int milliseconds) {
-    if (musicStream) SoundStreamSetPosition(musicStream, milliseconds);
+    if (!musicStream) return;
+    if (held) {
+        heldStartMs = std::max(milliseconds, 0);
+        heldClockStart = FrameClock();
+        return;
+    }
+    SoundStreamSetPosition(musicStream, milliseconds);
+}
+
+void MusicHold(bool fromZero) {
+    if (!musicStream || held || runOptions.fixedFps > 0) return;
+    heldStartMs = fromZero ? 0 : MusicGetTime();
+    heldClockStart = fromZero ? 0.0 : FrameClock();
+    SoundStreamStop(musicStream);
+    held = true;
+}
+
+void MusicPlayOn() {
+    if (!musicStream || !held) return;
+    int position = HeldTime();
+    held = false;
+    // Play restarts the stream's clock at 0; the position then moves it to where the
+    // held clock stood.
+    SoundStreamPlay(musicStream);
+    SoundStreamSetPosition(musicStream, position);
 }

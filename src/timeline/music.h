@@ -32,3 +32,11 @@ int MusicGetTime();
 
 // Moves the stream's play position (0 restarts the music); nothing without a stream.
 void MusicSetPosition(int milliseconds);
+
+// Held music, for a run without a fixed step that plays frames ahead with drawing off
+// or stands paused: the stream falls silent and its position follows the frame clock
+// (from 0 at frameTime 0 with fromZero, else from where it stands), as a fixed-step run
+// reads it; rewinds move it as usual. MusicPlayOn plays on from the position reached.
+// Both do nothing in a fixed-step run, whose music always follows the frame clock.
+void MusicHold(bool fromZero);
+void MusicPlayOn();

@@ -20,6 +20,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -119,6 +121,12 @@ ProgramRun RunDriftmark(const std::string& arguments, const std::string& environ
     return run;
 }
 
+std::string FrameName(int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%06d.png", frame);
+    return name;
+}
+
 bool ReadPng(const std::string& path, RgbImage* image) {
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -156,3 +164,41 @@ int64_t FirstLoudFrame(const std::vector<int16_t>& samples, int channels, int th
         if (std::abs(samples[i]) > threshold) return static_cast<int64_t>(i / static_cast<size_t>(channels));
     return -1;
 }
+
+// ffprobe's view of a video file: one "section|key=value|..." line per stream and one
+// for the container.
+Probe ProbeVideo(const std::string& path) {
+    std::string command = "ffprobe -v error -count_packets -show_entries "
+                          "format=format_name,duration:stream=codec_type,codec_name,width,height,"
+                          "r_frame_rate,nb_read_packets,duration -of compact " +
+                          path + " > probe.txt";
+    Probe probe;
+    if (std::system(command.c_str()) != 0) return probe;
+    std::istringstream lines(ReadFile("probe.txt"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::map<std::string, std::string> fields;
+        std::istringstream parts(line);
+        std::string part;
+        while (std::getline(parts, part, '|')) {
+            size_t eq = part.find('=');
+            if (eq != std::string::npos) fields[part.substr(0, eq)] = part.substr(eq + 1);
+        }
+        if (line.rfind("format|", 0) == 0) {
+            probe.format = fields["format_name"];
+            probe.duration = std::atof(fields["duration"].c_str());
+        } else if (fields["codec_type"] == "video") {
+            probe.videoCodec = fields["codec_name"];
+            probe.width = std::atoi(fields["width"].c_str());
+            probe.height = std::atoi(fields["height"].c_str());
+            probe.frameRate = fields["r_frame_rate"];
+            probe.frames = std::atol(fields["nb_read_packets"].c_str());
+        } else if (fields["codec_type"] == "audio") {
+            ++probe.audioStreams;
+            probe.audioCodec = fields["codec_name"];
+            probe.audioDuration = std::atof(fields["duration"].c_str());
+        }
+    }
+    return probe;
+}
+

@@ -23,6 +23,9 @@ struct ProgramRun {
 // with `environment` settings ("NAME=value ...") before it; killed after ten minutes.
 ProgramRun RunDriftmark(const std::string& arguments, const std::string& environment = "");
 
+// The name a capture gives frame k: "frame%06d.png".
+std::string FrameName(int frame);
+
 struct RgbImage {
     int width = 0;
     int height = 0;
@@ -43,3 +46,17 @@ bool ReadWav(const std::string& path, WavAudio* audio);
 
 // Index of the first sample frame louder than `threshold`, or -1.
 int64_t FirstLoudFrame(const std::vector<int16_t>& samples, int channels, int threshold = 2000);
+
+// ffprobe's view of a video file (packets counted, so `frames` is exact).
+struct Probe {
+    std::string format;
+    double duration = 0;
+    std::string videoCodec;
+    int width = 0, height = 0;
+    std::string frameRate;
+    long frames = 0;
+    std::string audioCodec;
+    double audioDuration = 0;
+    int audioStreams = 0;
+};
+Probe ProbeVideo(const std::string& path);

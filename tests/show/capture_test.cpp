@@ -31,12 +31,6 @@ constexpr int kFps = 30;
 // 2 s at 30 fps: three scenes, then the end row.
 const char* const kTwoSecondScript = "600 0 0 1\n1300 0 0 2\n2000 0 0 4\n0 0 0 0\n";
 
-std::string FrameName(int frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame%06d.png", frame);
-    return name;
-}
-
 int CountFrames(const std::string& dir) {
     int count = 0;
     for (const auto& entry : fs::directory_iterator(dir))
@@ -157,53 +151,6 @@ TEST(CaptureRun, PngFramesMatchAWindowedRunAndCarryTheMusic) {
         }
     }
     EXPECT_GT(changed, 30) << "the show should move from frame to frame";
-}
-
-struct Probe {
-    std::string format;
-    double duration = 0;
-    std::string videoCodec;
-    int width = 0, height = 0;
-    std::string frameRate;
-    long frames = 0;
-    std::string audioCodec;
-    double audioDuration = 0;
-};
-
-// ffprobe's view of a video file: one "section|key=value|..." line per stream and one
-// for the container.
-Probe ProbeVideo(const std::string& path) {
-    std::string command = "ffprobe -v error -count_packets -show_entries "
-                          "format=format_name,duration:stream=codec_type,codec_name,width,height,"
-                          "r_frame_rate,nb_read_packets,duration -of compact " +
-                          path + " > probe.txt";
-    Probe probe;
-    if (std::system(command.c_str()) != 0) return probe;
-    std::istringstream lines(ReadFile("probe.txt"));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::map<std::string, std::string> fields;
-        std::istringstream parts(line);
-        std::string part;
-        while (std::getline(parts, part, '|')) {
-            size_t eq = part.find('=');
-            if (eq != std::string::npos) fields[part.substr(0, eq)] = part.substr(eq + 1);
-        }
-        if (line.rfind("format|", 0) == 0) {
-            probe.format = fields["format_name"];
-            probe.duration = std::atof(fields["duration"].c_str());
-        } else if (fields["codec_type"] == "video") {
-            probe.videoCodec = fields["codec_name"];
-            probe.width = std::atoi(fields["width"].c_str());
-            probe.height = std::atoi(fields["height"].c_str());
-            probe.frameRate = fields["r_frame_rate"];
-            probe.frames = std::atol(fields["nb_read_packets"].c_str());
-        } else if (fields["codec_type"] == "audio") {
-            probe.audioCodec = fields["codec_name"];
-            probe.audioDuration = std::atof(fields["duration"].c_str());
-        }
-    }
-    return probe;
 }
 
 // The decoded sound of a video as 16-bit mono at 44.1 kHz.

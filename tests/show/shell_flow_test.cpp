@@ -333,21 +333,33 @@ TEST_F(ShellFlowTest, OnlyKeysThatMakeACharacterReachTheMainWindowAsChar) {
     StartAndLoad();
     struct Case {
         const char* key;
-        int character;   // 0: no message
+        MessageType type;
+        int param;   // 0: no message
     };
-    const Case cases[] = {{"A", 'a'},      {"Escape", 27}, {"Return", 13},    {"Space", ' '},
-                          {"Backspace", 8}, {"Left", 0},    {"Right", 0},      {"Up", 0},
-                          {"Down", 0},     {"Left Shift", 0}, {"F1", 0},       {"Delete", 0}};
+    const Case cases[] = {
+        {"A", MessageType::Char, 'a'},       {"Escape", MessageType::Char, 27},
+        {"Return", MessageType::Char, 13},   {"Space", MessageType::Char, ' '},
+        {"Backspace", MessageType::Char, 8}, {"Left", MessageType::Key, kKeyLeft},
+        {"Right", MessageType::Key, kKeyRight}, {"PageUp", MessageType::Key, kKeyPageUp},
+        {"PageDown", MessageType::Key, kKeyPageDown}, {"Up", MessageType::Char, 0},
+        {"Down", MessageType::Char, 0},      {"Left Shift", MessageType::Char, 0},
+        {"F1", MessageType::Char, 0},        {"Delete", MessageType::Char, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         ASSERT_TRUE(PlatformSimulateKey(appState.mainWindow, c.key));
         Message message;
         bool got = NextMessage(&message);
-        EXPECT_EQ(got, c.character != 0);
+        EXPECT_EQ(got, c.param != 0);
         if (!got) continue;
         EXPECT_EQ(message.window, appState.mainWindow);
-        EXPECT_EQ(message.type, MessageType::Char);
-        EXPECT_EQ(message.param, c.character);
+        EXPECT_EQ(message.type, c.type);
+        EXPECT_EQ(message.param, c.param);
+        // Without --dev the viewing keys do nothing: the show goes on.
+        if (c.type == MessageType::Key) {
+            MainWindowProc(appState.mainWindow, message.type, message.param);
+            EXPECT_TRUE(appState.renderingEnabled);
+            EXPECT_FALSE(appState.endSequenceDone);
+        }
     }
     ASSERT_TRUE(PlatformSimulateClick(appState.mainWindow));
     Message message;

@@ -19,12 +19,6 @@ constexpr int kFps = 5;
 // The timeline rows of the archive's script: scene N ends at kSceneEnds[N - 1] s.
 constexpr double kSceneEnds[11] = {27, 51, 75, 102, 126, 150, 177, 201, 225, 237, 264};
 
-std::string FrameName(int frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame%06d.png", frame);
-    return name;
-}
-
 // Share of pixels with a channel above a dim grey: a dark scene on black still has its
 // lit parts, an empty frame has none.
 double LitShare(const RgbImage& image) {

@@ -1,6 +1,8 @@
 // Command line: flags into run options, bad input into one error line.
 #include "shell/command_line.h"
 #include "shell/message_loop.h"
+#include "shell/playback.h"
+#include "shell/relaunch.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,15 @@ TEST(ShellCommandLine, RefusesBadInputWithOneLine) {
         {"--capture"},
         {"--capture="},
         {"--windowed=yes"},
+        {"--from"},
+        {"--from", "-1"},
+        {"--from", "1e3"},
+        {"--from", "ten"},
+        {"--to", "5", "--from", "5"},
+        {"--paused"},
+        {"--dev", "--capture", "x.mp4"},
+        {"--pcm-audio", "--capture", "x.mp4"},
+        {"--dev=1"},
     };
     for (const auto& args : cases) {
         CommandLine result = ParseCommandLine(args);
@@ -69,6 +80,57 @@ TEST(ShellCommandLine, RefusesBadInputWithOneLine) {
         EXPECT_FALSE(result.error.empty());
         EXPECT_EQ(result.error.find('\n'), std::string::npos);
     }
+}
+
+TEST(ShellCommandLine, ReadsThePlaybackRangeAndViewingFlags) {
+    CommandLine result = ParseCommandLine({"--from", "12.5", "--to=30", "--dev", "--paused"});
+    ASSERT_EQ(result.action, CommandLineAction::Run) << result.error;
+    EXPECT_DOUBLE_EQ(result.options.fromSeconds, 12.5);
+    EXPECT_DOUBLE_EQ(result.options.toSeconds, 30.0);
+    EXPECT_TRUE(result.options.dev);
+    EXPECT_TRUE(result.options.windowed) << "--dev plays in a window";
+    EXPECT_TRUE(result.options.startPaused);
+    CommandLine none = ParseCommandLine({});
+    EXPECT_EQ(none.options.fromSeconds, 0.0);
+    EXPECT_LT(none.options.toSeconds, 0.0);
+    EXPECT_TRUE(ParseCommandLine({"--capture", "a.MKV", "--pcm-audio"}).action == CommandLineAction::Error)
+        << "the extension is matched as written";
+    EXPECT_TRUE(ParseCommandLine({"--capture", "a.mkv", "--pcm-audio"}).options.pcmAudio);
+}
+
+TEST(ShellPlayback, TimesLandOnTheFramesTheyName) {
+    EXPECT_EQ(FrameAtOrAfter(0, 60), 0);
+    EXPECT_EQ(FrameAtOrAfter(250, 60), 15000);
+    EXPECT_EQ(FrameAtOrAfter(5.21, 10), 53);
+    // Printed frame times (as render-parallel.sh gives them) name their own frame.
+    for (int frame : {1, 7, 1234, 15839}) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9f", frame / 60.0);
+        EXPECT_EQ(FrameAtOrAfter(std::atof(text), 60), frame) << text;
+        EXPECT_TRUE(AtOrAfter(frame / 60.0, std::atof(text)));
+        EXPECT_FALSE(AtOrAfter((frame - 1) / 60.0, std::atof(text)));
+    }
+}
+
+TEST(ShellRelaunch, ReplacesTheRangeAndKeepsEveryOtherWord) {
+    EXPECT_EQ(RelaunchArguments({"--dev", "--from", "9", "--resolution", "640x480", "--paused"}, 4.5, false),
+              (std::vector<std::string>{"--dev", "--resolution", "640x480", "--autostart", "--from", "4.500000"}));
+    EXPECT_EQ(RelaunchArguments({"--from=3", "--autostart", "--dev", "--no-sound"}, 0, true),
+              (std::vector<std::string>{"--dev", "--no-sound", "--autostart", "--from", "0.000000", "--paused"}));
+}
+
+TEST(ShellTestInput, ReadsAListOfInputsInOrder) {
+    std::vector<TestInput> inputs = ParseTestInputs("key:Space@5,key:.@5,click@7,char@9");
+    ASSERT_EQ(inputs.size(), 4u);
+    EXPECT_EQ(inputs[0].type, MessageType::Key);
+    EXPECT_EQ(inputs[0].key, "Space");
+    EXPECT_EQ(inputs[1].key, ".");
+    EXPECT_EQ(inputs[1].frame, 5);
+    EXPECT_EQ(inputs[2].type, MessageType::LeftButtonDown);
+    EXPECT_EQ(inputs[3].frame, 9);
+    EXPECT_TRUE(ParseTestInputs("char@1,bogus@2").empty());
+    EXPECT_TRUE(ParseTestInputs("char@1,").empty());
+    EXPECT_TRUE(ParseTestInputs(nullptr).empty());
 }
 
 TEST(ShellTestInput, ReadsKindAndFrameOrNothing) {
