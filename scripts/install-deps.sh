@@ -13,6 +13,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg
+  xvfb xdotool x11-apps libx11-dev
 )
 
 missing=()
