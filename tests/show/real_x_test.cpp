@@ -7,13 +7,16 @@
 #include "support/test_support.h"
 #include "support/x_server.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
-// Seconds to wait for each step; a run takes a few seconds on llvmpipe.
+// Seconds to wait for each step; a run takes a few seconds on llvmpipe. The runs use
+// a coarse fixed step (a fifth of a second a frame) so the dark opening gives way to
+// its first picture after a few frames.
 constexpr double kWindowTimeout = 20.0;
 constexpr double kPictureTimeout = 30.0;
 constexpr double kExitTimeout = 20.0;
@@ -57,17 +60,18 @@ bool SceneShows(const Screenshot& shot, Area picture) {
     return LitPixels(shot, between) > between.width * between.height / 500;
 }
 
-// Green text over the grey and white opening: the FPS counter, top right.
-int GreenPixels(const Screenshot& shot, Area picture) {
+// Coloured text over the grey opening, top right: the FPS counter (red below 25 frames
+// a second, green above).
+int CounterPixels(const Screenshot& shot, Area picture) {
     Area corner{picture.x + picture.width * 80 / 100, picture.y, picture.width * 20 / 100,
                 picture.height * 8 / 100};
-    int green = 0;
+    int coloured = 0;
     for (int y = corner.y; y < corner.y + corner.height; ++y)
         for (int x = corner.x; x < corner.x + corner.width; ++x) {
             const uint8_t* p = shot.At(x, y);
-            if (p[1] > p[0] + 16 && p[1] > p[2] + 16) ++green;
+            if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 40) ++coloured;
         }
-    return green;
+    return coloured;
 }
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
@@ -122,7 +126,7 @@ protected:
     }
 
     // A click on the show ends it with the end lines.
-    void EndShowWithAClick(ProgramRun& run, const XWindow& window) {
+    void EndShowWithAClick(XProgramRun& run, const XWindow& window) {
         server_.ClickAt(window.x + window.width / 2, window.y + window.height / 2);
         EXPECT_EQ(run.Wait(kExitTimeout), 0) << ReadFile("run.err");
         EXPECT_TRUE(EndsWith(ReadFile("demo.log"), "---- user abort ----\n---- ended ----\n"))
@@ -149,7 +153,7 @@ TEST_F(RealX, FullScreenWithoutTheModeScalesThePictureToTheScreen) {
         XServer& server = server_;
         server.Stop();
         StartServer(c.screenWidth, c.screenHeight);
-        ProgramRun run(server, "--autostart --no-sound --fixed-fps 30 --resolution 800x600");
+        XProgramRun run(server, "--autostart --no-sound --fixed-fps 5 --resolution 800x600");
         XWindow window = WaitForShow(c.screenWidth, c.screenHeight);
         EXPECT_EQ(window.x, 0);
         EXPECT_EQ(window.y, 0);
@@ -163,7 +167,7 @@ TEST_F(RealX, FullScreenWithoutTheModeScalesThePictureToTheScreen) {
 
 TEST_F(RealX, FullScreenWithTheModeCoversTheScreenUnscaled) {
     StartServer(800, 600);
-    ProgramRun run(server_, "--autostart --no-sound --fixed-fps 30 --resolution 800x600");
+    XProgramRun run(server_, "--autostart --no-sound --fixed-fps 5 --resolution 800x600");
     XWindow window = WaitForShow(800, 600);
     EXPECT_EQ(window.x, 0);
     EXPECT_EQ(window.y, 0);
@@ -173,7 +177,7 @@ TEST_F(RealX, FullScreenWithTheModeCoversTheScreenUnscaled) {
 
 TEST_F(RealX, DialogClickedLikeAViewerStartsTheShowWithTheChosenOptions) {
     StartServer(1024, 768);
-    ProgramRun run(server_, "--no-sound --fixed-fps 30");
+    XProgramRun run(server_, "--no-sound --fixed-fps 5");
     XWindow dialog;
     ASSERT_TRUE(server_.WaitForWindow("driftmark", kWindowTimeout, &dialog)) << "no dialog on the screen";
     ASSERT_EQ(dialog.width, 230);   // 115 x 143 dialog units of 2 pixels
@@ -184,22 +188,22 @@ TEST_F(RealX, DialogClickedLikeAViewerStartsTheShowWithTheChosenOptions) {
     server_.Grab().Save("dialog_1024x768_show_fps");
     server_.ClickAt(dialog.x + 33, dialog.y + 270);    // "start"
     XWindow window = WaitForShow(1024, 768);
-    Screenshot shot = WaitForPicture({0, 0, 1024, 768}, "dialog_start_clicked_1024x768_fps");
+    Screenshot shot = WaitForPicture({0, 0, 1024, 768}, "dialog_start_clicked_1024x768");
     EXPECT_NE(ReadFile("demo.log").find("Display resolution: 1024x768 32bits\n"), std::string::npos);
     // The counter shows from the second second of the show on.
     const double deadline = Now() + kPictureTimeout;
-    while (GreenPixels(shot, {0, 0, 1024, 768}) < 20 && Now() < deadline) {
+    while (CounterPixels(shot, {0, 0, 1024, 768}) < 20 && Now() < deadline) {
         SleepSeconds(0.2);
         shot = server_.Grab();
     }
-    EXPECT_GE(GreenPixels(shot, {0, 0, 1024, 768}), 20) << "no FPS counter in the picture; see "
-                                                         << shot.Save("dialog_fps_counter");
+    std::string saved = shot.Save("dialog_start_clicked_1024x768");
+    EXPECT_GE(CounterPixels(shot, {0, 0, 1024, 768}), 20) << "no FPS counter in the picture; see " << saved;
     EndShowWithAClick(run, window);
 }
 
 TEST_F(RealX, DialogStartedWithEnterShowsThePicture) {
     StartServer(1600, 900);
-    ProgramRun run(server_, "--no-sound --fixed-fps 30");
+    XProgramRun run(server_, "--no-sound --fixed-fps 5");
     XWindow dialog;
     ASSERT_TRUE(server_.WaitForWindow("driftmark", kWindowTimeout, &dialog)) << "no dialog on the screen";
     // Keys go to the window under the pointer: no window manager gives focus.
@@ -208,14 +212,14 @@ TEST_F(RealX, DialogStartedWithEnterShowsThePicture) {
     server_.PressKey("Return");
     XWindow window = WaitForShow(1600, 900);
     Screenshot shot = WaitForPicture({200, 0, 1200, 900}, "dialog_enter_800x600_on_1600x900");
-    EXPECT_EQ(GreenPixels(shot, {200, 0, 1200, 900}), 0) << "an FPS counter nobody asked for";
+    EXPECT_EQ(CounterPixels(shot, {200, 0, 1200, 900}), 0) << "an FPS counter nobody asked for";
     EXPECT_NE(ReadFile("demo.log").find("Display resolution: 800x600 32bits\n"), std::string::npos);
     EndShowWithAClick(run, window);
 }
 
 TEST_F(RealX, EscapeInTheDialogExitsWithoutAShow) {
     StartServer(1024, 768);
-    ProgramRun run(server_, "--no-sound --fixed-fps 30");
+    XProgramRun run(server_, "--no-sound --fixed-fps 5");
     XWindow dialog;
     ASSERT_TRUE(server_.WaitForWindow("driftmark", kWindowTimeout, &dialog)) << "no dialog on the screen";
     server_.XDoTool("mousemove " + std::to_string(dialog.x + 100) + " " + std::to_string(dialog.y + 40));
@@ -228,7 +232,7 @@ TEST_F(RealX, EscapeInTheDialogExitsWithoutAShow) {
 
 TEST_F(RealX, WindowedPlayShowsTheWholePictureInAWindowOfTheChosenSize) {
     StartServer(1280, 1024);
-    ProgramRun run(server_, "--autostart --no-sound --fixed-fps 30 --windowed --resolution 640x480");
+    XProgramRun run(server_, "--autostart --no-sound --fixed-fps 5 --windowed --resolution 640x480");
     XWindow window = WaitForShow(640, 480);
     Screenshot shot = WaitForPicture({window.x, window.y, 640, 480}, "windowed_640x480_on_1280x1024");
     // Nothing of the show outside its window.

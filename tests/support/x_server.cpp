@@ -204,7 +204,7 @@ void XServer::ClickAt(int x, int y) const {
 
 void XServer::PressKey(const std::string& keysym) const { XDoTool("key " + keysym); }
 
-ProgramRun::ProgramRun(const XServer& server, const std::string& arguments) {
+XProgramRun::XProgramRun(const XServer& server, const std::string& arguments) {
     pid_ = fork();
     if (pid_ == 0) {
         setenv("DISPLAY", server.display().c_str(), 1);
@@ -222,11 +222,11 @@ ProgramRun::ProgramRun(const XServer& server, const std::string& arguments) {
     }
 }
 
-ProgramRun::~ProgramRun() {
+XProgramRun::~XProgramRun() {
     if (Running()) StopChild(pid_);
 }
 
-bool ProgramRun::Running() {
+bool XProgramRun::Running() {
     if (pid_ <= 0 || status_ != -1) return false;
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -236,7 +236,7 @@ bool ProgramRun::Running() {
     return true;
 }
 
-int ProgramRun::Wait(double timeoutSeconds) {
+int XProgramRun::Wait(double timeoutSeconds) {
     const double deadline = Now() + timeoutSeconds;
     while (Running()) {
         if (Now() > deadline) {

@@ -63,12 +63,12 @@ private:
 // The program run in the current directory against an X server (SDL's x11 driver, the
 // dummy audio driver), in the background; stdout and stderr go to run.out and
 // run.err. Killed when it outlives the object.
-class ProgramRun {
+class XProgramRun {
 public:
-    ProgramRun(const XServer& server, const std::string& arguments);
-    ProgramRun(const ProgramRun&) = delete;
-    ProgramRun& operator=(const ProgramRun&) = delete;
-    ~ProgramRun();
+    XProgramRun(const XServer& server, const std::string& arguments);
+    XProgramRun(const XProgramRun&) = delete;
+    XProgramRun& operator=(const XProgramRun&) = delete;
+    ~XProgramRun();
 
     bool Running();
     // Waits for the exit; its status, or -1 after timeoutSeconds (the run is then killed).
