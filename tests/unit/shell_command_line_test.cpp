@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 struct GoodCase {
@@ -69,6 +71,21 @@ TEST(ShellCommandLine, RefusesBadInputWithOneLine) {
         EXPECT_FALSE(result.error.empty());
         EXPECT_EQ(result.error.find('\n'), std::string::npos);
     }
+}
+
+TEST(ShellCommandLine, AntiAliasingTakesTwoFourOrEightSamples) {
+    EXPECT_EQ(ParseCommandLine({}).options.msaa, 0) << "off unless asked for";
+    for (const char* samples : {"2", "4", "8"}) {
+        EXPECT_EQ(ParseCommandLine({"--msaa", samples}).options.msaa, std::atoi(samples));
+        EXPECT_EQ(ParseCommandLine({std::string("--msaa=") + samples, "--capture", "out"}).options.msaa,
+                  std::atoi(samples));
+    }
+    for (const char* bad : {"0", "1", "3", "16", "4x", "", "-4"}) {
+        CommandLine result = ParseCommandLine({"--msaa", bad});
+        EXPECT_EQ(result.action, CommandLineAction::Error) << bad;
+        EXPECT_NE(result.error.find("2, 4 or 8"), std::string::npos) << result.error;
+    }
+    EXPECT_EQ(ParseCommandLine({"--msaa"}).action, CommandLineAction::Error);
 }
 
 TEST(ShellTestInput, ReadsKindAndFrameOrNothing) {
