@@ -98,19 +98,19 @@ int AvailableSamples(int wanted) {
     if (wanted <= 0) return 0;
     if (!state.framebufferObjects) {
         std::fprintf(stderr, "driftmark: %dx anti-aliasing is not available here (no framebuffer objects); "
-                             "playing without it\n", wanted);
+                             "going on without it\n", wanted);
         return 0;
     }
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     if (wanted > most) {
         std::fprintf(stderr, "driftmark: %dx anti-aliasing is not available here (the driver offers at most %dx); "
-                             "playing without it\n", wanted, static_cast<int>(most));
+                             "going on without it\n", wanted, static_cast<int>(most));
         return 0;
     }
     if (!EnsureFramebuffer(&state.drawn, wanted, true) || !EnsureFramebuffer(&state.resolved, 0, false)) {
         std::fprintf(stderr, "driftmark: the driver cannot make a %dx anti-aliased framebuffer; "
-                             "playing without it\n", wanted);
+                             "going on without it\n", wanted);
         DeleteFramebuffer(&state.drawn);
         DeleteFramebuffer(&state.resolved);
         return 0;
@@ -226,6 +226,7 @@ void ReleaseScreenTarget() {
     DeleteFramebuffer(&state.drawn);
     DeleteFramebuffer(&state.resolved);
     state.offscreen = false;
+    state.samples = 0;
 }
 
 bool ScreenTargetIsOffscreen() { return state.offscreen; }

@@ -38,7 +38,8 @@ void BindPictureForRead(int width, int height);
 // Brings the frame to the back buffer: nothing to do when it was drawn there.
 void PresentScreenFrame();
 
-// Deletes the framebuffer objects.
+// Deletes the framebuffer objects; until configured again, frames of the picture's
+// size go straight to the back buffer and no anti-aliasing is used.
 void ReleaseScreenTarget();
 
 // What the current frame goes through (for tests and diagnostics).

@@ -15,7 +15,7 @@
 namespace {
 
 // Seconds to wait for each step; a run takes a few seconds on llvmpipe. The runs use
-// a coarse fixed step (a fifth of a second a frame) so the dark opening gives way to
+// a coarse fixed step (half a second a frame) so the dark opening gives way to
 // its first picture after a few frames.
 constexpr double kWindowTimeout = 20.0;
 constexpr double kPictureTimeout = 30.0;
@@ -153,7 +153,7 @@ TEST_F(RealX, FullScreenWithoutTheModeScalesThePictureToTheScreen) {
         XServer& server = server_;
         server.Stop();
         StartServer(c.screenWidth, c.screenHeight);
-        XProgramRun run(server, "--autostart --no-sound --fixed-fps 5 --resolution 800x600");
+        XProgramRun run(server, "--autostart --no-sound --fixed-fps 2 --resolution 800x600");
         XWindow window = WaitForShow(c.screenWidth, c.screenHeight);
         EXPECT_EQ(window.x, 0);
         EXPECT_EQ(window.y, 0);
@@ -167,7 +167,7 @@ TEST_F(RealX, FullScreenWithoutTheModeScalesThePictureToTheScreen) {
 
 TEST_F(RealX, FullScreenWithTheModeCoversTheScreenUnscaled) {
     StartServer(800, 600);
-    XProgramRun run(server_, "--autostart --no-sound --fixed-fps 5 --resolution 800x600");
+    XProgramRun run(server_, "--autostart --no-sound --fixed-fps 2 --resolution 800x600");
     XWindow window = WaitForShow(800, 600);
     EXPECT_EQ(window.x, 0);
     EXPECT_EQ(window.y, 0);
@@ -177,7 +177,7 @@ TEST_F(RealX, FullScreenWithTheModeCoversTheScreenUnscaled) {
 
 TEST_F(RealX, DialogClickedLikeAViewerStartsTheShowWithTheChosenOptions) {
     StartServer(1024, 768);
-    XProgramRun run(server_, "--no-sound --fixed-fps 5");
+    XProgramRun run(server_, "--no-sound --fixed-fps 2");
     XWindow dialog;
     ASSERT_TRUE(server_.WaitForWindow("driftmark", kWindowTimeout, &dialog)) << "no dialog on the screen";
     ASSERT_EQ(dialog.width, 230);   // 115 x 143 dialog units of 2 pixels
@@ -203,7 +203,7 @@ TEST_F(RealX, DialogClickedLikeAViewerStartsTheShowWithTheChosenOptions) {
 
 TEST_F(RealX, DialogStartedWithEnterShowsThePicture) {
     StartServer(1600, 900);
-    XProgramRun run(server_, "--no-sound --fixed-fps 5");
+    XProgramRun run(server_, "--no-sound --fixed-fps 2");
     XWindow dialog;
     ASSERT_TRUE(server_.WaitForWindow("driftmark", kWindowTimeout, &dialog)) << "no dialog on the screen";
     // Keys go to the window under the pointer: no window manager gives focus.
@@ -219,7 +219,7 @@ TEST_F(RealX, DialogStartedWithEnterShowsThePicture) {
 
 TEST_F(RealX, EscapeInTheDialogExitsWithoutAShow) {
     StartServer(1024, 768);
-    XProgramRun run(server_, "--no-sound --fixed-fps 5");
+    XProgramRun run(server_, "--no-sound --fixed-fps 2");
     XWindow dialog;
     ASSERT_TRUE(server_.WaitForWindow("driftmark", kWindowTimeout, &dialog)) << "no dialog on the screen";
     server_.XDoTool("mousemove " + std::to_string(dialog.x + 100) + " " + std::to_string(dialog.y + 40));
@@ -232,7 +232,7 @@ TEST_F(RealX, EscapeInTheDialogExitsWithoutAShow) {
 
 TEST_F(RealX, WindowedPlayShowsTheWholePictureInAWindowOfTheChosenSize) {
     StartServer(1280, 1024);
-    XProgramRun run(server_, "--autostart --no-sound --fixed-fps 5 --windowed --resolution 640x480");
+    XProgramRun run(server_, "--autostart --no-sound --fixed-fps 2 --windowed --resolution 640x480");
     XWindow window = WaitForShow(640, 480);
     Screenshot shot = WaitForPicture({window.x, window.y, 640, 480}, "windowed_640x480_on_1280x1024");
     // Nothing of the show outside its window.
