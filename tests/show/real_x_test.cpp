@@ -60,7 +60,7 @@ bool SceneShows(const Screenshot& shot, Area picture) {
     return LitPixels(shot, between) > between.width * between.height / 500;
 }
 
-// Coloured text over the grey opening, top right: the FPS counter (red below 25 frames
+// Coloured text over the colourless opening, top right: the FPS counter (red below 25 frames
 // a second, green above).
 int CounterPixels(const Screenshot& shot, Area picture) {
     Area corner{picture.x + picture.width * 80 / 100, picture.y, picture.width * 20 / 100,
@@ -69,7 +69,7 @@ int CounterPixels(const Screenshot& shot, Area picture) {
     for (int y = corner.y; y < corner.y + corner.height; ++y)
         for (int x = corner.x; x < corner.x + corner.width; ++x) {
             const uint8_t* p = shot.At(x, y);
-            if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 40) ++coloured;
+            if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 24) ++coloured;
         }
     return coloured;
 }
@@ -226,6 +226,9 @@ TEST_F(RealX, EscapeInTheDialogExitsWithoutAShow) {
     SleepSeconds(0.15);
     server_.PressKey("Escape");
     EXPECT_EQ(run.Wait(kExitTimeout), 0) << ReadFile("run.err");
+    Screenshot after = server_.Grab();
+    after.Save("dialog_escape");
+    EXPECT_EQ(LitPixels(after, {0, 0, after.width, after.height}), 0) << "something is left on the screen";
     EXPECT_FALSE(std::filesystem::exists("demo.log")) << "a show was started";
     EXPECT_FALSE(std::filesystem::exists("data")) << "the archive was unpacked";
 }
