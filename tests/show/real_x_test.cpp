@@ -3,7 +3,6 @@
 // the chosen size, the start-up dialog clicked and keyed as a viewer does, a click that
 // ends the show, and a window of the chosen size. Every case leaves its screenshot in
 // build/artifacts/x11/.
-//
 #include "support/test_support.h"
 #include "support/x_server.h"
 
@@ -150,10 +149,10 @@ TEST_F(RealX, FullScreenWithoutTheModeScalesThePictureToTheScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        XServer& server = server_;
-        server.Stop();
+        server_.Stop();
         StartServer(c.screenWidth, c.screenHeight);
-        XProgramRun run(server, "--autostart --no-sound --fixed-fps 2 --resolution 800x600");
+        if (HasFatalFailure()) return;
+        XProgramRun run(server_, "--autostart --no-sound --fixed-fps 2 --resolution 800x600");
         XWindow window = WaitForShow(c.screenWidth, c.screenHeight);
         EXPECT_EQ(window.x, 0);
         EXPECT_EQ(window.y, 0);
@@ -161,7 +160,6 @@ TEST_F(RealX, FullScreenWithoutTheModeScalesThePictureToTheScreen) {
         for (const Area& bar : c.bars)
             EXPECT_EQ(LitPixels(shot, bar), 0) << "bar at " << bar.x << "," << bar.y << " is not black";
         EndShowWithAClick(run, window);
-        server.Stop();
     }
 }
 
