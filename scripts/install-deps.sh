@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg
   parallel rsync
+  xvfb xdotool x11-apps libx11-dev
 )
 
 missing=()

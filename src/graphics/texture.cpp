@@ -2,6 +2,7 @@
 #include "graphics/texture.h"
 
 #include "graphics/jpeg_decoder.h"
+#include "graphics/screen_target.h"
 #include "graphics/tga.h"
 #include "platform/bmp_reader.h"
 #include "shell/log.h"
@@ -207,6 +208,7 @@ void VKTexture::GrabScreen(int grabWidth, int grabHeight) {
     std::vector<uint8_t> pixels(static_cast<size_t>(grabWidth) * grabHeight * 3, 0);
     // Tight rows in memory: a row of 3 * width bytes need not be a multiple of 4.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    BindPictureForRead(grabWidth, grabHeight);
     glReadPixels(0, 0, grabWidth, grabHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     if (!glIsTexture(id)) glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);

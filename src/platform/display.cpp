@@ -30,12 +30,12 @@ void PlatformDesktopSize(int* width, int* height) {
 void PlatformEnterFullScreen(PlatformWindow* window, const DisplayMode* mode) {
     if (!window || !window->window) return;
     SDL_DisplayMode sdlMode;
-    if (mode && mode->index >= 0 && SDL_GetDisplayMode(0, mode->index, &sdlMode) == 0) {
-        SDL_SetWindowDisplayMode(window->window, &sdlMode);
-        SDL_SetWindowFullscreen(window->window, SDL_WINDOW_FULLSCREEN);
-    } else {
-        SDL_SetWindowFullscreen(window->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    }
+    bool switched = mode && mode->index >= 0 && SDL_GetDisplayMode(0, mode->index, &sdlMode) == 0 &&
+                    SDL_SetWindowDisplayMode(window->window, &sdlMode) == 0 &&
+                    SDL_SetWindowFullscreen(window->window, SDL_WINDOW_FULLSCREEN) == 0;
+    // A mode that cannot be switched to leaves the desktop's: the window covers it and
+    // the picture is scaled onto it.
+    if (!switched) SDL_SetWindowFullscreen(window->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     window->fullscreen = true;
 }
 

@@ -18,8 +18,8 @@ bool PlatformEnumDisplayMode(int index, DisplayMode* mode);
 // The desktop's size on the first display.
 void PlatformDesktopSize(int* width, int* height);
 
-// Puts the window in full screen: in mode when given, otherwise over the desktop
-// without changing its mode.
+// Puts the window in full screen: in mode when given, otherwise (or when the switch
+// fails) over the desktop without changing its mode.
 void PlatformEnterFullScreen(PlatformWindow* window, const DisplayMode* mode);
 
 // Leaves full screen, which gives the desktop its own mode back.

@@ -131,6 +131,11 @@ void PlatformSwapBuffers(PlatformWindow* window) {
     if (window && window->window && window->context) SDL_GL_SwapWindow(window->window);
 }
 
+void PlatformDrawableSize(PlatformWindow* window, int* width, int* height) {
+    *width = *height = 0;
+    if (window && window->window) SDL_GL_GetDrawableSize(window->window, width, height);
+}
+
 void PlatformMakeCurrent(PlatformWindow* window) {
     // SDL returns at once when this pair is current already.
     if (window && window->window && window->context)

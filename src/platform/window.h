@@ -40,6 +40,9 @@ bool PlatformIsWindowVisible(const PlatformWindow* window);
 void PlatformMinimizeWindow(PlatformWindow* window);
 void PlatformShowCursor(bool show);
 void PlatformSwapBuffers(PlatformWindow* window);
+// Size of the window's drawable in pixels: on a scaled desktop it differs from the
+// window's size, and in full screen without a mode switch it is the desktop's.
+void PlatformDrawableSize(PlatformWindow* window, int* width, int* height);
 // Makes the window's own context current again, whatever another window bound since.
 void PlatformMakeCurrent(PlatformWindow* window);
 

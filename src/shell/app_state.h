@@ -32,6 +32,7 @@ struct RunOptions {
     bool autostart = false;     // act as if "start" was pressed; no dialog on screen
     bool windowed = false;      // a normal window instead of full screen
     int fixedFps = 0;           // > 0: every frame advances exactly 1/fixedFps s
+    int msaa = 0;               // anti-aliasing samples asked for: 0 (off), 2, 4 or 8
     std::string capturePath;    // non-empty: write every frame there
     std::string stillsDir;      // non-empty: render the scene stills there instead of the show
     // Playback range (shell/playback): frames before fromSeconds run with drawing off;

@@ -2,6 +2,7 @@
 // encoder's pipe), the audio track, the progress line and the final mux.
 #include "shell/capture.h"
 
+#include "graphics/screen_target.h"
 #include "loading/resources.h"
 #include "platform/image_writer.h"
 #include "platform/process_pipe.h"
@@ -170,7 +171,7 @@ void ReadPicture() {
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glPixelStorei(GL_PACK_SKIP_ROWS, 0);
     glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glReadBuffer(GL_BACK);
+    BindPictureForRead(state.layout.pictureWidth, state.layout.pictureHeight);
     glReadPixels(0, 0, state.layout.pictureWidth, state.layout.pictureHeight, GL_RGB, GL_UNSIGNED_BYTE,
                  state.picture.data());
     glPopAttrib();

@@ -2,6 +2,7 @@
 #include "shell/capture_stills.h"
 
 #include "animation/screen_effects.h"
+#include "graphics/screen_target.h"
 #include "platform/image_writer.h"
 #include "shell/log.h"
 #include "shell/shell_hooks.h"
@@ -24,7 +25,7 @@ constexpr int kStillsFps = 60;
 
 std::string stillsDir;
 
-// The back buffer, top row first.
+// The picture drawn, top row first.
 std::vector<uint8_t> ReadStill() {
     const size_t row = static_cast<size_t>(kStillWidth) * 3;
     std::vector<uint8_t> bottomUp(row * kStillHeight);
@@ -32,7 +33,7 @@ std::vector<uint8_t> ReadStill() {
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPushAttrib(GL_PIXEL_MODE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
+    BindPictureForRead(kStillWidth, kStillHeight);
     glReadPixels(0, 0, kStillWidth, kStillHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
     glPopAttrib();
     glPopClientAttrib();

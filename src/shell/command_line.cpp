@@ -80,6 +80,12 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+bool ParseSamples(const std::string& text, int* samples) {
+    if (text != "2" && text != "4" && text != "8") return false;
+    *samples = std::atoi(text.c_str());
+    return true;
+}
+
 CommandLine Fail(const std::string& message) {
     CommandLine result;
     result.action = CommandLineAction::Error;
@@ -103,7 +109,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             hasInlineValue = true;
         }
         bool takesValue = flag == "--resolution" || flag == "--fixed-fps" || flag == "--capture" ||
-                          flag == "--make-stills" || flag == "--from" || flag == "--to";
+        bool takesValue = flag == "--resolution" || flag == "--fixed-fps" || flag == "--capture" ||
+                          flag == "--make-stills" || flag == "--from" || flag == "--to" ||
+                          flag == "--msaa";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= args.size()) return Fail(flag + " needs a value");
             value = args[++i];
@@ -131,6 +139,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--fixed-fps") {
             if (!ParseFixedFps(value, &options.fixedFps))
                 return Fail("bad frame rate '" + value + "' (a whole number from 1 to 1000)");
+        } else if (flag == "--msaa") {
+            if (!ParseSamples(value, &options.msaa))
+                return Fail("bad anti-aliasing '" + value + "' (--msaa takes 2, 4 or 8 samples)");
         } else if (flag == "--capture") {
             if (value.empty()) return Fail("--capture needs a path");
             options.capturePath = value;
@@ -175,6 +186,7 @@ const char* UsageText() {
            "  --show-fps           show the frames-per-second counter\n"
            "  --windowed           play in a window instead of full screen\n"
            "  --fixed-fps N        fixed-step clock: every frame advances exactly 1/N s\n"
+           "  --msaa N             anti-aliasing with N samples (2, 4 or 8), also for --capture\n"
            "  --capture PATH       render offline to PATH: a directory gets PNG frames and\n"
            "                       music.wav, a .mp4 or .mkv file a video with the music\n"
            "                       (needs ffmpeg); 60 fps unless --fixed-fps says otherwise\n"

@@ -6,6 +6,7 @@
 //   --show-fps           tick "Show FPS"
 //   --windowed           a window of the chosen size instead of full screen
 //   --fixed-fps N        fixed-step clock: each frame advances exactly 1/N s (1..1000)
+//   --msaa N             anti-aliasing with 2, 4 or 8 samples (graphics/screen_target)
 //   --capture PATH       write every frame there (shell/capture)
 //   --make-stills DIR    the content builder's stills pass (shell/capture_stills)
 //   --from S, --to S     show only the frames from S seconds on and before T (shell/playback)

@@ -1,6 +1,7 @@
 // Main window: creation, OpenGL set-up, the paint-driven frame and the end sequence.
 #include "shell/main_window.h"
 
+#include "graphics/screen_target.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "shell/app_state.h"
@@ -17,12 +18,21 @@ namespace {
 
 constexpr int kEscape = 27;
 
+// The scenes draw at the chosen resolution whatever the drawable's size turned out to
+// be (desktop-sized full screen, a scaled desktop): the screen target scales it.
+void BeginFrameTarget(PlatformWindow* window) {
+    int width = 0, height = 0;
+    PlatformDrawableSize(window, &width, &height);
+    BeginScreenFrame(width, height);
+}
+
 void PaintFrame(PlatformWindow* window) {
     if (!appState.renderingEnabled) return;
     if (!PlaybackWantsFrame()) return;   // paused: the loop waits for input
     PlatformShowWindow(window, true);
     // Another window (the dialog, a screen grab) may have bound its own context.
     PlatformMakeCurrent(window);
+    BeginFrameTarget(window);
     // Frames before the shown range are played with drawing off (shell/playback).
     const bool hidden = BeginPlaybackFrame();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -38,6 +48,7 @@ void PaintFrame(PlatformWindow* window) {
     if (hidden) return;
     if (CaptureActive()) CaptureFrame();
     DrawPlaybackHud();
+    PresentScreenFrame();
     PlatformSwapBuffers(window);
 }
 
@@ -147,6 +158,7 @@ void InitOpenGL() {
     LogText("---- supported OpenGL extensions ----\n%s\n---- end of list ----\n",
             reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
     SetUpView(startupOptions.width, startupOptions.height);
+    ConfigureScreenTarget(startupOptions.width, startupOptions.height, runOptions.msaa);
     appState.renderingEnabled = true;
 }
 
@@ -164,6 +176,7 @@ void SetUpView(int width, int height) {
 void ShutdownOpenGL() {
     appState.renderingEnabled = false;
     PlatformRestoreDisplayMode(appState.mainWindow);
+    ReleaseScreenTarget();
     PlatformDeleteGLContext(appState.mainWindow);
     PlatformPostQuitMessage(18);
 }

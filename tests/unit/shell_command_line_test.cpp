@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 struct GoodCase {
@@ -131,6 +133,21 @@ TEST(ShellTestInput, ReadsAListOfInputsInOrder) {
     EXPECT_TRUE(ParseTestInputs("char@1,bogus@2").empty());
     EXPECT_TRUE(ParseTestInputs("char@1,").empty());
     EXPECT_TRUE(ParseTestInputs(nullptr).empty());
+}
+
+TEST(ShellCommandLine, AntiAliasingTakesTwoFourOrEightSamples) {
+    EXPECT_EQ(ParseCommandLine({}).options.msaa, 0) << "off unless asked for";
+    for (const char* samples : {"2", "4", "8"}) {
+        EXPECT_EQ(ParseCommandLine({"--msaa", samples}).options.msaa, std::atoi(samples));
+        EXPECT_EQ(ParseCommandLine({std::string("--msaa=") + samples, "--capture", "out"}).options.msaa,
+                  std::atoi(samples));
+    }
+    for (const char* bad : {"0", "1", "3", "16", "4x", "", "-4"}) {
+        CommandLine result = ParseCommandLine({"--msaa", bad});
+        EXPECT_EQ(result.action, CommandLineAction::Error) << bad;
+        EXPECT_NE(result.error.find("2, 4 or 8"), std::string::npos) << result.error;
+    }
+    EXPECT_EQ(ParseCommandLine({"--msaa"}).action, CommandLineAction::Error);
 }
 
 TEST(ShellTestInput, ReadsKindAndFrameOrNothing) {

@@ -1,0 +1,245 @@
+// The program under a real X server (Xvfb), driven by real input (xdotool) and seen
+// through the server's own screenshots: full screen with and without a display mode of
+// the chosen size, the start-up dialog clicked and keyed as a viewer does, a click that
+// ends the show, and a window of the chosen size. Every case leaves its screenshot in
+// build/artifacts/x11/.
+#include "support/test_support.h"
+#include "support/x_server.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Seconds to wait for each step; a run takes a few seconds on llvmpipe. The runs use
+// a coarse fixed step (half a second a frame) so the dark opening gives way to
+// its first picture after a few frames.
+constexpr double kWindowTimeout = 20.0;
+constexpr double kPictureTimeout = 30.0;
+constexpr double kExitTimeout = 20.0;
+
+// Rectangle on the screen, origin top left (as screenshots count).
+struct Area {
+    int x, y, width, height;
+};
+
+// Pixels that are not pure black inside the area.
+int LitPixels(const Screenshot& shot, Area area) {
+    int lit = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const uint8_t* p = shot.At(x, y);
+            if (p[0] || p[1] || p[2]) ++lit;
+        }
+    return lit;
+}
+
+// The frame overlay's two full-width rails cross the picture at 6 % and 92.5 % of its
+// height, from its left edge to its right one, in every frame of the show. Where they
+// are seen on the screen tells where the picture is and how it was scaled.
+bool RailAt(const Screenshot& shot, Area picture, double height) {
+    const int expected = picture.y + static_cast<int>(height * picture.height);
+    for (int y = expected - 4; y <= expected + 4; ++y)
+        if (y >= 0 && y < shot.height && LitPixels(shot, {picture.x, y, picture.width, 1}) == picture.width)
+            return true;
+    return false;
+}
+
+bool RailsSpan(const Screenshot& shot, Area picture) {
+    return shot.width > 0 && RailAt(shot, picture, 0.06) && RailAt(shot, picture, 0.925);
+}
+
+// A scene is drawn between the rails: more than a line of text is lit. (The opening is
+// dark: a faint figure and a line of the poem.)
+bool SceneShows(const Screenshot& shot, Area picture) {
+    if (shot.width == 0) return false;
+    Area between{picture.x, picture.y + picture.height / 10, picture.width, picture.height * 8 / 10};
+    return LitPixels(shot, between) > between.width * between.height / 500;
+}
+
+// Coloured text over the colourless opening, top right: the FPS counter (red below 25 frames
+// a second, green above).
+int CounterPixels(const Screenshot& shot, Area picture) {
+    Area corner{picture.x + picture.width * 80 / 100, picture.y, picture.width * 20 / 100,
+                picture.height * 8 / 100};
+    int coloured = 0;
+    for (int y = corner.y; y < corner.y + corner.height; ++y)
+        for (int x = corner.x; x < corner.x + corner.width; ++x) {
+            const uint8_t* p = shot.At(x, y);
+            if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 24) ++coloured;
+        }
+    return coloured;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+class RealX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string missing = MissingXTools();
+        if (!missing.empty()) GTEST_SKIP() << "skipped, no real X server to test against: missing " << missing;
+        dir_ = std::make_unique<ScopedWorkDir>();
+        std::filesystem::path archive = std::filesystem::path(DRIFTMARK_BUILD_DIR) / "driftmark.dat";
+        if (!std::filesystem::exists(archive)) GTEST_SKIP() << "the build has made no driftmark.dat";
+        std::filesystem::copy_file(archive, "driftmark.dat");
+    }
+
+    void StartServer(int width, int height) {
+        std::string error;
+        ASSERT_TRUE(server_.Start(width, height, &error)) << error;
+    }
+
+    // Polls the screen until the picture spans `area` and shows a scene (or the time is
+    // up); the last screenshot, saved under `name`.
+    Screenshot WaitForPicture(Area area, const std::string& name) {
+        Screenshot shot;
+        const double deadline = Now() + kPictureTimeout;
+        do {
+            shot = server_.Grab();
+            if (RailsSpan(shot, area) && SceneShows(shot, area)) break;
+            SleepSeconds(0.2);
+        } while (Now() < deadline);
+        std::string saved = shot.Save(name);
+        EXPECT_TRUE(RailsSpan(shot, area)) << "the picture does not span " << area.width << "x" << area.height
+                                           << " at " << area.x << "," << area.y << "; see " << saved;
+        EXPECT_TRUE(SceneShows(shot, area)) << "no scene in the picture; see " << saved;
+        return shot;
+    }
+
+    // The main window, once it covers `size` (the dialog may still be up before).
+    XWindow WaitForShow(int width, int height) {
+        XWindow window;
+        const double deadline = Now() + kWindowTimeout;
+        while (Now() < deadline) {
+            if (server_.WaitForWindow("driftmark", 1.0, &window) && window.width == width &&
+                window.height == height)
+                return window;
+            SleepSeconds(0.1);
+        }
+        ADD_FAILURE() << "no window of " << width << "x" << height << " showed up";
+        return window;
+    }
+
+    // A click on the show ends it with the end lines.
+    void EndShowWithAClick(XProgramRun& run, const XWindow& window) {
+        server_.ClickAt(window.x + window.width / 2, window.y + window.height / 2);
+        EXPECT_EQ(run.Wait(kExitTimeout), 0) << ReadFile("run.err");
+        EXPECT_TRUE(EndsWith(ReadFile("demo.log"), "---- user abort ----\n---- ended ----\n"))
+            << ReadFile("demo.log");
+    }
+
+    XServer server_;
+    std::unique_ptr<ScopedWorkDir> dir_;
+};
+
+TEST_F(RealX, FullScreenWithoutTheModeScalesThePictureToTheScreen) {
+    struct Case {
+        int screenWidth, screenHeight;
+        Area picture;              // where 800 x 600 goes, scaled with its 4:3 shape
+        Area bars[2];
+        const char* name;
+    };
+    const Case cases[] = {
+        {1600, 900, {200, 0, 1200, 900}, {{0, 0, 200, 900}, {1400, 0, 200, 900}}, "fullscreen_800x600_on_1600x900"},
+        {1280, 1024, {0, 32, 1280, 960}, {{0, 0, 1280, 32}, {0, 992, 1280, 32}}, "fullscreen_800x600_on_1280x1024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.Stop();
+        StartServer(c.screenWidth, c.screenHeight);
+        if (HasFatalFailure()) return;
+        XProgramRun run(server_, "--autostart --no-sound --fixed-fps 2 --resolution 800x600");
+        XWindow window = WaitForShow(c.screenWidth, c.screenHeight);
+        EXPECT_EQ(window.x, 0);
+        EXPECT_EQ(window.y, 0);
+        Screenshot shot = WaitForPicture(c.picture, c.name);
+        for (const Area& bar : c.bars)
+            EXPECT_EQ(LitPixels(shot, bar), 0) << "bar at " << bar.x << "," << bar.y << " is not black";
+        EndShowWithAClick(run, window);
+    }
+}
+
+TEST_F(RealX, FullScreenWithTheModeCoversTheScreenUnscaled) {
+    StartServer(800, 600);
+    XProgramRun run(server_, "--autostart --no-sound --fixed-fps 2 --resolution 800x600");
+    XWindow window = WaitForShow(800, 600);
+    EXPECT_EQ(window.x, 0);
+    EXPECT_EQ(window.y, 0);
+    WaitForPicture({0, 0, 800, 600}, "fullscreen_800x600_on_800x600");
+    EndShowWithAClick(run, window);
+}
+
+TEST_F(RealX, DialogClickedLikeAViewerStartsTheShowWithTheChosenOptions) {
+    StartServer(1024, 768);
+    XProgramRun run(server_, "--no-sound --fixed-fps 2");
+    XWindow dialog;
+    ASSERT_TRUE(server_.WaitForWindow("driftmark", kWindowTimeout, &dialog)) << "no dialog on the screen";
+    ASSERT_EQ(dialog.width, 230);   // 115 x 143 dialog units of 2 pixels
+    server_.Grab().Save("dialog");
+    // Controls in pixels from the dialog's top left: a point on each label.
+    server_.ClickAt(dialog.x + 44, dialog.y + 230);    // "1024 x 768"
+    server_.ClickAt(dialog.x + 160, dialog.y + 196);   // "Show FPS"
+    server_.Grab().Save("dialog_1024x768_show_fps");
+    server_.ClickAt(dialog.x + 33, dialog.y + 270);    // "start"
+    XWindow window = WaitForShow(1024, 768);
+    Screenshot shot = WaitForPicture({0, 0, 1024, 768}, "dialog_start_clicked_1024x768");
+    EXPECT_NE(ReadFile("demo.log").find("Display resolution: 1024x768 32bits\n"), std::string::npos);
+    // The counter shows from the second second of the show on.
+    const double deadline = Now() + kPictureTimeout;
+    while (CounterPixels(shot, {0, 0, 1024, 768}) < 20 && Now() < deadline) {
+        SleepSeconds(0.2);
+        shot = server_.Grab();
+    }
+    std::string saved = shot.Save("dialog_start_clicked_1024x768");
+    EXPECT_GE(CounterPixels(shot, {0, 0, 1024, 768}), 20) << "no FPS counter in the picture; see " << saved;
+    EndShowWithAClick(run, window);
+}
+
+TEST_F(RealX, DialogStartedWithEnterShowsThePicture) {
+    StartServer(1600, 900);
+    XProgramRun run(server_, "--no-sound --fixed-fps 2");
+    XWindow dialog;
+    ASSERT_TRUE(server_.WaitForWindow("driftmark", kWindowTimeout, &dialog)) << "no dialog on the screen";
+    // Keys go to the window under the pointer: no window manager gives focus.
+    server_.XDoTool("mousemove " + std::to_string(dialog.x + 100) + " " + std::to_string(dialog.y + 40));
+    SleepSeconds(0.15);
+    server_.PressKey("Return");
+    XWindow window = WaitForShow(1600, 900);
+    Screenshot shot = WaitForPicture({200, 0, 1200, 900}, "dialog_enter_800x600_on_1600x900");
+    EXPECT_EQ(CounterPixels(shot, {200, 0, 1200, 900}), 0) << "an FPS counter nobody asked for";
+    EXPECT_NE(ReadFile("demo.log").find("Display resolution: 800x600 32bits\n"), std::string::npos);
+    EndShowWithAClick(run, window);
+}
+
+TEST_F(RealX, EscapeInTheDialogExitsWithoutAShow) {
+    StartServer(1024, 768);
+    XProgramRun run(server_, "--no-sound --fixed-fps 2");
+    XWindow dialog;
+    ASSERT_TRUE(server_.WaitForWindow("driftmark", kWindowTimeout, &dialog)) << "no dialog on the screen";
+    server_.XDoTool("mousemove " + std::to_string(dialog.x + 100) + " " + std::to_string(dialog.y + 40));
+    SleepSeconds(0.15);
+    server_.PressKey("Escape");
+    EXPECT_EQ(run.Wait(kExitTimeout), 0) << ReadFile("run.err");
+    Screenshot after = server_.Grab();
+    after.Save("dialog_escape");
+    EXPECT_EQ(LitPixels(after, {0, 0, after.width, after.height}), 0) << "something is left on the screen";
+    EXPECT_FALSE(std::filesystem::exists("demo.log")) << "a show was started";
+    EXPECT_FALSE(std::filesystem::exists("data")) << "the archive was unpacked";
+}
+
+TEST_F(RealX, WindowedPlayShowsTheWholePictureInAWindowOfTheChosenSize) {
+    StartServer(1280, 1024);
+    XProgramRun run(server_, "--autostart --no-sound --fixed-fps 2 --windowed --resolution 640x480");
+    XWindow window = WaitForShow(640, 480);
+    Screenshot shot = WaitForPicture({window.x, window.y, 640, 480}, "windowed_640x480_on_1280x1024");
+    // Nothing of the show outside its window.
+    EXPECT_EQ(LitPixels(shot, {0, 0, 1280, window.y}), 0);
+    EXPECT_EQ(LitPixels(shot, {0, window.y + 480, 1280, 1024 - window.y - 480}), 0);
+    EndShowWithAClick(run, window);
+}
+
+}  // namespace
