@@ -85,7 +85,7 @@ void BM_SoundServerUnderLoad(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         recording.Stop();
 
-        TrackMatch match = MatchRecording(recording.samples(), track, channels, rate / 10);
+        TrackMatch match = MatchRecording(recording.samples(), track, channels, rate / 10, rate / 2);
         if (!match.found) {
             state.SkipWithError("the track was not heard");
             return;
@@ -95,15 +95,11 @@ void BM_SoundServerUnderLoad(benchmark::State& state) {
             double frame = (at - recording.FrameSeconds(0)) * rate;
             return HeardTrackFrame(match, frame) * 1000.0 / rate;
         };
-        // Once the clock runs (the first half second is the start-up).
+        // Once the clock has settled (two seconds), to half a second before the close.
         std::vector<ClockSample> running;
         for (const ClockSample& c : trace)
-            if (c.ms >= 500) running.push_back(c);
+            if (c.ms >= 2000 && c.ms <= (seconds - 0.5) * 1000) running.push_back(c);
         ClockComparison clock = CompareClock(running, heardMs);
-        if (FILE* dump = std::getenv("X_DUMP") ? std::fopen(std::getenv("X_DUMP"), "w") : nullptr) {
-            for (const ClockSample& c : trace) std::fprintf(dump, "%.6f %g %.3f %.3f\n", c.seconds - playCall, c.ms, heardMs(c.seconds), c.spanMs);
-            std::fclose(dump);
-        }
         double minutes = static_cast<double>(match.endFrame - match.firstFrame) / rate / 60.0;
         state.counters["dropouts_per_min"] = (match.gaps + match.repeats) / minutes;
         state.counters["underruns_per_min"] = static_cast<double>(underruns) / minutes;

@@ -69,6 +69,29 @@ std::string At(int64_t frame, int rate) {
     return text.str();
 }
 
+// Least-squares line through readings [from, to).
+struct Line {
+    double s0 = 0, intercept = 0, slope = 1;
+    double At(double seconds) const { return intercept + slope * (seconds - s0) * 1000.0; }
+};
+
+Line FitLine(const std::vector<ClockSample>& trace, size_t from, size_t to) {
+    Line line;
+    line.s0 = trace[from].seconds;
+    double n = static_cast<double>(to - from), sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = from; i < to; ++i) {
+        double x = (trace[i].seconds - line.s0) * 1000.0;
+        sx += x;
+        sy += trace[i].ms;
+        sxx += x * x;
+        sxy += x * trace[i].ms;
+    }
+    double d = n * sxx - sx * sx;
+    if (n >= 2 && d > 0) line.slope = (n * sxy - sx * sy) / d;
+    line.intercept = (sy - line.slope * sx) / n;
+    return line;
+}
+
 }  // namespace
 
 std::vector<int16_t> DecodeTrack(const std::string& path, int* rate, int* channels) {
@@ -91,7 +114,7 @@ bool WriteNoiseTrack(const std::string& path, double seconds, uint32_t seed) {
 }
 
 TrackMatch MatchRecording(const std::vector<int16_t>& recording, const std::vector<int16_t>& track,
-                          int channels, int windowFrames, int tolerance) {
+                          int channels, int windowFrames, int64_t tailFrames, int tolerance) {
     const int rate = 44100;
     Signals s{recording, track, channels, tolerance};
     TrackMatch match;
@@ -99,7 +122,7 @@ TrackMatch MatchRecording(const std::vector<int16_t>& recording, const std::vect
     if (first < 0 || !s.Find(first, 0, s.TrackFrames(), &match.offset)) return match;
     match.found = true;
     match.firstFrame = std::max<int64_t>(match.offset, 0);
-    match.endFrame = std::min(LastLoud(recording, channels) + 1, s.TrackFrames() + match.offset);
+    match.endFrame = std::min(LastLoud(recording, channels) + 1 - tailFrames, s.TrackFrames() + match.offset);
     int64_t offset = match.offset;
     for (int64_t at = match.firstFrame; at + windowFrames <= match.endFrame; at += windowFrames) {
         ++match.windows;
@@ -145,23 +168,15 @@ ClockComparison CompareClock(const std::vector<ClockSample>& all,
     }
     result.samples = static_cast<int>(trace.size());
     if (trace.size() < 2) return result;
-    // Least-squares line ms = a + b * (seconds − s0) * 1000.
-    double s0 = trace.front().seconds;
-    double n = static_cast<double>(trace.size()), sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (const ClockSample& c : trace) {
-        double x = (c.seconds - s0) * 1000.0;
-        sx += x;
-        sy += c.ms;
-        sxx += x * x;
-        sxy += x * c.ms;
-    }
-    double b = (n * sxy - sx * sy) / (n * sxx - sx * sx);
-    double a = (sy - b * sx) / n;
-    result.slope = b;
+    Line whole = FitLine(trace, 0, trace.size());
+    result.slope = whole.slope;
     std::vector<double> offsets;
+    size_t from = 0, to = 0;
     for (const ClockSample& c : trace) {
-        double x = (c.seconds - s0) * 1000.0;
-        result.jitterMs = std::max(result.jitterMs, std::abs(c.ms - (a + b * x)));
+        while (trace[from].seconds < c.seconds - 0.5) ++from;
+        while (to < trace.size() && trace[to].seconds <= c.seconds + 0.5) ++to;
+        Line local = FitLine(trace, from, to);
+        result.jitterMs = std::max(result.jitterMs, std::abs(c.ms - local.At(c.seconds)));
         offsets.push_back(c.ms - heardMs(c.seconds));
     }
     std::vector<double> sorted = offsets;

@@ -32,9 +32,10 @@ struct TrackMatch {
 // frame to the last loud frame, against the track at one offset (each sample within
 // `tolerance`). A window that does not match is looked up nearby: a later match is a
 // gap (silence or lost audio inserted), an earlier one a repeat; checking goes on at
-// the new offset, so each dropout is counted once.
+// the new offset, so each dropout is counted once. The last `tailFrames` heard are left
+// out: closing the output may cut what it still held.
 TrackMatch MatchRecording(const std::vector<int16_t>& recording, const std::vector<int16_t>& track,
-                          int channels, int windowFrames, int tolerance = 4);
+                          int channels, int windowFrames, int64_t tailFrames = 0, int tolerance = 4);
 
 // Track frame heard at recording frame `frame`, given the match (the offset in force
 // there: a gap before it delays everything after).
@@ -49,8 +50,9 @@ struct ClockSample {
 struct ClockComparison {
     int samples = 0;            // readings compared
     int untimed = 0;            // readings left out: they took longer than allowed
-    double jitterMs = 0;        // largest distance from the best straight line through the trace
-    double slope = 0;           // of that line, clock ms per real ms
+    double jitterMs = 0;        // largest distance of a reading from the straight line
+                                // through the readings of the second around it
+    double slope = 0;           // of the line through all readings, clock ms per real ms
     double offsetMs = 0;        // median of clock − heard
     double offsetSpreadMs = 0;  // largest distance of clock − heard from that median
 };
