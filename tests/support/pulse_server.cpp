@@ -5,6 +5,8 @@
 // one null sink at 44.1 kHz stereo and a socket with anonymous access.
 #include "support/pulse_server.h"
 
+#include "platform/process_pipe.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -25,19 +27,6 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-
-bool OnPath(const std::string& tool) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        if (access((dirs.substr(start, end - start) + "/" + tool).c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
 
 // This process's environment with `overrides` ("NAME=value") put in place of their names.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides) {
@@ -116,7 +105,7 @@ double SteadySeconds() {
 std::string PulseToolsMissing() {
     std::string missing;
     for (const char* tool : {"pulseaudio", "pactl", "parec"})
-        if (!OnPath(tool)) missing += std::string(missing.empty() ? "" : ", ") + tool;
+        if (FindProgram(tool).empty()) missing += std::string(missing.empty() ? "" : ", ") + tool;
     return missing;
 }
 
