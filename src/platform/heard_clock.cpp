@@ -1,4 +1,4 @@
-// Heard clock: a line at the device rate, its start held unless the mean reading strays.
+// Heard clock: a line at the device rate, its start held unless the earliest reading strays.
 #include "platform/heard_clock.h"
 
 #include <algorithm>
@@ -6,12 +6,14 @@
 
 namespace {
 
-// Readings averaged: about five seconds of 1,024-frame buffers at 44.1 kHz.
+// Readings looked at: about five seconds of 1,024-frame buffers at 44.1 kHz.
 constexpr size_t kWindow = 216;
-// Readings (about two seconds) during which the line simply takes the mean of the later
-// half of them: the first callbacks come in a burst while the server fills its buffer.
+// Readings (about two seconds) during which the line simply takes the earliest of the
+// later half of them: the first callbacks come in a burst while the server fills its
+// buffer, before anything is heard.
 constexpr int64_t kSettling = 86;
-// How far the mean may stray before the line follows it, and how close it comes then.
+// How far the earliest reading may stray before the line follows it, and how close it
+// comes then.
 constexpr double kDeadBand = 0.003;
 constexpr double kCloseEnough = 0.0005;
 // Largest correction per callback as a share of a device buffer: 1/500 of 23 ms is
@@ -54,20 +56,18 @@ void HeardClock::OnCallback(double seconds, int64_t delivered) {
         Settle();
         return;
     }
-    double error = sum_ / static_cast<double>(recent_.size());
+    double error = *std::min_element(recent_.begin(), recent_.end());
     if (std::abs(error) > kDeadBand) moving_ = true;
     if (!moving_) return;
     Shift(std::clamp(error, -maxStep_, maxStep_));
     if (std::abs(error) < kCloseEnough) moving_ = false;
 }
 
-// Puts the line on the mean of the later half of the readings so far; at the end of
+// Puts the line on the earliest of the later half of the readings so far; at the end of
 // settling, forgets the earlier half.
 void HeardClock::Settle() {
     size_t from = recent_.size() / 2;
-    double later = 0;
-    for (size_t i = from; i < recent_.size(); ++i) later += recent_[i];
-    Shift(later / static_cast<double>(recent_.size() - from));
+    Shift(*std::min_element(recent_.begin() + static_cast<std::ptrdiff_t>(from), recent_.end()));
     if (readings_ < kSettling) return;
     recent_.erase(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(from));
     sum_ = 0;

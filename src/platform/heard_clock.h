@@ -2,13 +2,14 @@
 // from the device callbacks alone.
 //
 // At each callback the frames delivered so far minus what the device and the sound
-// server still hold is the heard frame. What they hold swings by tens of milliseconds
-// from one callback to the next (and more when the callback's thread is late), so the
-// clock is a straight line at the device rate. Its start is the mean of the readings
-// over the first seconds; after that the line stays put while the mean of the last five
-// seconds stays within a few milliseconds of it, and otherwise (a dropout, a drifting
-// device) moves toward it at a bounded pace: it never jumps and never wobbles with the
-// readings.
+// server still hold is the heard frame. A callback comes when the server asks for more,
+// or later when its thread is held up (a busy machine), never earlier: so the earliest
+// reading of the last few seconds (when frame 0 was heard, by that callback's account)
+// is the true one, and late ones only ever lie later. The clock is a straight line at
+// the device rate from that earliest reading. The line stays put while the earliest
+// reading of the last five seconds stays within a few milliseconds of it, and otherwise
+// (a dropout, a drifting device) moves toward it at a bounded pace: it never jumps and
+// never wobbles with the readings.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 // Sound layer on libvorbisfile and SDL2 audio.
 //
 // The device runs from SoundInit to SoundClose and plays silence while no stream is
-// active. Each open device stream has a decoder thread that keeps a ring of about a
-// second and a half of device-format audio ahead of the play position (libvorbisfile,
+// active. Each open device stream has a decoder thread that keeps a ring of up to three
+// seconds of device-format audio ahead of the play position (libvorbisfile,
 // then an SDL_AudioStream for the device format); the audio callback only copies from
 // the ring, so a slow decode or a busy machine never reaches the device.
 //
@@ -39,7 +39,7 @@ namespace {
 constexpr int kDeviceChannels = 2;
 constexpr int kBytesPerFrame = kDeviceChannels * 2;  // signed 16-bit samples
 constexpr int kDecodeChunk = 4096;                   // bytes per ov_read
-constexpr double kRingSeconds = 1.5;                 // decoded ahead, at most
+constexpr double kRingSeconds = 1.5;  // decoded ahead at most, before the ring's rounding up
 constexpr double kOpenAheadSeconds = 0.5;            // decoded before play can start
 constexpr double kSeekAheadSeconds = 0.25;           // decoded before a new position plays
 // What a device without a sound server holds after a callback, in device buffers:
@@ -275,7 +275,7 @@ void CheckOutput(SoundStream* stream) {
     stream->lostSeconds = now;
     stream->lostMilliseconds = stream->lastReported;
     std::fprintf(stderr, "driftmark: sound output lost (%s); the show goes on in silence\n",
-                 since < kStallSeconds ? "device removed" : "device stopped");
+                 since < kStallSeconds ? "the device was removed" : "the device stopped taking audio");
 }
 
 double DeviceMilliseconds(SoundStream* stream) {
