@@ -6,8 +6,8 @@
 
 namespace {
 
-// Readings looked at: about five seconds of 1,024-frame buffers at 44.1 kHz.
-constexpr size_t kWindow = 216;
+// Readings looked at: about ten seconds of 1,024-frame buffers at 44.1 kHz.
+constexpr size_t kWindow = 432;
 // Readings (about two seconds) during which the line simply takes the earliest of the
 // later half of them: the first callbacks come in a burst while the server fills its
 // buffer, before anything is heard.

@@ -7,7 +7,7 @@
 // reading of the last few seconds (when frame 0 was heard, by that callback's account)
 // is the true one, and late ones only ever lie later. The clock is a straight line at
 // the device rate from that earliest reading. The line stays put while the earliest
-// reading of the last five seconds stays within a few milliseconds of it, and otherwise
+// reading of the last ten seconds stays within a few milliseconds of it, and otherwise
 // (a dropout, a drifting device) moves toward it at a bounded pace: it never jumps and
 // never wobbles with the readings.
 #pragma once
