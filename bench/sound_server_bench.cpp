@@ -8,6 +8,7 @@
 //                      that took over 1 ms, the thread preempted meanwhile, left out)
 //   offset_spread_ms   largest change of (music clock − heard position) over the run
 //   clock_ahead_ms     music clock − heard position (median; negative: clock behind)
+//   clock_rate_ppm     how much faster than real time the music clock ran
 //   latency_ms         from the play call to its first frame heard at the sink
 // The run lasts DRIFTMARK_BENCH_SOUND_SECONDS (default 60).
 //   driftmark_bench --benchmark_filter=SoundServer
@@ -107,6 +108,7 @@ void BM_SoundServerUnderLoad(benchmark::State& state) {
         state.counters["jitter_ms"] = clock.jitterMs;
         state.counters["offset_spread_ms"] = clock.offsetSpreadMs;
         state.counters["clock_ahead_ms"] = clock.offsetMs;
+        state.counters["clock_rate_ppm"] = (clock.slope - 1.0) * 1e6;
         state.counters["latency_ms"] = (recording.FrameSeconds(static_cast<double>(match.offset)) - playCall) * 1000.0;
         state.counters["heard_s"] = minutes * 60.0;
         state.counters["untimed_readings"] = clock.untimed;
