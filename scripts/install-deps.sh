@@ -15,6 +15,7 @@ packages=(
   ffmpeg
   parallel rsync
   xvfb xdotool x11-apps libx11-dev
+  pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -2,14 +2,17 @@
 //
 // The operations the music module needs from a sound library, under our own names:
 // output selection, buffer size, start-up, driver name, and a stream that can be
-// opened, played, timed, rewound, stopped and closed. The stream is decoded on the fly
-// with libvorbisfile inside the audio callback; nothing is loaded whole.
+// opened, played, timed, paused, moved, stopped and closed. A decoder thread per stream
+// decodes with libvorbisfile well ahead of the device; nothing is loaded whole.
 //
-// Play time is what the listener hears: device output counts the samples the device
-// has consumed, minus the device latency, interpolated between callbacks and never
-// going backwards. The silent output opens no device; its time advances in real time.
-// An external clock (SoundSetClockSource) replaces both, so fixed-step runs are
-// frame-exact. Time keeps running after the track's last sample (silence follows).
+// Play time is what the listener hears: device output counts the frames the device has
+// consumed, minus what the device and sound server still hold, smoothed over the
+// callbacks and never going backwards. The silent output opens no device; its time
+// advances in real time. An external clock (SoundSetClockSource) replaces both, so
+// fixed-step runs are frame-exact. Time keeps running after the track's last sample
+// (silence follows). When the device goes away mid-play (the sound server dies, the
+// card is unplugged), one line says so on stderr and the time runs on in real time
+// from the last heard position.
 #pragma once
 
 // Output types, numbered as the music module passes them.
@@ -37,6 +40,13 @@ bool SoundInit(int mixRate);
 // Name of the output in use: the SDL audio driver, or "nosound" for the silent output.
 const char* SoundGetDriverName();
 
+// The device buffer in frames (0 without a device): the power of two nearest to the
+// buffer size asked for.
+int SoundGetDeviceBufferFrames();
+
+// Device buffers since SoundInit that found no decoded audio ready (each one a gap).
+long long SoundGetUnderruns();
+
 // Stops any stream and the device; the layer can be started again afterwards.
 void SoundClose();
 
@@ -57,6 +67,10 @@ int SoundStreamGetTime(SoundStream* stream);
 
 // Moves playback and the play time to the given position; 0 restarts the track.
 bool SoundStreamSetPosition(SoundStream* stream, int milliseconds);
+
+// Pauses or resumes playback. While paused a device stream's time runs on to the audio
+// already handed to the device and stands there; the silent output's time stands still.
+bool SoundStreamSetPaused(SoundStream* stream, bool paused);
 
 bool SoundStreamStop(SoundStream* stream);
 

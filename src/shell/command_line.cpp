@@ -109,7 +109,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             hasInlineValue = true;
         }
         bool takesValue = flag == "--resolution" || flag == "--fixed-fps" || flag == "--capture" ||
-        bool takesValue = flag == "--resolution" || flag == "--fixed-fps" || flag == "--capture" ||
                           flag == "--make-stills" || flag == "--from" || flag == "--to" ||
                           flag == "--msaa";
         if (takesValue && !hasInlineValue) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/sound.h"
@@ -19,6 +21,19 @@ namespace {
 // Mixing buffer length, and the sleep of the open-wait loop, in milliseconds.
 constexpr int kBufferSize = 80;
 constexpr int kMixRate = 44100;
+// The device buffer: 1,024 frames at 44.1 kHz. The stream is decoded far ahead on a
+// thread of its own, so the device buffer only sets the latency; this is the smallest
+// that played through PulseAudio without a gap with both cores busy.
+constexpr int kDeviceBufferMilliseconds = 23;
+
+// Test-only trace of the timeline clock: with DRIFTMARK_MUSIC_TRACE=path, every
+// MusicGetTime appends the steady-clock seconds halfway through the reading, the
+// reading, and how long it took in milliseconds.
+FILE* clockTrace = nullptr;
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // With a fixed frame rate the music position is driven by the frame clock.
 double FrameClock() { return appState.frameTime; }
@@ -38,7 +53,7 @@ int HeldTime() {
 void MusicOpen(const char* path, int output) {
     if (soundStarted) return;
     SoundSetOutput(output);
-    SoundSetBufferSize(kBufferSize);
+    SoundSetBufferSize(kDeviceBufferMilliseconds);
     if (!SoundInit(kMixRate)) FatalError("FMOD: Init Error!");
     soundStarted = true;
     LogText("FMOD: Using %s\n", SoundGetDriverName());
@@ -56,6 +71,8 @@ void MusicOpen(const char* path, int output) {
 
 void MusicPlay() {
     LogInt("FMOD: Unpausing...\n", 0);
+    const char* trace = std::getenv("DRIFTMARK_MUSIC_TRACE");
+    if (trace && *trace && !clockTrace) clockTrace = std::fopen(trace, "w");
     SoundStreamPlay(musicStream);
 }
 
@@ -69,11 +86,19 @@ void MusicClose() {
     musicStream = nullptr;
     held = false;
     soundStarted = false;
+    if (clockTrace) std::fclose(clockTrace);
+    clockTrace = nullptr;
 }
 
 int MusicGetTime() {
     if (!musicStream) return 0;
-    return held ? HeldTime() : SoundStreamGetTime(musicStream);
+    double before = clockTrace ? SteadySeconds() : 0;
+    int milliseconds = held ? HeldTime() : SoundStreamGetTime(musicStream);
+    if (clockTrace) {
+        double after = SteadySeconds();
+        std::fprintf(clockTrace, "%.6f %d %.3f\n", (before + after) / 2, milliseconds, (after - before) * 1000);
+    }
+    return milliseconds;
 }
 
 void MusicSetPosition(int milliseconds) {

@@ -91,6 +91,34 @@ TEST_F(MusicTest, DeviceTimeAdvancesPastTheTrackNeverBackwardsAndRestartsAtZero)
     SoundClose();
 }
 
+// The decoder thread and the device callback run all the while: rewinds and pauses
+// from the main thread must neither crash nor let the time run backwards between them.
+TEST_F(MusicTest, RewindsAndPausesWhilePlayingKeepTheTimeInStep) {
+    for (int output : {kSoundOutputDevice, kSoundOutputNone}) {
+        SCOPED_TRACE(output);
+        ASSERT_TRUE(SoundSetOutput(output));
+        ASSERT_TRUE(SoundInit(44100));
+        SoundStream* stream = SoundStreamOpen("tune.ogg");
+        ASSERT_TRUE(SoundStreamPlay(stream));
+        for (int i = 0; i < 200; ++i) {
+            int target = (i % 3) * 100;
+            ASSERT_TRUE(SoundStreamSetPosition(stream, target));
+            EXPECT_GE(SoundStreamGetTime(stream), target);
+            SleepMs(i % 2);
+        }
+        ASSERT_TRUE(SoundStreamSetPaused(stream, true));
+        SleepMs(300);  // device audio already handed over is heard out meanwhile
+        int paused = SoundStreamGetTime(stream);
+        SleepMs(100);
+        EXPECT_EQ(SoundStreamGetTime(stream), paused) << "a paused stream's time stands still";
+        ASSERT_TRUE(SoundStreamSetPaused(stream, false));
+        SleepMs(500);
+        EXPECT_GT(SoundStreamGetTime(stream), paused) << "and runs on after the pause";
+        EXPECT_TRUE(SoundStreamClose(stream));
+        SoundClose();
+    }
+}
+
 TEST_F(MusicTest, SilentOutputFollowsRealTime) {
     MusicOpen("tune.ogg", kMusicOutputNoSound);
     auto before = Clock::now();

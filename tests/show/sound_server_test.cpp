@@ -1,0 +1,154 @@
+// The show through a real sound server: a private PulseAudio daemon with a null sink
+// whose monitor is recorded. The music is white noise, so every 100 ms of the recording
+// says exactly which part of the track was heard and when.
+//   - with both cores busy, 35 s of show: no gap, no repeat, and the music clock the
+//     timeline read (the program's test trace) follows the heard track steadily;
+//   - the server killed mid-show: the show reaches its end row on a clock that runs on;
+//   - no server at all: the sound start fails as it always has.
+// The loaded case takes about 45 s, the others about 15 s and 2 s. The rows draw no
+// scene: what is tested is the sound.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "show/capture_fixture.h"
+#include "support/audio_match.h"
+#include "support/pulse_server.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+
+#define SKIP_WITHOUT_PULSEAUDIO()                                                          \
+    do {                                                                                   \
+        std::string missing = PulseToolsMissing();                                         \
+        if (!missing.empty()) GTEST_SKIP() << "PulseAudio tools not installed: " << missing; \
+    } while (0)
+
+// The show's data tree with `script` and a noise track of `musicSeconds`. The rows draw
+// no scene (type -1): the frame loop then spins as fast as it can, one more busy thread.
+void WriteNoiseShow(const std::string& script, double musicSeconds) {
+    WriteShowData(".", script, 0.5);
+    ASSERT_TRUE(WriteNoiseTrack("data/music/tune2.ogg", musicSeconds));
+}
+
+// One reading per `ms` at most: the frame loop reads the clock thousands of times a second.
+std::vector<ClockSample> Thinned(const std::vector<ClockSample>& trace, double ms) {
+    std::vector<ClockSample> kept;
+    for (const ClockSample& c : trace)
+        if (kept.empty() || c.seconds >= kept.back().seconds + ms / 1000) kept.push_back(c);
+    return kept;
+}
+
+const char* kShowFlags = "--autostart --windowed --resolution 640x480";
+
+TEST(SoundServer, LoadedShowIsHeardWithoutGapsOnASteadyClock) {
+    SKIP_WITHOUT_PULSEAUDIO();
+    ScopedWorkDir dir;
+    WriteNoiseShow("35000 0 0 -1\n0 0 0 0\n", 40);
+    int rate = 0, channels = 0;
+    std::vector<int16_t> track = DecodeTrack("data/music/tune2.ogg", &rate, &channels);
+    ASSERT_EQ(rate, kRate);
+    PulseServer server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    MonitorRecording recording(server);
+    ASSERT_TRUE(recording.WaitUntilRecording()) << "the sink's monitor records nothing";
+
+    ProgramRun run;
+    {
+        CpuLoad load;
+        run = RunDriftmark(kShowFlags, server.environment() + " DRIFTMARK_MUSIC_TRACE=trace.txt");
+    }
+    recording.Stop();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("sound output lost"), std::string::npos) << run.err;
+
+    // The end row closes the output: the last half second heard is not checked.
+    TrackMatch match = MatchRecording(recording.samples(), track, channels, kRate / 10, kRate / 2);
+    ASSERT_TRUE(match.found) << "the track was not heard";
+    EXPECT_GE(match.windows, 340) << "heard for " << match.windows / 10.0 << " s only";
+    std::string faults;
+    for (const std::string& f : match.faults) faults += f + "\n";
+    EXPECT_TRUE(match.faults.empty()) << match.faults.size() << " bad windows of " << match.windows
+                                      << ":\n" << faults;
+
+    // The clock against the recording, once the first two seconds have settled it, up
+    // to half a second before the end row.
+    std::vector<ClockSample> trace;
+    for (const ClockSample& c : Thinned(ReadClockTrace("trace.txt"), 5))
+        if (c.ms >= 2000 && c.ms <= 34500) trace.push_back(c);
+    auto heardMs = [&](double seconds) {
+        double frame = (seconds - recording.FrameSeconds(0)) * kRate;
+        return HeardTrackFrame(match, frame) * 1000.0 / kRate;
+    };
+    ClockComparison clock = CompareClock(trace, heardMs);
+    ASSERT_GE(clock.samples, 100) << clock.untimed << " readings untimed";
+    EXPECT_LE(clock.jitterMs, 2.0) << "over " << clock.samples << " readings";
+    EXPECT_LE(clock.offsetSpreadMs, 5.0) << "offset " << clock.offsetMs << " ms";
+    RecordProperty("jitter_ms", std::to_string(clock.jitterMs));
+    RecordProperty("offset_spread_ms", std::to_string(clock.offsetSpreadMs));
+    std::printf("heard %d windows, %zu faults; clock: %d readings (%d untimed), jitter %.2f ms, "
+                "offset %.1f ms spread %.2f ms\n",
+                match.windows, match.faults.size(), clock.samples, clock.untimed, clock.jitterMs,
+                clock.offsetMs, clock.offsetSpreadMs);
+}
+
+TEST(SoundServer, ServerKilledMidShowTheShowPlaysToItsEndRow) {
+    SKIP_WITHOUT_PULSEAUDIO();
+    ScopedWorkDir dir;
+    // Rewound at 3 s (the -2 row), then 9 s to the end row; the server dies at 8 s.
+    WriteNoiseShow("3000 0 0 -1\n0 0 0 -2\n9000 0 0 -1\n0 0 0 0\n", 14);
+    PulseServer server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    std::thread killer([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(8));
+        server.Kill();
+    });
+    ProgramRun run = RunDriftmark(kShowFlags, server.environment() + " DRIFTMARK_MUSIC_TRACE=trace.txt");
+    killer.join();
+
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string log = ReadFile("demo.log");
+    EXPECT_NE(log.find("FMOD: Using pulseaudio\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("user abort"), std::string::npos);
+    EXPECT_EQ(log.substr(log.size() - 16), "---- ended ----\n");
+    size_t lost = run.err.find("sound output lost");
+    EXPECT_NE(lost, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("sound output lost", lost + 1), std::string::npos) << "said once: " << run.err;
+
+    // The clock went back once, at the rewind, and otherwise carried on from where it
+    // stood, through the server's death, without a jump, to the end row.
+    std::vector<ClockSample> trace = ReadClockTrace("trace.txt");
+    ASSERT_GE(trace.size(), 2u);
+    int rewinds = 0;
+    for (size_t i = 1; i < trace.size(); ++i) {
+        double clockStep = trace[i].ms - trace[i - 1].ms;
+        double realStep = (trace[i].seconds - trace[i - 1].seconds) * 1000;
+        if (clockStep < 0) {
+            ++rewinds;
+            EXPECT_GE(trace[i - 1].ms, 3000);
+            EXPECT_LT(trace[i].ms, 100);
+            continue;
+        }
+        ASSERT_LE(clockStep, realStep + 300) << "jump at " << trace[i].ms << " ms";
+    }
+    EXPECT_EQ(rewinds, 1);
+    EXPECT_GE(trace.back().ms, 9000);
+}
+
+TEST(SoundServer, NoServerAtStartFailsTheSoundStartAsBefore) {
+    SKIP_WITHOUT_PULSEAUDIO();
+    ScopedWorkDir dir;
+    WriteShowData(".", "1000 0 0 -1\n0 0 0 0\n", 0.5);
+    ProgramRun run = RunDriftmark(kShowFlags, "SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=unix:" +
+                                                  dir.path() + "/no-such-socket");
+    EXPECT_EQ(run.status, 1);
+    std::string log = ReadFile("demo.log");
+    EXPECT_EQ(log.substr(log.size() - 17), "FMOD: Init Error!") << log;
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// A private PulseAudio server for tests and benchmarks: one null sink, its own runtime
+// directory and socket, started and stopped by the fixture; the sink's monitor recorded
+// with parec and time-stamped on the steady clock; and a load generator that keeps
+// every core busy.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Empty when pulseaudio, pactl and parec are all installed; else what is missing.
+std::string PulseToolsMissing();
+
+class PulseServer {
+public:
+    static constexpr int kRate = 44100;
+    static constexpr int kChannels = 2;
+
+    PulseServer();  // starts the daemon and waits until its socket answers
+    ~PulseServer();  // stops it (if still running) and removes its directory
+    PulseServer(const PulseServer&) = delete;
+    PulseServer& operator=(const PulseServer&) = delete;
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    // "unix:/…/native", for PULSE_SERVER.
+    std::string address() const { return "unix:" + socket_; }
+    // Environment for a program that should play through this server: "NAME=value …".
+    std::string environment() const;
+    // Sets PULSE_SERVER and SDL_AUDIODRIVER in this process.
+    void UseInThisProcess() const;
+
+    // Ends the daemon at once (SIGKILL), as a crash would.
+    void Kill();
+
+private:
+    std::string dir_;
+    std::string socket_;
+    std::string error_;
+    pid_t pid_ = -1;
+};
+
+// Records the null sink's monitor (s16 stereo at the server's rate) from construction to
+// Stop. Each block parec hands over is stamped with the steady clock; the earliest
+// arrival over the run gives when each recorded frame was heard.
+class MonitorRecording {
+public:
+    explicit MonitorRecording(const PulseServer& server);
+    ~MonitorRecording();
+    MonitorRecording(const MonitorRecording&) = delete;
+    MonitorRecording& operator=(const MonitorRecording&) = delete;
+
+    bool ok() const { return pid_ > 0; }
+    // Waits until the monitor delivers (up to `seconds`); false when it never does.
+    bool WaitUntilRecording(double seconds = 10) const;
+    void Stop();
+
+    // Interleaved stereo frames recorded so far (call after Stop).
+    const std::vector<int16_t>& samples() const { return samples_; }
+    int64_t frames() const { return static_cast<int64_t>(samples_.size()) / PulseServer::kChannels; }
+
+    // Steady-clock seconds at which recorded frame `frame` reached the monitor.
+    double FrameSeconds(double frame) const;
+
+private:
+    void Read();
+
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::thread reader_;
+    std::vector<int16_t> samples_;
+    std::atomic<int64_t> received_{0};  // frames so far, readable while recording
+    double firstArrival_ = 1e300;  // min over blocks of (arrival − frames before it / rate)
+};
+
+// Spins `threads` threads (default: one per core) until destroyed.
+class CpuLoad {
+public:
+    explicit CpuLoad(unsigned threads = 0);
+    ~CpuLoad();
+    CpuLoad(const CpuLoad&) = delete;
+    CpuLoad& operator=(const CpuLoad&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+// Seconds of the steady clock (CLOCK_MONOTONIC), as the program's test trace writes them.
+double SteadySeconds();
