@@ -39,9 +39,15 @@ bool PrepareCapture(RunOptions* options, std::string* error);
 // True after a successful PrepareCapture, until FinishCapture.
 bool CaptureActive();
 
-// Writes the frame just rendered; called by the frame loop after the frame, before
-// the buffers are swapped, with the show's context current. Fatal on a write error.
+// Captures the frame just rendered; called by the frame loop after the frame, before
+// the buffers are swapped, with the show's context current. The frame's sound is
+// written at once, its picture (read back asynchronously) during the next call.
+// Fatal on a write error.
 void CaptureFrame();
+
+// Writes the pictures still being read back; the end sequence calls it while the
+// show's context still exists.
+void FlushCapture();
 
 // Completes the output (WAV header; for a video, the encoder's end and the mux) and
 // prints where it went. False, with the reason on stderr, when the video could not be
