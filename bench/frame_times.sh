@@ -6,8 +6,9 @@
 # display), and under the offscreen driver with every frame finished (glFinish). Each
 # run prints, per scene, the median, p95 and worst frame time, and each scene's median
 # in full-screen textured quads: the probe that runs in the same context during the
-# same run. The machine's speed drifts (other work shares its cores), so compare the
-# quads, or runs made side by side by one call of this script.
+# same run; each figure twice, in wall time and in the process's CPU time (all driver
+# threads included), which other work on a shared machine hardly moves. The machine's
+# speed drifts, so compare the quads, or runs made side by side by one call.
 #
 # Then start-up, REPEAT times each: "start" to the first frame of the show, and the
 # two figures it is judged by: a GL context with one frame, and decoding every picture
@@ -57,6 +58,9 @@ start_xvfb() {
   return 1
 }
 
+# A build directory's name in the output: "before/build" tells two builds apart.
+label() { echo "$(basename "$(dirname "$1")")/$(basename "$1")"; }
+
 # run LABEL BUILD DRIVER ARGS...: the harness in a fresh copy of the data.
 run() {
   local label=$1 build=$2 driver=$3
@@ -80,26 +84,26 @@ for size in $sizes; do
     for build in "${builds[@]}"; do
       finish=()
       [ "$driver" = offscreen ] && finish=(--finish)
-      run "$(basename "$build") $size $driver" "$build" "$driver" show "${finish[@]}" -- \
+      run "$(label "$build") $size $driver" "$build" "$driver" show "${finish[@]}" -- \
         --autostart --no-sound --windowed --fixed-fps "$fps" --resolution "$size" |
-        grep -v '^.* startup_s '
+        grep -v -E ' startup(_cpu)?_s '
     done
   done
 done
 
 echo "# start-up at 1024x768 (offscreen driver), $repeat runs each, seconds"
 for build in "${builds[@]}"; do
-  name=$(basename "$build")
+  name=$(label "$build")
   : >"$work/startup"
   for _ in $(seq "$repeat"); do
-    run "$name" "$build" offscreen context 1024x768 | grep context_frame_s >>"$work/startup"
-    run "$name" "$build" offscreen decode | grep decode_s >>"$work/startup"
+    run "$name" "$build" offscreen context 1024x768 | grep context_frame >>"$work/startup"
+    run "$name" "$build" offscreen decode | grep -E 'decode(_cpu)?_s' >>"$work/startup"
     # The show ends on a key right after its second frame.
     extra_env=DRIFTMARK_TEST_INPUT=char@1 run "$name" "$build" offscreen show -- \
       --autostart --no-sound --windowed --fixed-fps "$fps" --resolution 1024x768 |
-      grep startup_s >>"$work/startup"
+      grep -E 'startup(_cpu)?_s' >>"$work/startup"
   done
-  for key in context_frame_s decode_s startup_s; do
+  for key in context_frame_s decode_s startup_s context_frame_cpu_s decode_cpu_s startup_cpu_s; do
     values=$(awk -v k="$key" '$2 == k { print $3 }' "$work/startup" | sort -n)
     median=$(echo "$values" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
     echo "$name $key median $median (runs: $(echo $values))"

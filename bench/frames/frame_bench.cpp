@@ -3,8 +3,8 @@
 //
 //   driftmark_framebench show [--finish] [--contact-sheet PNG] -- PROGRAM FLAGS
 //       plays the show and prints, per scene, the median, p95 and worst frame time, the
-//       full-screen textured-quad probe (measured right after the first frame and after
-//       the last one, in the same context) with each scene's cost in quads, the time
+//       full-screen textured-quad probe (measured after the first frame, every 200
+//       frames and after the last, in the same context) with each scene's cost in quads, the time
 //       from process start to the end of the first frame, and the peak memory.
 //       --finish ends every frame with glFinish, so no frame can pile up behind the
 //       next one (the offscreen driver never waits on its own).
@@ -28,6 +28,7 @@
 
 #include <GL/gl.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,7 +44,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The probe: 40 quads after the first frame and after the last, and 8 every 200 frames
+// in between, so it sees the same load as the show around it.
 constexpr int kProbeFrames = 40;
+constexpr int kProbeFramesBetween = 8;
+constexpr size_t kProbeEvery = 200;
 constexpr double kContactSheetStep = 3.0;   // seconds of show between two sheet frames
 constexpr int kThumbWidth = 200, kThumbHeight = 150, kSheetColumns = 8;
 
@@ -60,6 +65,14 @@ double Quantile(std::vector<double> values, double q) {
     return values[std::min(at, values.size() - 1)];
 }
 
+// CPU seconds of the whole process (every driver thread included): unlike the wall
+// clock, hardly moved by other work on a shared machine.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 long PeakMemoryMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -70,7 +83,8 @@ long PeakMemoryMb() {
 
 struct Probe {
     GLuint texture = 0;
-    std::vector<double> quad, clearSwap;
+    std::vector<double> quad, clearSwap;   // wall seconds
+    std::vector<double> quadCpu;           // CPU seconds
 };
 
 // A picture-sized texture (as a screenshot uploads: 1024 x 512, mipmapped), filtered
@@ -96,7 +110,7 @@ void FinishProbeFrame(bool finish, int64_t start, std::vector<double>* into) {
 
 // Runs inside a frame of the show (the shell has pushed every attribute and the
 // matrix); leaves the back buffer cleared for the frame that follows.
-void RunProbe(Probe* probe, bool finish) {
+void RunProbe(Probe* probe, bool finish, int frames) {
     if (!probe->texture) MakeProbeTexture(probe);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -109,12 +123,13 @@ void RunProbe(Probe* probe, bool finish) {
     glDisable(GL_LIGHTING);
     glColor4f(1, 1, 1, 1);
     if (finish) glFinish();
-    for (int i = 0; i < kProbeFrames; ++i) {
+    for (int i = 0; i < frames; ++i) {
         int64_t start = PlatformPerformanceCounter();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         FinishProbeFrame(finish, start, &probe->clearSwap);
 
         start = PlatformPerformanceCounter();
+        const double cpu = CpuSeconds();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, probe->texture);
@@ -126,6 +141,7 @@ void RunProbe(Probe* probe, bool finish) {
         glEnd();
         glDisable(GL_TEXTURE_2D);
         FinishProbeFrame(finish, start, &probe->quad);
+        probe->quadCpu.push_back(CpuSeconds() - cpu);
     }
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -228,9 +244,11 @@ struct ShowRecord {
     bool finish = false;
     ContactSheet sheet;
     std::vector<int64_t> starts;   // counter at the start of each timed frame
+    std::vector<double> cpuStarts; // process CPU time at the same moments
     std::vector<int> scenes;       // scene type of each timed frame
     std::vector<bool> timed;       // false: a probe ran inside that frame's interval
     double startupSeconds = 0;
+    double startupCpuSeconds = 0;
     Probe probe;
     double nextSheetTime = 0;
 };
@@ -249,11 +267,16 @@ bool TimedRunFrame() {
     if (index == 1) {
         // The first frame is on screen: the start-up figure, then the probe.
         show.startupSeconds = Seconds(processStart, start);
-        RunProbe(&show.probe, show.finish);
+        show.startupCpuSeconds = CpuSeconds();
+        RunProbe(&show.probe, show.finish, kProbeFrames);
         probed = true;
-        start = PlatformPerformanceCounter();
+    } else if (index > 1 && index % kProbeEvery == 0) {
+        RunProbe(&show.probe, show.finish, kProbeFramesBetween);
+        probed = true;
     }
+    if (probed) start = PlatformPerformanceCounter();
     show.starts.push_back(start);
+    show.cpuStarts.push_back(CpuSeconds());
     show.timed.push_back(!probed);
     bool ended = programRunFrame();
     show.scenes.push_back(CurrentScene());
@@ -262,31 +285,44 @@ bool TimedRunFrame() {
         show.nextSheetTime += kContactSheetStep;
     }
     if (show.finish) glFinish();
-    if (ended) RunProbe(&show.probe, show.finish);
+    if (ended) RunProbe(&show.probe, show.finish, kProbeFrames);
     return ended;
+}
+
+void PrintFigures(const char* what, const std::map<int, std::vector<double>>& byScene,
+                  const std::vector<double>& all, double quad) {
+    for (const auto& [scene, times] : byScene)
+        std::printf("scene %d %s frames %zu median_ms %.2f p95_ms %.2f worst_ms %.2f median_quads %.2f\n",
+                    scene, what, times.size(), Quantile(times, 0.5), Quantile(times, 0.95),
+                    *std::max_element(times.begin(), times.end()), quad > 0 ? Quantile(times, 0.5) / quad : 0);
+    std::printf("all %s frames %zu median_ms %.2f p95_ms %.2f worst_ms %.2f median_quads %.2f\n", what,
+                all.size(), Quantile(all, 0.5), Quantile(all, 0.95),
+                all.empty() ? 0 : *std::max_element(all.begin(), all.end()),
+                quad > 0 ? Quantile(all, 0.5) / quad : 0);
 }
 
 void PrintShowFigures() {
     // Frame k lasts from its start to the start of frame k + 1.
-    std::map<int, std::vector<double>> byScene;
-    std::vector<double> all;
+    std::map<int, std::vector<double>> wall, cpu;
+    std::vector<double> allWall, allCpu;
     for (size_t k = 0; k + 1 < show.starts.size(); ++k) {
         if (!show.timed[k + 1] || show.scenes[k] == 0) continue;
         double ms = 1000.0 * Seconds(show.starts[k], show.starts[k + 1]);
-        byScene[show.scenes[k]].push_back(ms);
-        all.push_back(ms);
+        double cpuMs = 1000.0 * (show.cpuStarts[k + 1] - show.cpuStarts[k]);
+        wall[show.scenes[k]].push_back(ms);
+        cpu[show.scenes[k]].push_back(cpuMs);
+        allWall.push_back(ms);
+        allCpu.push_back(cpuMs);
     }
     const double quad = 1000.0 * Quantile(show.probe.quad, 0.5);
+    const double quadCpu = 1000.0 * Quantile(show.probe.quadCpu, 0.5);
     std::printf("probe_quad_ms %.3f\n", quad);
+    std::printf("probe_quad_cpu_ms %.3f\n", quadCpu);
     std::printf("probe_clear_swap_ms %.3f\n", 1000.0 * Quantile(show.probe.clearSwap, 0.5));
-    for (const auto& [scene, times] : byScene)
-        std::printf("scene %d frames %zu median_ms %.2f p95_ms %.2f worst_ms %.2f median_quads %.2f\n",
-                    scene, times.size(), Quantile(times, 0.5), Quantile(times, 0.95),
-                    *std::max_element(times.begin(), times.end()), quad > 0 ? Quantile(times, 0.5) / quad : 0);
-    std::printf("all frames %zu median_ms %.2f p95_ms %.2f worst_ms %.2f\n", all.size(),
-                Quantile(all, 0.5), Quantile(all, 0.95),
-                all.empty() ? 0 : *std::max_element(all.begin(), all.end()));
+    PrintFigures("wall", wall, allWall, quad);
+    PrintFigures("cpu", cpu, allCpu, quadCpu);
     std::printf("startup_s %.3f\n", show.startupSeconds);
+    std::printf("startup_cpu_s %.3f\n", show.startupCpuSeconds);
     std::printf("peak_memory_mb %ld\n", PeakMemoryMb());
 }
 
@@ -332,6 +368,7 @@ int RunContext(int argc, char** argv) {
     PlatformSwapBuffers(window);
     glFinish();
     std::printf("context_frame_s %.3f\n", Seconds(processStart, PlatformPerformanceCounter()));
+    std::printf("context_frame_cpu_s %.3f\n", CpuSeconds());
     std::printf("peak_memory_mb %ld\n", PeakMemoryMb());
     return 0;
 }
@@ -339,6 +376,7 @@ int RunContext(int argc, char** argv) {
 int RunDecode() {
     ExtractArchive();
     int64_t start = PlatformPerformanceCounter();
+    const double cpuStart = CpuSeconds();
     int pictures = 0;
     size_t bytes = 0;
     for (const auto& entry : fs::recursive_directory_iterator("data")) {
@@ -359,8 +397,9 @@ int RunDecode() {
         }
         ++pictures;
     }
-    std::printf("decode_s %.3f\ndecode_pictures %d\ndecode_mb %.1f\n",
-                Seconds(start, PlatformPerformanceCounter()), pictures, bytes / 1048576.0);
+    std::printf("decode_s %.3f\ndecode_cpu_s %.3f\ndecode_pictures %d\ndecode_mb %.1f\n",
+                Seconds(start, PlatformPerformanceCounter()), CpuSeconds() - cpuStart, pictures,
+                bytes / 1048576.0);
     return 0;
 }
 
