@@ -29,6 +29,7 @@
 #include <GL/gl.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -255,6 +256,24 @@ struct ShowRecord {
 
 ShowRecord show;
 bool (*programRunFrame)() = nullptr;
+bool (*programLoadNextStage)() = nullptr;
+
+long ResidentMb() {
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm && std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    if (statm) std::fclose(statm);
+    return resident * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
+}
+
+// Time and memory after each loading stage, on stderr: where start-up and peak go.
+bool LoggedLoadNextStage() {
+    bool done = programLoadNextStage();
+    std::fprintf(stderr, "framebench: after a loading stage at %.3f s (CPU %.3f s): resident %ld MB, peak %ld MB\n",
+                 Seconds(processStart, PlatformPerformanceCounter()), CpuSeconds(), ResidentMb(),
+                 PeakMemoryMb());
+    return done;
+}
 
 int CurrentScene() {
     return currentRow >= 0 && currentRow < kSequenceRows ? rows[currentRow].type : 0;
@@ -347,6 +366,8 @@ int RunShow(int argc, char** argv) {
     programArgs.push_back(nullptr);
     programRunFrame = shellHooks.runFrame;
     shellHooks.runFrame = TimedRunFrame;
+    programLoadNextStage = shellHooks.loadNextStage;
+    shellHooks.loadNextStage = LoggedLoadNextStage;
     // The program ends its process itself once the show is over.
     PlatformSetExitHandler(ReportShow);
     return DriftmarkMain(static_cast<int>(programArgs.size() - 1), programArgs.data());

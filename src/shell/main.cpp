@@ -1,5 +1,6 @@
 // Entry point: the command line, then the start-up dialog's loop until the show ends.
 #include "platform/display.h"
+#include "platform/system.h"
 #include "platform/window.h"
 #include "shell/app_state.h"
 #include "shell/capture.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     }
 
     SetFatalHandler(RestoreDisplayAndExit);
+    PlatformKeepFreedMemory();
     if (!PlatformInitVideo()) return 1;   // the reason is on stderr already
     PlatformWindow* dialog = OpenStartupDialog(!runOptions.autostart);
     if (!dialog) {
