@@ -53,6 +53,11 @@ void DrawNoiseOverlay(const Keyframe* keys, int count, float sceneStart) {
     glColor4f(c.x / kColourDivisor, c.y / kColourDivisor, c.z / kColourDivisor,
               intensity / kColourDivisor);
     const float v = appState.frameTime * kScrollPerSecond;
+    // Adding black changes no pixel: outside its swell the overlay costs no fill.
+    if (c.x <= 0.0f && c.y <= 0.0f && c.z <= 0.0f) {
+        glPopMatrix();
+        return;
+    }
     glBegin(GL_QUADS);
     glTexCoord2f(1, v);     glVertex3f(-kHalfWidth, -kHalfHeight, kDepth);
     glTexCoord2f(1, v + 1); glVertex3f(-kHalfWidth, kHalfHeight, kDepth);

@@ -4,6 +4,18 @@
 #include "shell/app_state.h"
 #include "shell/log.h"
 
+namespace {
+
+// What the picture's display list sets before its quad; also set when the quad is
+// skipped, so what follows in the frame sees the same state.
+void SetPictureState() {
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace
+
 void MaskedImage::Load(float x, float y, float z, float width, float height,
                        const char* facePath, const char* maskPath) {
     float left = x - width / 2.0f;
@@ -19,9 +31,7 @@ void MaskedImage::Load(float x, float y, float z, float width, float height,
     // t = 0 at the top edge: pictures are uploaded top row first.
     displayList = glGenLists(1);
     glNewList(displayList, GL_COMPILE);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
+    SetPictureState();
     glBegin(GL_QUADS);
     glTexCoord2f(0, 1);
     glVertex3f(left, bottom, z);
@@ -52,7 +62,11 @@ void MaskedImage::Draw() {
     glEnable(GL_BLEND);
     glColor4f(red, green, blue, alpha);
     face.Bind();
-    glCallList(displayList);
+    // A black face adds nothing (the track's fully faded ends): skip the fill.
+    if (red <= 0.0f && green <= 0.0f && blue <= 0.0f)
+        SetPictureState();
+    else
+        glCallList(displayList);
     glPopMatrix();
 }
 

@@ -2,12 +2,11 @@
 #include "graphics/texture.h"
 
 #include "graphics/jpeg_decoder.h"
+#include "graphics/mipmap.h"
 #include "graphics/screen_target.h"
 #include "graphics/tga.h"
 #include "platform/bmp_reader.h"
 #include "shell/log.h"
-
-#include <GL/glu.h>
 
 #include <cctype>
 #include <cstdio>
@@ -63,10 +62,12 @@ std::vector<uint8_t> Resample(const uint8_t* in, int width, int height, int comp
 }
 
 // Every loader hands over tightly packed rows; alignment 1 makes rows of any width
-// upload correctly.
+// upload correctly. Sides that are not powers of two are resampled first, to the sizes
+// gluBuild2DMipmaps would choose.
 void UploadMipmaps(GLint components, int width, int height, GLenum format,
                    const void* pixels) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const int bytes = format == GL_RGBA ? 4 : 3;
     std::vector<uint8_t> scaled;
     if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)) {
         GLint maxSize = 0;
@@ -77,15 +78,23 @@ void UploadMipmaps(GLint components, int width, int height, GLenum format,
             if (newWidth > maxSize) newWidth /= 2;
             if (newHeight > maxSize) newHeight /= 2;
         }
-        int bytes = format == GL_RGBA ? 4 : 3;
         scaled = Resample(static_cast<const uint8_t*>(pixels), width, height, bytes, newWidth,
                           newHeight);
         width = newWidth;
         height = newHeight;
         pixels = scaled.data();
     }
-    gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE,
-                      pixels);
+    // The chain GLU would build, made here in a fraction of its time.
+    std::vector<uint8_t> level;
+    for (int index = 0;; ++index) {
+        glTexImage2D(GL_TEXTURE_2D, index, components, width, height, 0, format, GL_UNSIGNED_BYTE,
+                     pixels);
+        if (width == 1 && height == 1) break;
+        level = HalveImage(static_cast<const uint8_t*>(pixels), width, height, bytes);
+        pixels = level.data();
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+    }
 }
 
 void SetFilters(GLint minification) {

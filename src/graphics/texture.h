@@ -1,8 +1,9 @@
 // Texture objects: one OpenGL 2D texture filled from a BMP, TGA or JPEG file, from one
 // colour, or from the lower-left corner of the frame buffer.
 //
-// Every upload goes through gluBuild2DMipmaps (which also rescales sides that are not
-// powers of two) with unpack alignment 1, and leaves the texture bound to GL_TEXTURE_2D.
+// Every upload rescales sides that are not powers of two to the nearest power of two
+// and uploads the mipmaps gluBuild2DMipmaps would build (graphics/mipmap), with unpack
+// alignment 1, and leaves the texture bound to GL_TEXTURE_2D.
 // Texture objects are never released: they live until the process ends, and a copy of
 // a VKTexture shares its GL texture.
 #pragma once

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -28,6 +29,12 @@ void PlatformRaisePriority() {
 
 void PlatformSleep(int milliseconds) {
     if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
+}
+
+void PlatformKeepFreedMemory() {
+    constexpr int kKeptBlock = 64 << 20;
+    mallopt(M_MMAP_THRESHOLD, kKeptBlock);
+    mallopt(M_TRIM_THRESHOLD, 4 * kKeptBlock);
 }
 
 void PlatformHideTaskBar() {}

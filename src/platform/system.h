@@ -13,6 +13,12 @@ void PlatformRaisePriority();
 
 void PlatformSleep(int milliseconds);
 
+// Keeps freed memory of up to 64 MB blocks for the next allocation instead of giving it
+// back to the system at once: loading decodes, rescales and halves one picture after
+// another, and every fresh page costs a fault (half of the start-up's CPU time before).
+// Call once, before loading.
+void PlatformKeepFreedMemory();
+
 // The desktop task bar stays alone on Linux: full-screen windows cover it already.
 void PlatformHideTaskBar();
 void PlatformShowTaskBar();

@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "shell/capture_audio.h"
 #include "shell/capture_progress.h"
+#include "shell/capture_readback.h"
 #include "shell/capture_video.h"
 #include "shell/log.h"
 #include "shell/playback.h"
@@ -49,10 +50,10 @@ struct CaptureState {
     CaptureLayout layout;
     int fps = kDefaultCaptureFps;
     bool pcmAudio = false;
-    int64_t firstFrame = 0;         // the first frame of the range (--from)
-    int64_t frames = 0;
+    int64_t firstFrame = 0;       // the first frame of the range (--from)
+    int64_t frames = 0;           // frames captured (their sound is written at once)
+    int64_t picturesWritten = 0;  // their pictures follow one frame later
     int64_t totalFrames = 0;
-    std::vector<uint8_t> picture;   // GL rows, bottom row first
     std::vector<uint8_t> frame;     // output rows, top row first, bars black
     ChildProcess encoder;
     std::set<int64_t> chosenFrames;   // PNG frames only: write just these (empty: all)
@@ -144,7 +145,6 @@ std::string WavPath() {
 void StartOutput() {
     state.started = true;
     state.totalFrames = ExpectedCaptureFrames();
-    state.picture.resize(static_cast<size_t>(state.layout.pictureWidth) * state.layout.pictureHeight * 3);
     state.frame.assign(static_cast<size_t>(state.layout.outputWidth) * state.layout.outputHeight * 3, 0);
     std::string error;
     if (state.kind == OutputKind::Video) {
@@ -163,28 +163,13 @@ void StartOutput() {
     state.startCounter = state.lastProgressCounter = PlatformPerformanceCounter();
 }
 
-// The back buffer as it is now, into state.picture.
-void ReadPicture() {
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPushAttrib(GL_PIXEL_MODE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    BindPictureForRead(state.layout.pictureWidth, state.layout.pictureHeight);
-    glReadPixels(0, 0, state.layout.pictureWidth, state.layout.pictureHeight, GL_RGB, GL_UNSIGNED_BYTE,
-                 state.picture.data());
-    glPopAttrib();
-    glPopClientAttrib();
-}
-
 // GL's bottom-up rows into the output frame, top row first, at the picture's place.
-void ComposeFrame() {
+void ComposeFrame(const uint8_t* picture) {
     const CaptureLayout& l = state.layout;
     const size_t pictureRow = static_cast<size_t>(l.pictureWidth) * 3;
     const size_t frameRow = static_cast<size_t>(l.outputWidth) * 3;
     for (int row = 0; row < l.pictureHeight; ++row) {
-        const uint8_t* source = state.picture.data() + static_cast<size_t>(row) * pictureRow;
+        const uint8_t* source = picture + static_cast<size_t>(row) * pictureRow;
         uint8_t* target = state.frame.data() + static_cast<size_t>(l.y + l.pictureHeight - 1 - row) * frameRow +
                           static_cast<size_t>(l.x) * 3;
         std::memcpy(target, source, pictureRow);
@@ -195,19 +180,32 @@ bool FrameChosen(int64_t frame) {
     return state.chosenFrames.empty() || state.chosenFrames.count(frame) != 0;
 }
 
-void WriteFrame() {
+// The picture of the oldest frame whose read is pending, to its file or the encoder.
+void WriteOldestPicture() {
+    const int64_t number = state.firstFrame + state.picturesWritten++;
+    const bool wanted = state.kind == OutputKind::Video || FrameChosen(number);
+    if (wanted) {
+        const uint8_t* picture = TakeOldestFrameRead();
+        if (!picture) CaptureFailed("cannot map the frame read back from OpenGL");
+        ComposeFrame(picture);
+    }
+    ReleaseFrameRead();
+    if (!wanted) return;
     std::string error;
     if (state.kind == OutputKind::Frames) {
-        std::string name = FrameFileName(appState.frameNumber);
-        if (FrameChosen(appState.frameNumber) &&
-            !WritePngFile((fs::path(state.path) / name).string(), state.layout.outputWidth,
+        // Frames are named by their number in a full run (--from starts past 0).
+        std::string name = FrameFileName(number);
+        if (!WritePngFile((fs::path(state.path) / name).string(), state.layout.outputWidth,
                           state.layout.outputHeight, state.frame.data(), &error))
             CaptureFailed(error);
     } else if (!WriteToProcess(&state.encoder, state.frame.data(), state.frame.size())) {
         CaptureFailed("the video encoder (ffmpeg) stopped taking frames; its messages are above");
     }
+}
+
+void WriteFrameSound() {
+    std::string error;
     if (!AddCaptureAudioFrame(appState.frameNumber, MusicGetTime(), &error)) CaptureFailed(error);
-    ++state.frames;
 }
 
 double SecondsSince(int64_t counter) {
@@ -326,10 +324,19 @@ void CaptureFrame() {
     if (!state.started) StartOutput();
     // Speed and time left count from the first written frame, not from frames played ahead.
     if (state.frames == 0) state.startCounter = state.lastProgressCounter = PlatformPerformanceCounter();
-    ReadPicture();
-    ComposeFrame();
-    WriteFrame();
+    // This frame's read is queued; the previous frame's picture, long finished, goes
+    // out while the driver still renders this one.
+    StartFrameRead(state.layout.pictureWidth, state.layout.pictureHeight);
+    WriteFrameSound();
+    ++state.frames;
+    if (PendingFrameReads() > 1) WriteOldestPicture();
     ShowProgress(false);
+}
+
+void FlushCapture() {
+    if (!state.active || !state.started) return;
+    while (PendingFrameReads() > 0) WriteOldestPicture();
+    DeleteFrameReads();
 }
 
 bool FinishCapture() {
@@ -349,6 +356,9 @@ bool FinishCapture() {
         }
         return false;
     }
+    if (PendingFrameReads() > 0)
+        std::fprintf(stderr, "capture: the last %d frames were lost with the OpenGL context\n",
+                     PendingFrameReads());
     ShowProgress(true);
     if (state.progressOnTerminal) std::fputc('\n', stderr);
     std::string error;

@@ -41,11 +41,15 @@ bool PrepareCapture(RunOptions* options, std::string* error);
 // True after a successful PrepareCapture, until FinishCapture.
 bool CaptureActive();
 
-// Writes the frame just rendered; called by the frame loop after the frame, before
-// the buffers are swapped, with the show's context current. Fatal on a write error.
-// Frames are numbered as in a full run (frame k of a --from run is written as frame
-// k), and their music is what a full run has there.
+// Captures the frame just rendered; called by the frame loop after the frame, before
+// the buffers are swapped, with the show's context current. The frame's sound is
+// written at once, its picture (read back asynchronously) during the next call.
+// Fatal on a write error.
 void CaptureFrame();
+
+// Writes the pictures still being read back; the end sequence calls it while the
+// show's context still exists.
+void FlushCapture();
 
 // A frame played with drawing off before the range (--from): nothing is written, but
 // the audio track keeps count, so the music of the first written frame is a full

@@ -1,6 +1,7 @@
 // Entry point: the command line, then the start-up dialog's loop until the show ends.
 #include "loading/archive.h"
 #include "platform/display.h"
+#include "platform/system.h"
 #include "platform/window.h"
 #include "shell/app_state.h"
 #include "shell/capture.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     }
 
     SetFatalHandler(RestoreDisplayAndExit);
+    PlatformKeepFreedMemory();
     if (!PlatformInitVideo()) return 1;   // the reason is on stderr already
     PlatformWindow* dialog = OpenStartupDialog(!runOptions.autostart);
     if (!dialog) {

@@ -7,6 +7,7 @@
 #include "shell/app_state.h"
 #include "shell/capture.h"
 #include "shell/frame_clock.h"
+#include "shell/frame_pacing.h"
 #include "shell/log.h"
 #include "shell/playback.h"
 #include "shell/shell_hooks.h"
@@ -50,12 +51,14 @@ void PaintFrame(PlatformWindow* window) {
     DrawPlaybackHud();
     PresentScreenFrame();
     PlatformSwapBuffers(window);
+    EndFrameInFlight();
 }
 
 // Runs once, and only when everything was loaded.
 void EndSequence(PlatformWindow* window) {
     if (!appState.resourcesLoaded || appState.endSequenceDone) return;
     appState.endSequenceDone = true;
+    FlushCapture();   // its last pictures are still in the context
     shellHooks.releaseResources();
     PlatformMinimizeWindow(window);
     PlatformShowTaskBar();
@@ -155,6 +158,7 @@ void InitOpenGL() {
     PlatformShowWindow(appState.mainWindow, false);
     PlatformShowCursor(false);
     if (!PlatformCreateGLContext(appState.mainWindow)) FatalError("Cant create %s!\r\n", "OpenGL context");
+    ResetFramePacing();
     LogText("---- supported OpenGL extensions ----\n%s\n---- end of list ----\n",
             reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
     SetUpView(startupOptions.width, startupOptions.height);

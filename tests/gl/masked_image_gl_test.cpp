@@ -75,6 +75,29 @@ TEST_F(MaskedImageTest, NoMaskMeansFacePassOnlyAndNoLogLines) {
               "VKTexture->LoadJPG: face.jpg\nVKTexture->LoadJPG: face.jpg\n");
 }
 
+// A face at colour 0 adds nothing, so it is not drawn, but what follows in the frame
+// sees the state a drawn one leaves.
+TEST_F(MaskedImageTest, BlackFaceLeavesThePixelsAndSetsTheSameState) {
+    WriteFile("face.jpg", formats::EncodeJPEG(8, 8, Solid(8, 8, 200).data(), 95));
+    MaskedImage image;
+    image.Load(0, 0, -2, 5.34f, 4, "face.jpg", nullptr);
+    image.red = image.green = image.blue = image.alpha = 0;
+    glClearColor(0.8f, 0.8f, 0.8f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    image.Draw();
+    EXPECT_TRUE(PixelNear(Pixel(400, 300), 204, 204, 204, 1));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), image.face.id);
+}
+
 TEST_F(MaskedImageTest, FadeThroughBothPasses) {
     // Background 0.8, mask 0.5, face 0.4 (texels 204, 128, 102):
     // pixel = 0.8 * 0.5 * alpha + (0.4 * colour)^2.

@@ -7,6 +7,7 @@
 #include "support/test_support.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <vector>
 
@@ -135,6 +136,41 @@ TEST_F(TextureTest, TargaUploadsRgbOrRgbaInFileOrder) {
     EXPECT_EQ(texels[8], 255);
     EXPECT_EQ(texels[11], 17);
     EXPECT_EQ(texels[15], 200);
+}
+
+// The chain is built by our own code and must equal GLU's, level for level: the show's
+// minified textures (and the reference frames) depend on it.
+TEST_F(TextureTest, MipmapsEqualGlusAtEveryLevel) {
+    const struct { int width, height, bits; } cases[] = {
+        {256, 128, 24}, {64, 2, 24}, {1, 8, 32}, {16, 16, 32}, {4, 64, 24}};
+    uint32_t seed = 7;
+    for (const auto& c : cases) {
+        const int bytes = c.bits / 8;
+        std::vector<uint8_t> pixels(size_t(c.width) * c.height * bytes);
+        for (uint8_t& v : pixels) v = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+        ASSERT_TRUE(formats::WriteTGA("m.tga", c.width, c.height, pixels.data(), c.bits));
+        VKTexture ours;
+        ours.LoadTGA("m.tga");
+        // The same texels as the loader uploads (file order, BGR swapped) through GLU.
+        int w = 0, h = 0;
+        std::vector<uint8_t> base = Level(0, &w, &h);
+        GLuint glu = 0;
+        glGenTextures(1, &glu);
+        glBindTexture(GL_TEXTURE_2D, glu);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, bytes, w, h, GL_RGBA, GL_UNSIGNED_BYTE, base.data());
+        for (int level = 1; w > 1 || h > 1; ++level) {
+            int gw = 0, gh = 0;
+            std::vector<uint8_t> expected = Level(level, &gw, &gh);
+            glBindTexture(GL_TEXTURE_2D, ours.id);
+            std::vector<uint8_t> actual = Level(level, &w, &h);
+            glBindTexture(GL_TEXTURE_2D, glu);
+            ASSERT_EQ(w, gw);
+            ASSERT_EQ(h, gh);
+            EXPECT_EQ(actual, expected) << c.width << " x " << c.height << ", level " << level;
+        }
+        glDeleteTextures(1, &glu);
+    }
 }
 
 TEST_F(TextureTest, BitmapsOfOddWidthUploadBottomRowFirst) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ const ReferenceRun kRuns[] = {
     {"640x480", 640, 480, {70, 187, 307}},
     {"1024x768", 1024, 768, {27, 217, 337}},
 };
+
+// Names the run in gtest's messages instead of dumping its bytes.
+void PrintTo(const ReferenceRun& run, std::ostream* out) { *out << run.resolution; }
 
 std::string CaptureName(int frame) {
     char name[32];
