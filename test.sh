@@ -6,4 +6,11 @@ cd "$(dirname "$0")"
 ./scripts/build.sh
 cd build
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-ctest --output-on-failure -j"${JOBS:-2}" "$@"
+# The loaded sound test makes its own CPU load and listens for gaps: it runs alone,
+# after the rest, so no other test adds to that load.
+alone='^SoundServer\.Loaded'
+if [ $# -gt 0 ]; then
+  exec ctest --output-on-failure -j"${JOBS:-2}" "$@"
+fi
+ctest --output-on-failure -j"${JOBS:-2}" -E "$alone"
+ctest --output-on-failure -R "$alone"
