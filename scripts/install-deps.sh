@@ -13,6 +13,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg
+  clang libclang-rt-14-dev
 )
 
 missing=()
