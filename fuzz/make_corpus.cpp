@@ -13,8 +13,6 @@
 #include "formats/tga_writer.h"
 #include "formats/vkc_writer.h"
 
-#include <jpeglib.h>  // progressive, arithmetic and restart variants the writer has no flag for
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -79,38 +77,6 @@ void Images() {
     (void)sixteen;
 }
 
-std::string LibjpegVariant(int width, int height, bool progressive, bool arithmetic, int restartRows,
-                           bool fullChroma) {
-    std::vector<uint8_t> rgb = Picture(width, height);
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 75, TRUE);
-    if (progressive) jpeg_simple_progression(&info);
-    info.arith_code = arithmetic ? TRUE : FALSE;
-    info.restart_in_rows = restartRows;
-    if (fullChroma) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = rgb.data() + size_t(info.next_scanline) * width * 3;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::string bytes(reinterpret_cast<char*>(buffer), size);
-    jpeg_destroy_compress(&info);
-    free(buffer);
-    return bytes;
-}
-
 void Jpegs() {
     std::vector<uint8_t> rgb = Picture(17, 9);
     std::vector<uint8_t> grey(17 * 9), cmyk;
@@ -120,13 +86,21 @@ void Jpegs() {
     Seed("jpeg", "rgb-q10.jpg", formats::EncodeJPEG(17, 9, rgb.data(), 10));
     Seed("jpeg", "grey.jpg", formats::EncodeJPEG(17, 9, grey.data(), 80, 1));
     Seed("jpeg", "cmyk.jpg", formats::EncodeJPEG(17, 9, cmyk.data(), 80, 4));
-    Seed("jpeg", "progressive.jpg", LibjpegVariant(24, 16, true, false, 0, false));
-    Seed("jpeg", "arithmetic.jpg", LibjpegVariant(24, 16, false, true, 0, false));
-    Seed("jpeg", "progressive-arithmetic.jpg", LibjpegVariant(24, 16, true, true, 0, false));
-    Seed("jpeg", "restarts.jpg", LibjpegVariant(40, 40, false, false, 1, false));
-    Seed("jpeg", "444.jpg", LibjpegVariant(24, 16, false, false, 0, true));
+    std::vector<uint8_t> big = Picture(40, 40);
+    formats::JpegCoding progressive, arithmetic, both, restarts, unsampled;
+    progressive.progressive = both.progressive = true;
+    arithmetic.arithmetic = both.arithmetic = true;
+    restarts.restartRows = 1;
+    unsampled.fullChroma = true;
+    Seed("jpeg", "progressive.jpg", formats::EncodeJPEG(17, 9, rgb.data(), 75, 3, progressive));
+    Seed("jpeg", "arithmetic.jpg", formats::EncodeJPEG(17, 9, rgb.data(), 75, 3, arithmetic));
+    Seed("jpeg", "progressive-arithmetic.jpg", formats::EncodeJPEG(17, 9, rgb.data(), 75, 3, both));
+    Seed("jpeg", "progressive-grey.jpg", formats::EncodeJPEG(17, 9, grey.data(), 75, 1, progressive));
+    Seed("jpeg", "restarts.jpg", formats::EncodeJPEG(40, 40, big.data(), 75, 3, restarts));
+    Seed("jpeg", "444.jpg", formats::EncodeJPEG(17, 9, rgb.data(), 75, 3, unsampled));
     // Hostile: a side above the cap, and a file cut in its scan data.
-    std::string wide = formats::EncodeJPEG(16, 16, rgb.data(), 90);
+    std::vector<uint8_t> square = Picture(16, 16);
+    std::string wide = formats::EncodeJPEG(16, 16, square.data(), 90);
     size_t sof = wide.find("\xFF\xC0");
     if (sof != std::string::npos) {
         wide[sof + 7] = 0x20;
