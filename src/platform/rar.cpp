@@ -40,13 +40,6 @@ bool HasDotDotComponent(const std::string& path) {
     return false;
 }
 
-// The block's end, offset + size, taken as one and compared without overflow.
-bool BlockFits(int64_t offset, size_t size, int64_t declaredSize) {
-    int64_t limit = declaredSize >= 0 && declaredSize < kRarMaxEntrySize ? declaredSize : kRarMaxEntrySize;
-    if (offset < 0 || offset > limit) return false;
-    return size <= static_cast<uint64_t>(limit - offset);
-}
-
 RarEntryInfo Describe(RarArchive* archive, const std::string& path) {
     archive_entry* entry = archive->entry;
     RarEntryInfo info;
@@ -69,7 +62,7 @@ int CopyData(RarArchive* archive, int64_t declaredSize) {
         int r = archive_read_data_block(archive->reader, &block, &size, &offset);
         if (r == ARCHIVE_EOF) return kRarSuccess;
         if (r != ARCHIVE_OK) return kRarBadData;
-        if (!BlockFits(offset, size, declaredSize)) return kRarRefused;
+        if (!RarBlockFits(offset, size, declaredSize)) return kRarRefused;
         archive->totalWritten += static_cast<int64_t>(size);
         if (archive->totalWritten > kRarMaxTotalSize) return kRarRefused;
         if (archive_write_data_block(archive->disk, block, size, offset) != ARCHIVE_OK)
@@ -100,6 +93,13 @@ bool RarEntryIsSafe(const RarEntryInfo& entry) {
     if (path.empty() || path.front() == '/' || HasDotDotComponent(path)) return false;
     if (entry.link || entry.encrypted || !(entry.regularFile || entry.directory)) return false;
     return entry.size >= 0 && entry.size <= kRarMaxEntrySize;
+}
+
+bool RarBlockFits(int64_t offset, size_t size, int64_t declaredSize) {
+    // The end, offset + size, is compared as one, without overflow.
+    int64_t limit = declaredSize >= 0 && declaredSize < kRarMaxEntrySize ? declaredSize : kRarMaxEntrySize;
+    if (offset < 0 || offset > limit) return false;
+    return size <= static_cast<uint64_t>(limit - offset);
 }
 
 RarArchive* RarOpenArchive(RarOpenArchiveData* data) {

@@ -7,6 +7,7 @@
 // directory. Everything else is refused, and the caller reports the entry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct RarArchive;
@@ -70,3 +71,7 @@ struct RarEntryInfo {
     int64_t size = 0;
 };
 bool RarEntryIsSafe(const RarEntryInfo& entry);
+
+// The data check of RarProcessFile for one block: true when offset + size ends within
+// the entry's declared size (negative: not declared) and within kRarMaxEntrySize.
+bool RarBlockFits(int64_t offset, size_t size, int64_t declaredSize);

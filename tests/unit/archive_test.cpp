@@ -7,6 +7,7 @@
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -375,6 +376,25 @@ TEST_F(ArchiveTest, ReadOnlyWorkingDirectoryIsAClearError) {
     fs::permissions(".", fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(fatal, "Cant unpack data!");
     EXPECT_FALSE(fs::exists("data"));
+}
+
+TEST(RarBlockCheck, TheBlockEndIsComparedAsOne) {
+    const int64_t max = kRarMaxEntrySize;
+    const struct {
+        int64_t offset;
+        size_t size;
+        int64_t declared;
+        bool fits;
+    } cases[] = {
+        {0, 16, 16, true},          {10, 6, 16, true},         {10, 7, 16, false},
+        {16, 0, 16, true},          {17, 0, 16, false},        {-1, 1, 16, false},
+        {max - 1, 1, -1, true},     {max - 1, 2, -1, false},   {max, 1, -1, false},
+        {0, size_t(max) + 1, -1, false}, {1, SIZE_MAX, -1, false},
+        {0, size_t(max), max * 2, true}, {0, size_t(max) + 1, max * 2, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RarBlockFits(c.offset, c.size, c.declared), c.fits)
+            << c.offset << " + " << c.size << " of " << c.declared;
 }
 
 TEST(RarWriter, UnreadableSourceLeavesNoArchive) {
