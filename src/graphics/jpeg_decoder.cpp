@@ -179,14 +179,17 @@ void ToRgb(const DecodeState& s, JpegImage* image) {
 }  // namespace
 
 bool DecodeJpegMemory(const uint8_t* data, size_t size, JpegImage* image, std::string* error) {
+    if (!data || size == 0) {
+        *error = "empty file";
+        return false;
+    }
     DecodeState* state = static_cast<DecodeState*>(std::malloc(sizeof(DecodeState)));
     if (!state) {
         *error = "out of memory";
         return false;
     }
-    bool decoded = data && size > 0 && DecodeJpegStream(data, size, state);
-    if (!decoded) {
-        *error = size > 0 ? state->error.message : "empty file";
+    if (!DecodeJpegStream(data, size, state)) {
+        *error = state->error.message;
         std::free(state);
         return false;
     }
