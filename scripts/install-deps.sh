@@ -16,6 +16,7 @@ packages=(
   parallel rsync
   xvfb xdotool x11-apps libx11-dev
   pulseaudio pulseaudio-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

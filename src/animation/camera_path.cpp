@@ -6,18 +6,20 @@
 #include <cstdio>
 
 void CameraPath::Load(const char* path) {
-    count = 0;
-    Keyframe scratch;
     FILE* file = std::fopen(path, "r");
     if (!file) FatalError("cant open %s!", path);
+    bool read = Read(file);
+    std::fclose(file);
+    if (!read) FatalError("cant read camera path %s!", path);
+}
 
+bool CameraPath::Read(FILE* file) {
+    count = 0;
+    Keyframe scratch;
     // The table holds 256 keys: a header that does not convert, or announces more,
     // would otherwise decide how far past the table the records are written.
     int last = 0;
-    if (std::fscanf(file, "%d", &last) != 1 || last >= kCapacity) {
-        std::fclose(file);
-        FatalError("cant read camera path %s!", path);
-    }
+    if (std::fscanf(file, "%d", &last) != 1 || last >= kCapacity) return false;
     for (int i = 0; i <= last; ++i) {
         // Fields that do not convert keep the previous record's values.
         std::fscanf(file, "%f %f %f %f %f %f %f %i\n", &scratch.time, &scratch.position.x,
@@ -25,7 +27,7 @@ void CameraPath::Load(const char* path) {
                     &scratch.rotation.y, &scratch.rotation.z, &scratch.mode);
         Add(scratch);
     }
-    std::fclose(file);
+    return true;
 }
 
 void CameraPath::Add(Keyframe key) {

@@ -7,6 +7,8 @@
 
 #include "animation/keyframe.h"
 
+#include <cstdio>
+
 class CameraPath {
 public:
     static constexpr int kCapacity = 256;
@@ -17,6 +19,9 @@ public:
     // Replaces the table with the keys of the file and logs each one. A file that
     // cannot be opened, or whose header is missing or above 255: fatal, naming it.
     void Load(const char* path);
+    // The reading half of Load, from an open file: false when the header is missing or
+    // above 255 (the caller makes that fatal).
+    bool Read(FILE* file);
     // Stores a copy in keys[count], logs it, increments count. Ignored when the table
     // is full.
     void Add(Keyframe key);

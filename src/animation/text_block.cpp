@@ -48,7 +48,7 @@ void DrawBand(float a) {
 }
 }  // namespace
 
-TextBlock::~TextBlock() = default;
+TextBlock::~TextBlock() { BFL_FreeFont(font); }
 
 void TextBlock::Setup(float t1, float x1, float y1, float z1, const char* text1,
                       float t2, float x2, float y2, float z2, const char* text2,
@@ -78,7 +78,7 @@ void TextBlock::LoadFont() {
     FILE* file = std::fopen(kFontPath, "rb");
     if (!file) FatalError("can't find font: %s\n", kFontPath);
     LogText("reading font: %s\n", kFontPath);
-    // The library has no release: one font per block for the whole run.
+    // One font per block for the whole run, freed with the block.
     if (!font) {
         font = BFL_LoadFont(file);
         if (!font) {

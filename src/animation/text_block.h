@@ -22,10 +22,13 @@ public:
     static constexpr const char* kFontPath = "./data/font/expoo.bf";
 
     int currentKey = 0;        // key that starts the current segment; never reset
-    BFLFont* font = nullptr;   // loaded by the first LoadFont, kept for the run
+    BFLFont* font = nullptr;   // loaded by the first LoadFont, owned; freed with the block
     Keyframe keys[kKeyCount];  // rotation.x is the opacity
     Keyframe scratchKey;
 
+    TextBlock() = default;
+    TextBlock(const TextBlock&) = delete;  // owns its font
+    TextBlock& operator=(const TextBlock&) = delete;
     virtual ~TextBlock();
 
     // Five lines: start time tn (ms, scene clock), place (xn, yn, zn) and text (empty

@@ -1,7 +1,8 @@
 // JPEG decoding. libjpeg reports fatal errors through the error manager's error_exit,
-// which must not return; ours longjmps back into DecodeJpegStream. That function holds
+// which must not return; ours longjmps back into DecodeJpegStream, and so does the
+// progress monitor that stops a file asking for too many scans. That function holds
 // only C data (malloc'd buffers, the libjpeg structures), so the jump skips no C++
-// destructor; everything with a destructor lives in DecodeJPEG, which calls it.
+// destructor; everything with a destructor lives in its callers.
 #include "graphics/jpeg_decoder.h"
 
 #include "shell/log.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -22,11 +24,24 @@ struct ErrorManager {
     char message[JMSG_LENGTH_MAX];
 };
 
+// A picture this small may take any file size: a flat 1024 x 1024 picture is a few
+// hundred bytes. Beyond it, the declared pixels must fit what the bytes can describe.
+constexpr uint64_t kFreePixels = 1024 * 1024;
+// Baseline Huffman data spends at least two bits per 8 x 8 block and component, 256
+// pixels per byte; progressive and arithmetic coding go lower, so allow four times that.
+constexpr uint64_t kMaxPixelsPerByte = 1024;
+// Progressive files: a standard scan script has ten scans. Each scan revisits the
+// whole coefficient buffer, so the work is capped by scans and by scans x pixels.
+constexpr int kMaxScans = 100;
+constexpr uint64_t kMaxScanPixels = uint64_t(1) << 28;
+
 // Everything the decoding touches, kept in memory the caller owns so that nothing
 // changed between setjmp and longjmp lives in a register.
 struct DecodeState {
     jpeg_decompress_struct info;
     ErrorManager error;
+    jpeg_progress_mgr progress;
+    int maxScans;
     unsigned char* pixels;  // malloc'd, components per pixel as decoded
     JSAMPROW* rows;
     int width;
@@ -48,6 +63,35 @@ void Fail(DecodeState* s, const char* message) {
     std::snprintf(s->error.message, sizeof(s->error.message), "%s", message);
 }
 
+// Called by libjpeg while it reads the data: stops at the first scan over the limit.
+void CheckScans(j_common_ptr common) {
+    DecodeState* s = reinterpret_cast<DecodeState*>(common);  // info is the first member
+    if (s->info.input_scan_number <= s->maxScans) return;
+    Fail(s, "too many scans");
+    std::longjmp(s->error.jump, 1);
+}
+
+// Refuses pictures whose size the file cannot plausibly hold, and sets the scan limit.
+bool WithinLimits(DecodeState* s, size_t fileSize) {
+    if (s->info.image_width > kJpegMaxSide || s->info.image_height > kJpegMaxSide) {
+        Fail(s, "image larger than 8192 x 8192");
+        return false;
+    }
+    uint64_t pixels = uint64_t(s->info.image_width) * s->info.image_height;
+    if (pixels > kJpegMaxPixels) {
+        Fail(s, "image has more pixels than 4096 x 4096");
+        return false;
+    }
+    if (pixels > kFreePixels && pixels > uint64_t(fileSize) * kMaxPixelsPerByte) {
+        Fail(s, "image size far beyond what the file holds");
+        return false;
+    }
+    uint64_t byWork = pixels ? kMaxScanPixels / pixels : kMaxScans;
+    s->maxScans = static_cast<int>(byWork < kMaxScans ? byWork : kMaxScans);
+    if (s->maxScans < 1) s->maxScans = 1;
+    return true;
+}
+
 void FreeBuffers(DecodeState* s) {
     std::free(s->rows);
     std::free(s->pixels);
@@ -55,7 +99,7 @@ void FreeBuffers(DecodeState* s) {
     s->pixels = nullptr;
 }
 
-bool DecodeJpegStream(FILE* file, DecodeState* s) {
+bool DecodeJpegStream(const uint8_t* data, size_t size, DecodeState* s) {
     std::memset(s, 0, sizeof(*s));
     s->info.err = jpeg_std_error(&s->error.pub);
     s->error.pub.error_exit = ErrorExit;
@@ -66,13 +110,14 @@ bool DecodeJpegStream(FILE* file, DecodeState* s) {
         return false;
     }
     jpeg_CreateDecompress(&s->info, JPEG_LIB_VERSION, sizeof(s->info));
-    jpeg_stdio_src(&s->info, file);
+    jpeg_mem_src(&s->info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&s->info, TRUE);
-    if (s->info.image_width > kJpegMaxSide || s->info.image_height > kJpegMaxSide) {
-        Fail(s, "image larger than 8192 x 8192");
+    if (!WithinLimits(s, size)) {
         jpeg_destroy_decompress(&s->info);
         return false;
     }
+    s->progress.progress_monitor = CheckScans;
+    s->info.progress = &s->progress;
     // libjpeg converts YCbCr to RGB and YCCK to CMYK; grey and CMYK are expanded after.
     switch (s->info.jpeg_color_space) {
     case JCS_GRAYSCALE: s->info.out_color_space = JCS_GRAYSCALE; break;
@@ -133,32 +178,49 @@ void ToRgb(const DecodeState& s, JpegImage* image) {
 
 }  // namespace
 
+bool DecodeJpegMemory(const uint8_t* data, size_t size, JpegImage* image, std::string* error) {
+    if (!data || size == 0) {
+        *error = "empty file";
+        return false;
+    }
+    DecodeState* state = static_cast<DecodeState*>(std::malloc(sizeof(DecodeState)));
+    if (!state) {
+        *error = "out of memory";
+        return false;
+    }
+    if (!DecodeJpegStream(data, size, state)) {
+        *error = state->error.message;
+        std::free(state);
+        return false;
+    }
+    image->width = state->width;
+    image->height = state->height;
+    image->rowBytes = state->width * 3;
+    image->pixels.clear();
+    if (state->components == 1 || state->components == 3 || state->components == 4) {
+        ToRgb(*state, image);
+    }
+    bool converted = !image->pixels.empty();
+    std::free(state->pixels);
+    std::free(state);
+    if (!converted) *error = "unsupported number of components";
+    return converted;
+}
+
 JpegImage DecodeJPEG(const char* path) {
     FILE* file = std::fopen(path, "rb");
     if (!file) FatalError("cant open %s!", path);
-    DecodeState* state = static_cast<DecodeState*>(std::malloc(sizeof(DecodeState)));
-    if (!state) {
-        std::fclose(file);
-        FatalError("out of memory decoding %s!", path);
-    }
-    bool decoded = DecodeJpegStream(file, state);
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
     std::fclose(file);
-    if (!decoded) {
-        std::string detail = std::string(path) + " (" + state->error.message + ")";
-        std::free(state);
-        FatalError("cant decode %s!", detail.c_str());
-    }
 
     JpegImage image;
-    image.width = state->width;
-    image.height = state->height;
-    image.rowBytes = state->width * 3;
-    if (state->components == 1 || state->components == 3 || state->components == 4) {
-        ToRgb(*state, &image);
+    std::string error;
+    if (!DecodeJpegMemory(bytes.data(), bytes.size(), &image, &error)) {
+        std::string detail = std::string(path) + " (" + error + ")";
+        FatalError("cant decode %s!", detail.c_str());
     }
-    bool converted = !image.pixels.empty();
-    std::free(state->pixels);
-    std::free(state);
-    if (!converted) FatalError("cant decode %s!", path);
     return image;
 }

@@ -1,7 +1,9 @@
 // JPEG decoding through the libjpeg 6b interface, into RGB rows top row first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct JpegImage {
@@ -12,8 +14,16 @@ struct JpegImage {
 };
 
 constexpr int kJpegMaxSide = 8192;
+constexpr uint64_t kJpegMaxPixels = uint64_t(4096) * 4096;
 
-// Decodes a JPEG file. Grey-scale and four-component (CMYK or YCCK) files are converted
-// to RGB. A file that cannot be opened is fatal ("cant open %s!"); one that libjpeg
-// cannot decode, or larger than 8192 x 8192, is fatal with a message naming the file.
+// Decodes JPEG bytes held in memory. Grey-scale and four-component (CMYK or YCCK)
+// files are converted to RGB. False, with the reason in *error, when libjpeg cannot
+// decode them or the work they ask for is out of bounds: a side above 8192, more
+// pixels than kJpegMaxPixels, more than a million pixels with over 1024 per byte of
+// file, or more scans than the picture's size allows (at most 100).
+bool DecodeJpegMemory(const uint8_t* data, size_t size, JpegImage* image, std::string* error);
+
+// Decodes a JPEG file through DecodeJpegMemory. A file that cannot be opened is fatal
+// ("cant open %s!"); one that cannot be decoded is fatal ("cant decode %s!") with the
+// file's name and the reason.
 JpegImage DecodeJPEG(const char* path);

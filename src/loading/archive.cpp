@@ -16,7 +16,12 @@ void ExtractArchive() {
 
     RarHeaderData header;
     while (RarReadHeader(archive, &header) == kRarSuccess) {
-        if (RarProcessFile(archive, kRarExtract) != kRarSuccess) FatalError("Cant unpack %s!\n", header.fileName);
+        if (RarProcessFile(archive, kRarExtract) != kRarSuccess) {
+            // Closed first: a fatal handler that returns control (tests, fuzzing) must
+            // not be left holding the archive and its descriptor.
+            RarCloseArchive(archive);
+            FatalError("Cant unpack %s!\n", header.fileName);
+        }
         LogText("Unpacked: %s OK\n", header.fileName);
     }
     RarCloseArchive(archive);

@@ -3,6 +3,7 @@
 #include "platform/bitmap_font.h"
 
 #include <GL/gl.h>
+#include <SDL.h>  // only to ask whether a GL context is current
 
 #include <algorithm>
 #include <cstring>
@@ -158,6 +159,12 @@ BFLFont* BFL_LoadFont(FILE* file) {
     font->atlas.assign(data.end() - atlasBytes, data.end());
     lastError.clear();
     return font.release();
+}
+
+void BFL_FreeFont(BFLFont* font) {
+    if (!font) return;
+    if (font->texture && SDL_GL_GetCurrentContext()) glDeleteTextures(1, &font->texture);
+    delete font;
 }
 
 const char* BFL_GetError() { return lastError.c_str(); }

@@ -47,6 +47,10 @@ struct BFLFont;  // opaque: metrics, atlas and its texture
 // GL context: the atlas is uploaded on the first draw.
 BFLFont* BFL_LoadFont(FILE* file);
 
+// Frees a font from BFL_LoadFont and, when a GL context is current, its texture (a
+// context that is gone took its textures with it). A null font is ignored.
+void BFL_FreeFont(BFLFont* font);
+
 // Why the last BFL_LoadFont refused its file ("" after a successful load).
 const char* BFL_GetError();
 

@@ -14,6 +14,7 @@ struct RarArchive {
     archive* disk = nullptr;
     archive_entry* entry = nullptr;  // owned by reader; valid after a header read
     int entriesRead = 0;
+    int64_t totalWritten = 0;  // data bytes of every entry so far
 };
 
 namespace {
@@ -51,9 +52,9 @@ RarEntryInfo Describe(RarArchive* archive, const std::string& path) {
     return info;
 }
 
-// Copies the entry's data to disk, never more than the size limit.
-int CopyData(RarArchive* archive) {
-    int64_t written = 0;
+// Copies the entry's data to disk. Each block must end within the entry's size limit
+// (and within its declared size, when the header gives one), and the archive's total within its own limit.
+int CopyData(RarArchive* archive, int64_t declaredSize) {
     for (;;) {
         const void* block = nullptr;
         size_t size = 0;
@@ -61,8 +62,9 @@ int CopyData(RarArchive* archive) {
         int r = archive_read_data_block(archive->reader, &block, &size, &offset);
         if (r == ARCHIVE_EOF) return kRarSuccess;
         if (r != ARCHIVE_OK) return kRarBadData;
-        written += static_cast<int64_t>(size);
-        if (offset < 0 || written > kRarMaxEntrySize || offset > kRarMaxEntrySize) return kRarRefused;
+        if (!RarBlockFits(offset, size, declaredSize)) return kRarRefused;
+        archive->totalWritten += static_cast<int64_t>(size);
+        if (archive->totalWritten > kRarMaxTotalSize) return kRarRefused;
         if (archive_write_data_block(archive->disk, block, size, offset) != ARCHIVE_OK)
             return kRarCreateFailed;
     }
@@ -77,7 +79,8 @@ int Extract(RarArchive* archive) {
     archive_entry_set_pathname(archive->entry, path.c_str());
     archive_entry_set_perm(archive->entry, info.directory ? 0755 : 0644);
     if (archive_write_header(archive->disk, archive->entry) != ARCHIVE_OK) return kRarCreateFailed;
-    int result = info.regularFile ? CopyData(archive) : kRarSuccess;
+    int64_t declared = archive_entry_size_is_set(archive->entry) ? info.size : -1;
+    int result = info.regularFile ? CopyData(archive, declared) : kRarSuccess;
     if (archive_write_finish_entry(archive->disk) != ARCHIVE_OK && result == kRarSuccess)
         result = kRarCreateFailed;
     return result;
@@ -90,6 +93,13 @@ bool RarEntryIsSafe(const RarEntryInfo& entry) {
     if (path.empty() || path.front() == '/' || HasDotDotComponent(path)) return false;
     if (entry.link || entry.encrypted || !(entry.regularFile || entry.directory)) return false;
     return entry.size >= 0 && entry.size <= kRarMaxEntrySize;
+}
+
+bool RarBlockFits(int64_t offset, size_t size, int64_t declaredSize) {
+    // The end, offset + size, is compared as one, without overflow.
+    int64_t limit = declaredSize >= 0 && declaredSize < kRarMaxEntrySize ? declaredSize : kRarMaxEntrySize;
+    if (offset < 0 || offset > limit) return false;
+    return size <= static_cast<uint64_t>(limit - offset);
 }
 
 RarArchive* RarOpenArchive(RarOpenArchiveData* data) {
@@ -117,6 +127,9 @@ int RarReadHeader(RarArchive* archive, RarHeaderData* header) {
     if (r < ARCHIVE_WARN) return kRarBadData;
     ++archive->entriesRead;
     std::string name = Normalized(archive_entry_pathname(archive->entry));
+    // An entry libarchive gives no name (a RAR file continued by an entry of the same
+    // name, say) is named by its position, so the refusal still says which one.
+    if (name.empty()) name = "#" + std::to_string(archive->entriesRead) + " (no name)";
     std::strncpy(header->fileName, name.c_str(), sizeof header->fileName - 1);
     header->fileName[sizeof header->fileName - 1] = '\0';
     return kRarSuccess;

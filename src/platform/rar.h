@@ -7,6 +7,7 @@
 // directory. Everything else is refused, and the caller reports the entry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct RarArchive;
@@ -30,12 +31,16 @@ struct RarOpenArchiveData {
 };
 
 struct RarHeaderData {
-    char fileName[260] = {};  // stored path, '/' separators; truncated for display only
+    char fileName[260] = {};  // stored path, '/' separators; truncated for display only;
+                              // "#N (no name)" for the N-th entry when it has none
 };
 
 // Entries larger than this, and archives with more entries than this, are refused.
 constexpr int64_t kRarMaxEntrySize = int64_t(256) << 20;
 constexpr int kRarMaxEntries = 10000;
+// The data written by one archive in all: an entry that would take the total past it
+// is refused. Far above the data archive's size, far below a full disk.
+constexpr int64_t kRarMaxTotalSize = int64_t(1) << 30;
 
 // Opens the archive; sets data->openResult. Returns null unless the result is success.
 RarArchive* RarOpenArchive(RarOpenArchiveData* data);
@@ -47,8 +52,9 @@ int RarReadHeader(RarArchive* archive, RarHeaderData* header);
 // stored path, replacing an existing file, or skips it (kRarSkip). Refuses with
 // kRarRefused an entry that is a link, a device or anything but a regular file or a
 // directory; that is encrypted; whose path is empty, absolute or has a ".." component
-// (with '\' read as '/'); that is larger than kRarMaxEntrySize; or that comes after
-// the first kRarMaxEntries entries.
+// (with '\' read as '/'); that is larger than kRarMaxEntrySize; that comes after
+// the first kRarMaxEntries entries; whose data runs past its declared size (or
+// kRarMaxEntrySize); or that would take the archive past kRarMaxTotalSize.
 int RarProcessFile(RarArchive* archive, int operation);
 
 void RarCloseArchive(RarArchive* archive);
@@ -65,3 +71,7 @@ struct RarEntryInfo {
     int64_t size = 0;
 };
 bool RarEntryIsSafe(const RarEntryInfo& entry);
+
+// The data check of RarProcessFile for one block: true when offset + size ends within
+// the entry's declared size (negative: not declared) and within kRarMaxEntrySize.
+bool RarBlockFits(int64_t offset, size_t size, int64_t declaredSize);

@@ -9,6 +9,7 @@ namespace {
 
 const char* const kLogFile = "demo.log";
 FatalHandler fatalHandler = nullptr;
+LogSink logSink = nullptr;
 
 // Formats like the log would, for the stderr copy of a fatal message.
 std::string FormatText(const char* format, const char* text) {
@@ -23,6 +24,10 @@ std::string FormatText(const char* format, const char* text) {
 }  // namespace
 
 void LogText(const char* format, const char* text) {
+    if (logSink) {
+        logSink(FormatText(format, text).c_str());
+        return;
+    }
     // A log that cannot be opened (read-only directory) simply drops the entry.
     FILE* file = std::fopen(kLogFile, "a+");
     if (!file) return;
@@ -31,6 +36,12 @@ void LogText(const char* format, const char* text) {
 }
 
 void LogInt(const char* format, int value) {
+    if (logSink) {
+        char entry[256];
+        std::snprintf(entry, sizeof entry, format, value);
+        logSink(entry);
+        return;
+    }
     FILE* file = std::fopen(kLogFile, "a+");
     if (!file) return;
     std::fprintf(file, format, value);
@@ -40,6 +51,8 @@ void LogInt(const char* format, int value) {
 void DeleteLog() { std::remove(kLogFile); }
 
 void SetFatalHandler(FatalHandler handler) { fatalHandler = handler; }
+
+void SetLogSink(LogSink sink) { logSink = sink; }
 
 void FatalError(const char* format, const char* text) {
     LogText(format, text);

@@ -19,6 +19,12 @@ void LogInt(const char* format, int value);
 // Deletes "demo.log" (done when the viewer presses "start").
 void DeleteLog();
 
+// Hook that takes every log entry, already formatted, instead of "demo.log". Fuzz
+// targets set it: millions of inputs would otherwise open and grow the file per entry.
+// Unset (the program), entries go to the file.
+using LogSink = void (*)(const char* entry);
+void SetLogSink(LogSink sink);
+
 // Hook that runs instead of exiting, so tests can observe a fatal error. It must not
 // return (it throws or longjmps); when unset, FatalError exits the process.
 using FatalHandler = void (*)(const char* message);

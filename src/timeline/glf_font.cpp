@@ -76,19 +76,26 @@ void UploadSheet(uint32_t name, int width, int height, const unsigned char* texe
 
 bool GlfFont::Load(const char* path, uint32_t name) {
     glyphs.clear();
+    textureName = name;
     File file(std::fopen(path, "rb"));
     if (!file) return false;
+    std::vector<unsigned char> sheet;
+    if (!Read(file.get(), path, &sheet)) return false;
+    UploadSheet(textureName, textureWidth, textureHeight, sheet.data());
+    return true;
+}
 
+bool GlfFont::Read(FILE* file, const char* path, std::vector<unsigned char>* sheet) {
+    glyphs.clear();
     unsigned char header[kHeaderSize];
-    long length = FileLength(file.get());
-    bool headerRead = length >= kHeaderSize && std::fread(header, kHeaderSize, 1, file.get()) == 1;
+    long length = FileLength(file);
+    bool headerRead = length >= kHeaderSize && std::fread(header, kHeaderSize, 1, file) == 1;
     if (headerRead) {
         textureWidth = ReadInt32(header + 4);
         textureHeight = ReadInt32(header + 8);
         firstChar = ReadInt32(header + 12);
         lastChar = ReadInt32(header + 16);
     }
-    textureName = name;
     if (!headerRead || !HeaderFits(*this, length)) {
         LogText("GlfFont->Load: bad font file %s\n", path);
         return false;
@@ -96,9 +103,9 @@ bool GlfFont::Load(const char* path, uint32_t name) {
 
     size_t count = static_cast<size_t>(lastChar - firstChar + 1);
     std::vector<unsigned char> records(count * kGlyphRecordSize);
-    std::vector<unsigned char> sheet(static_cast<size_t>(textureWidth) * textureHeight * 2);
-    if (std::fread(records.data(), records.size(), 1, file.get()) != 1 ||
-        std::fread(sheet.data(), sheet.size(), 1, file.get()) != 1) {
+    sheet->resize(static_cast<size_t>(textureWidth) * textureHeight * 2);
+    if (std::fread(records.data(), records.size(), 1, file) != 1 ||
+        std::fread(sheet->data(), sheet->size(), 1, file) != 1) {
         LogText("GlfFont->Load: bad font file %s\n", path);
         return false;
     }
@@ -109,7 +116,6 @@ bool GlfFont::Load(const char* path, uint32_t name) {
         table[i] = {ReadFloat(record), ReadFloat(record + 4), ReadFloat(record + 8),
                     ReadFloat(record + 12), ReadFloat(record + 16), ReadFloat(record + 20)};
     }
-    UploadSheet(textureName, textureWidth, textureHeight, sheet.data());
     glyphs = std::move(table);
     return true;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 struct GlfGlyph {
@@ -22,6 +23,11 @@ public:
     // Reads the file and uploads its sheet into the texture object `name` (0 is the
     // default texture object). False when the file is missing or refused.
     bool Load(const char* path, uint32_t name);
+
+    // The GL-free half of Load: reads the whole font from the start of an open file
+    // into the header fields and glyphs, and its texels into *sheet. False (logged,
+    // naming path) when refused; the glyph table is then empty.
+    bool Read(FILE* file, const char* path, std::vector<unsigned char>* sheet);
 
     // Frees the glyph table.
     void Free();

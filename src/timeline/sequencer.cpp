@@ -154,13 +154,17 @@ void DrawOverlayBars() {
 void LoadSequence() {
     File file(std::fopen(kScriptFile, "r"));
     if (!file) FatalError("cant open %s!", kScriptFile);
+    if (!ReadSequence(file.get())) FatalError("Too many rows in %s!", kScriptFile);
+}
+
+bool ReadSequence(FILE* file) {
     for (auto& row : rows) row = SequenceEntry{};
     for (int index = 0;; ++index) {
         // The end row must fit in the table: a script without one in its first
         // kSequenceRows rows is refused rather than run past the table.
-        if (index == kSequenceRows) FatalError("Too many rows in %s!", kScriptFile);
-        ReadRow(file.get(), rows[index]);
-        if (rows[index].type == kTypeEnd) break;
+        if (index == kSequenceRows) return false;
+        ReadRow(file, rows[index]);
+        if (rows[index].type == kTypeEnd) return true;
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // One row of "./data/script/sequencer.ini".
 struct SequenceEntry {
@@ -34,6 +35,9 @@ extern SceneRoutines sceneTable[kSceneTypes + 1];
 // Reads "./data/script/sequencer.ini" (first loading stage). Fatal when the file is
 // missing or holds more than kSequenceRows rows before its end row.
 void LoadSequence();
+// The reading half of LoadSequence, from an open file into rows: false when no end row
+// comes within kSequenceRows rows (the caller makes that fatal).
+bool ReadSequence(FILE* file);
 
 // Reads the music time and moves to the next row when the current row's time has been
 // reached (at most one row per frame); returns musicTime.

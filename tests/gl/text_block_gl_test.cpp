@@ -104,6 +104,7 @@ TEST_F(TextGL, BitmapFontDrawsAtTheOriginInTheCurrentColourAndRestoresState) {
     EXPECT_TRUE(std::equal(before, before + 16, after));
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glDeleteTextures(1, &other);
+    BFL_FreeFont(font);
 }
 
 TEST_F(TextGL, PlainLineAppearsAndFadesAtItsKeys) {

@@ -7,10 +7,13 @@
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -263,6 +266,135 @@ TEST_F(ArchiveTest, PackedTreeIsDeterministicAndExtractsToTheSameTree) {
               "Unpacked: data/script OK\nUnpacked: data/script/sequencer.ini OK\n");
     EXPECT_EQ(ReadFile("data/music/tune2.ogg"), AllBytes());
     EXPECT_EQ(ReadFile("data/scenes/scene01/scene01.vkc"), "1 2 3\n");
+}
+
+// Everything under the scratch directory but the working directory itself: what an
+// extraction left outside it.
+std::vector<std::string> OutsideWork() {
+    std::vector<std::string> found;
+    fs::path scratch = fs::current_path().parent_path();
+    for (auto it = fs::recursive_directory_iterator(scratch); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->path() == fs::current_path()) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        found.push_back(fs::relative(it->path(), scratch).string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Nothing but plain files and directories under the working directory.
+bool OnlyFilesAndDirectories() {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(".")) {
+        fs::file_type type = entry.symlink_status().type();
+        if (type != fs::file_type::regular && type != fs::file_type::directory) return false;
+    }
+    return true;
+}
+
+RarEntry WithMode(const std::string& name, uint32_t mode) {
+    RarEntry entry = Named(name);
+    entry.unixMode = mode;
+    return entry;
+}
+
+// Special files, impossible names and clashing entries: each is refused with the
+// entry's name, or extracted safely; nothing lands outside and no special file appears.
+TEST_F(ArchiveTest, SpecialFilesNamesAndClashesGetAClearErrorOrASafeResult) {
+    RarEntry bomb = Named("data/bomb.bin", RarEntryKind::File, std::string(64 * 1024, 'z'));
+    bomb.claimedSize = 16;  // more data than the header claims: the rest is never written
+    const std::string longName(4096, 'n');
+    // Just under the system's path limit, so the checks below can still walk it.
+    std::string deepPath = "d";
+    while (deepPath.size() < 3700) deepPath += "/" + std::string(240, 'd');
+    deepPath += "/f";
+    struct Case {
+        const char* label;
+        std::vector<RarEntry> entries;
+        std::string fatal;  // "" when the extraction finishes
+    };
+    const Case cases[] = {
+        {"FIFO", {WithMode("data/fifo", 0010644)}, "Cant unpack data/fifo!"},
+        {"character device", {WithMode("data/tty", 0020644)}, "Cant unpack data/tty!"},
+        {"block device", {WithMode("data/disk", 0060644)}, "Cant unpack data/disk!"},
+        {"socket", {WithMode("data/sock", 0140644)}, "Cant unpack data/sock!"},
+        {"data beyond the claimed size", {bomb}, "Cant unpack data/bomb.bin!"},
+        {"NUL in the name", {Named(std::string("data/a\0/../../../x", 19))}, ""},
+        {"4 KiB name", {Named(longName)}, "Cant unpack " + longName.substr(0, 259) + "!"},
+        {"4000-byte path", {Named(deepPath)}, ""},
+        // libarchive reads the directory as the file's nameless continuation.
+        {"file, then a directory of the same name", {Named("same"), Dir("same"), Named("same/in")},
+         "Cant unpack #2 (no name)!"},
+        {"directory, then a file of the same name", {Dir("same"), Named("same/in"), Named("same")}, "Cant unpack same!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const char* top : {"data", "same", "d"}) fs::remove_all(top);
+        ASSERT_TRUE(WriteRarArchive(kDataArchive, c.entries));
+        EXPECT_EQ(Extract(), c.fatal);
+        EXPECT_EQ(OutsideWork(), std::vector<std::string>{});
+        EXPECT_TRUE(OnlyFilesAndDirectories());
+    }
+    EXPECT_FALSE(fs::exists("data/bomb.bin") && fs::file_size("data/bomb.bin") > 16);
+}
+
+TEST_F(ArchiveTest, DataAsALinkToADirectoryElsewhereIsNeverWrittenThrough) {
+    fs::create_directory("../elsewhere");
+    // With a directory entry the link is replaced by a real directory; without one, the
+    // file under it is refused.
+    const struct {
+        std::vector<RarEntry> entries;
+        const char* fatal;
+    } cases[] = {
+        {{Dir("data"), File("data/x.txt", "x")}, ""},
+        {{File("data/x.txt", "x")}, "Cant unpack data/x.txt!"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all("data");
+        fs::create_directory_symlink("../elsewhere", "data");
+        ASSERT_TRUE(WriteRarArchive(kDataArchive, c.entries));
+        EXPECT_EQ(Extract(), c.fatal);
+        EXPECT_TRUE(fs::is_empty("../elsewhere"));
+        EXPECT_TRUE(*c.fatal || !fs::is_symlink(fs::symlink_status("data")));
+    }
+}
+
+TEST_F(ArchiveTest, DataAsAPlainFileIsReplacedByTheTree) {
+    WriteFile("data", "a plain file where the tree goes");
+    ASSERT_TRUE(WriteRarArchive(kDataArchive, {Dir("data"), File("data/x.txt", "x")}));
+    EXPECT_EQ(Extract(), "");
+    EXPECT_EQ(ReadFile("data/x.txt"), "x");
+}
+
+TEST_F(ArchiveTest, ReadOnlyWorkingDirectoryIsAClearError) {
+    if (geteuid() == 0) GTEST_SKIP() << "running as root: a read-only directory is still writable";
+    ASSERT_TRUE(WriteRarArchive(kDataArchive, {Dir("data"), File("data/x.txt", "x")}));
+    fs::permissions(".", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    std::string fatal = Extract();
+    fs::permissions(".", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(fatal, "Cant unpack data!");
+    EXPECT_FALSE(fs::exists("data"));
+}
+
+TEST(RarBlockCheck, TheBlockEndIsComparedAsOne) {
+    const int64_t max = kRarMaxEntrySize;
+    const struct {
+        int64_t offset;
+        size_t size;
+        int64_t declared;
+        bool fits;
+    } cases[] = {
+        {0, 16, 16, true},          {10, 6, 16, true},         {10, 7, 16, false},
+        {16, 0, 16, true},          {17, 0, 16, false},        {-1, 1, 16, false},
+        {max - 1, 1, -1, true},     {max - 1, 2, -1, false},   {max, 1, -1, false},
+        {0, size_t(max) + 1, -1, false}, {1, SIZE_MAX, -1, false},
+        {0, size_t(max), max * 2, true}, {0, size_t(max) + 1, max * 2, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RarBlockFits(c.offset, c.size, c.declared), c.fits)
+            << c.offset << " + " << c.size << " of " << c.declared;
 }
 
 TEST(RarWriter, UnreadableSourceLeavesNoArchive) {

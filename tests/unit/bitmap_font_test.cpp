@@ -10,16 +10,22 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
 
+struct FreeFont {
+    void operator()(BFLFont* font) const { BFL_FreeFont(font); }
+};
+using Font = std::unique_ptr<BFLFont, FreeFont>;
+
 // Loads bytes through a real FILE stream (tmpfile: fmemopen refuses empty buffers).
-BFLFont* LoadBytes(const std::string& bytes) {
+Font LoadBytes(const std::string& bytes) {
     FILE* file = std::tmpfile();
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::rewind(file);
-    BFLFont* font = BFL_LoadFont(file);
+    Font font(BFL_LoadFont(file));
     std::fclose(file);
     return font;
 }
@@ -34,15 +40,15 @@ constexpr size_t kGlyphA = 24 + size_t('A' - 32) * 16;  // record of 'A'
 }  // namespace
 
 TEST(BitmapFont, BlockFontLoadsWithItsAdvances) {
-    BFLFont* font = LoadBytes(BlockFontBytes());
+    Font font = LoadBytes(BlockFontBytes());
     ASSERT_NE(font, nullptr) << BFL_GetError();
     EXPECT_STREQ(BFL_GetError(), "");
-    EXPECT_FLOAT_EQ(BFL_StringWidth(font, "AB C", 4), 80.0f);
+    EXPECT_FLOAT_EQ(BFL_StringWidth(font.get(), "AB C", 4), 80.0f);
     // length counts the terminating zero like the text block passes it; reading stops
     // at the zero either way
-    EXPECT_FLOAT_EQ(BFL_StringWidth(font, "AB\0CD", 6), 40.0f);
+    EXPECT_FLOAT_EQ(BFL_StringWidth(font.get(), "AB\0CD", 6), 40.0f);
     // bytes outside the font advance like a space
-    EXPECT_FLOAT_EQ(BFL_StringWidth(font, "\t\xe9", 2), 40.0f);
+    EXPECT_FLOAT_EQ(BFL_StringWidth(font.get(), "\t\xe9", 2), 40.0f);
     EXPECT_FLOAT_EQ(BFL_StringWidth(nullptr, "AB", 2), 0.0f);
 }
 
@@ -76,7 +82,7 @@ TEST(BitmapFont, MalformedFilesAreRefused) {
     for (const auto& c : cases) {
         std::string bytes = good;
         c.corrupt(bytes);
-        EXPECT_EQ(LoadBytes(bytes), nullptr) << c.name;
+        EXPECT_FALSE(LoadBytes(bytes)) << c.name;
         EXPECT_STRNE(BFL_GetError(), "") << c.name;
     }
     EXPECT_EQ(BFL_LoadFont(nullptr), nullptr);
@@ -85,7 +91,7 @@ TEST(BitmapFont, MalformedFilesAreRefused) {
 TEST(BitmapFont, EveryTruncationIsRefused) {
     const std::string good = BlockFontBytes();
     for (size_t length = 0; length < good.size(); ++length)
-        ASSERT_EQ(LoadBytes(good.substr(0, length)), nullptr) << length;
+        ASSERT_FALSE(LoadBytes(good.substr(0, length))) << length;
 }
 
 TEST(BitmapFont, ReadsFromTheCurrentPositionOfTheStream) {
@@ -94,7 +100,8 @@ TEST(BitmapFont, ReadsFromTheCurrentPositionOfTheStream) {
     std::string bytes = "junk" + BlockFontBytes();
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fseek(file, 4, SEEK_SET);
-    EXPECT_NE(BFL_LoadFont(file), nullptr) << BFL_GetError();
+    Font font(BFL_LoadFont(file));
+    EXPECT_NE(font, nullptr) << BFL_GetError();
     std::fclose(file);
 }
 
@@ -105,12 +112,12 @@ TEST(BitmapFont, ShowFontFitsTheScreenAndTheBand) {
     BfFont raster;
     std::string error;
     ASSERT_TRUE(RasteriseBf(BfRasterOptions(), &raster, &error)) << error;
-    BFLFont* font = LoadBytes(EncodeBf(raster));
+    Font font = LoadBytes(EncodeBf(raster));
     ASSERT_NE(font, nullptr) << BFL_GetError();
 
     const char* line = "3ds loader: thanks to the file format doc";
     ASSERT_EQ(std::strlen(line), 41u);
-    float right = -25.0f + 0.1f * BFL_StringWidth(font, line, 42);
+    float right = -25.0f + 0.1f * BFL_StringWidth(font.get(), line, 42);
     EXPECT_LT(right, 20.0f * 4.0f / 3.0f);
     EXPECT_GT(right, 0.0f);  // and not so small that it is unreadable
 

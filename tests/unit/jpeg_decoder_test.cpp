@@ -108,6 +108,78 @@ TEST_F(JpegDecoderTest, RefusesImagesAboveTheCap) {
     EXPECT_NE(message.find("8192"), std::string::npos) << message;
 }
 
+// Height and width of the frame header (baseline or progressive), big-endian.
+void SetFrameSize(std::string& bytes, int width, int height) {
+    size_t sof = bytes.find("\xFF\xC0");
+    if (sof == std::string::npos) sof = bytes.find("\xFF\xC2");
+    ASSERT_NE(sof, std::string::npos);
+    bytes[sof + 5] = char(height >> 8);
+    bytes[sof + 6] = char(height & 0xFF);
+    bytes[sof + 7] = char(width >> 8);
+    bytes[sof + 8] = char(width & 0xFF);
+}
+
+TEST_F(JpegDecoderTest, EveryCodingVariantDecodes) {
+    const std::vector<uint8_t> rgb(24 * 16 * 3, 90);
+    formats::JpegCoding progressive, arithmetic, restarts, full;
+    progressive.progressive = true;
+    arithmetic.arithmetic = true;
+    restarts.restartRows = 1;
+    full.fullChroma = true;
+    for (const formats::JpegCoding& coding : {progressive, arithmetic, restarts, full}) {
+        std::string bytes = formats::EncodeJPEG(24, 16, rgb.data(), 90, 3, coding);
+        JpegImage image;
+        std::string error;
+        ASSERT_TRUE(DecodeJpegMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                     &image, &error)) << error;
+        EXPECT_EQ(image.width, 24);
+        EXPECT_TRUE(Near(&image.pixels[3 * 100], 90, 90, 90, 3));
+    }
+}
+
+// A small file cannot make the decoder do unbounded work: a size far beyond what its
+// bytes can describe, more pixels than the cap, or a scan repeated over and over.
+TEST_F(JpegDecoderTest, WorkIsBoundedByWhatTheFileHolds) {
+    const std::vector<uint8_t> rgb(64 * 64 * 3, 90);
+    const std::string small = formats::EncodeJPEG(64, 64, rgb.data(), 90);
+    std::string huge = small, overCap = small, justFree = small;
+    SetFrameSize(huge, 4000, 4000);
+    SetFrameSize(overCap, 8000, 8000);
+    SetFrameSize(justFree, 1024, 1024);  // decodes (as grey padding) however small the file
+
+    formats::JpegCoding progressive;
+    progressive.progressive = true;
+    std::string rescanned = formats::EncodeJPEG(64, 64, rgb.data(), 90, 3, progressive);
+    size_t lastScan = rescanned.rfind("\xFF\xDA");
+    ASSERT_NE(lastScan, std::string::npos);
+    std::string scan = rescanned.substr(lastScan, rescanned.size() - 2 - lastScan);
+    std::string repeats;
+    for (int i = 0; i < 150; ++i) repeats += scan;
+    rescanned.insert(rescanned.size() - 2, repeats);
+
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        const char* reason;  // "" when it decodes
+    } cases[] = {
+        {"4000 x 4000 in a few hundred bytes", huge, "image size far beyond what the file holds"},
+        {"8000 x 8000", overCap, "image has more pixels than 4096 x 4096"},
+        {"1024 x 1024 in a few hundred bytes", justFree, ""},
+        {"a scan repeated 150 times", rescanned, "too many scans"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JpegImage image;
+        std::string error;
+        bool decoded = DecodeJpegMemory(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                        c.bytes.size(), &image, &error);
+        EXPECT_EQ(decoded, *c.reason == '\0');
+        EXPECT_EQ(error, c.reason);
+    }
+    WriteFile("huge.jpg", huge);
+    EXPECT_EQ(FatalMessage("huge.jpg"), "cant decode huge.jpg (image size far beyond what the file holds)!");
+}
+
 TEST_F(JpegDecoderTest, TruncatedDataStillDecodes) {
     // libjpeg pads a file that ends early (a warning, not an error): no crash, no exit.
     std::vector<uint8_t> rgb(64 * 64 * 3);

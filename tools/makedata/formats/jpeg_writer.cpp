@@ -31,7 +31,7 @@ void ErrorExit(j_common_ptr info) {
 }
 
 bool CompressToMemory(EncodeState* s, int width, int height, const uint8_t* pixels,
-                      int quality, int components) {
+                      int quality, int components, const JpegCoding& coding) {
     std::memset(s, 0, sizeof(*s));
     s->info.err = jpeg_std_error(&s->error.pub);
     s->error.pub.error_exit = ErrorExit;
@@ -50,6 +50,10 @@ bool CompressToMemory(EncodeState* s, int width, int height, const uint8_t* pixe
         components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&s->info);
     jpeg_set_quality(&s->info, quality, TRUE);
+    if (coding.progressive) jpeg_simple_progression(&s->info);
+    s->info.arith_code = coding.arithmetic ? TRUE : FALSE;
+    s->info.restart_in_rows = coding.restartRows;
+    if (coding.fullChroma) s->info.comp_info[0].h_samp_factor = s->info.comp_info[0].v_samp_factor = 1;
     jpeg_start_compress(&s->info, TRUE);
     size_t rowBytes = static_cast<size_t>(width) * components;
     while (s->info.next_scanline < s->info.image_height) {
@@ -64,7 +68,7 @@ bool CompressToMemory(EncodeState* s, int width, int height, const uint8_t* pixe
 }  // namespace
 
 std::string EncodeJPEG(int width, int height, const uint8_t* pixels, int quality,
-                       int components) {
+                       int components, const JpegCoding& coding) {
     if (width <= 0 || height <= 0 || width > 65500 || height > 65500 || !pixels) return {};
     if (components != 1 && components != 3 && components != 4) return {};
     if (quality < 1) quality = 1;
@@ -72,7 +76,7 @@ std::string EncodeJPEG(int width, int height, const uint8_t* pixels, int quality
     EncodeState* state = static_cast<EncodeState*>(std::malloc(sizeof(EncodeState)));
     if (!state) return {};
     std::string bytes;
-    if (CompressToMemory(state, width, height, pixels, quality, components))
+    if (CompressToMemory(state, width, height, pixels, quality, components, coding))
         bytes.assign(reinterpret_cast<const char*>(state->output), state->outputSize);
     std::free(state->output);
     std::free(state);

@@ -13,9 +13,18 @@
 
 namespace formats {
 
+// Coding variants beyond libjpeg's defaults (baseline Huffman, 2 x 2 chroma), for test
+// files and fuzz seeds: every kind of file a reader may be handed.
+struct JpegCoding {
+    bool progressive = false;  // libjpeg's standard progressive scan script
+    bool arithmetic = false;   // arithmetic instead of Huffman coding
+    int restartRows = 0;       // a restart marker every this many MCU rows (0: none)
+    bool fullChroma = false;   // no chroma subsampling
+};
+
 // The file's bytes; empty on bad arguments or an encoder error.
 std::string EncodeJPEG(int width, int height, const uint8_t* pixelsTopRowFirst, int quality,
-                       int components = 3);
+                       int components = 3, const JpegCoding& coding = {});
 
 bool WriteJPEG(const std::string& path, int width, int height, const uint8_t* rgbTopRowFirst,
                int quality);

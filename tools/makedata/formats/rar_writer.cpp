@@ -118,7 +118,7 @@ Bytes FileHeader(const RarEntry& entry, const std::string& data) {
     body.push_back(kVersion);
     body.push_back(kMethodStore);
     Put16(body, static_cast<uint32_t>(entry.name.size()));
-    Put32(body, UnixMode(entry.kind));
+    Put32(body, entry.unixMode ? entry.unixMode : UnixMode(entry.kind));
     body.insert(body.end(), entry.name.begin(), entry.name.end());
     return Block(body);
 }

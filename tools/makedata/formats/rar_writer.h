@@ -22,6 +22,7 @@ struct RarEntry {
     // hostile archives that libarchive still reads.
     uint64_t claimedSize = 0;  // > 0: unpacked size written in the header instead
     bool encrypted = false;    // sets the header's password flag (data stays plain)
+    uint32_t unixMode = 0;     // > 0: the header's Unix mode instead (a FIFO, a device)
 };
 
 // Writes the archive; false (with nothing left at archivePath) when a source file

@@ -67,11 +67,14 @@ art::Image RenderModel(const models::Model& model, const TextureSet& textures, c
             const art::Color flat{material.color[0] / 255.0f, material.color[1] / 255.0f,
                                   material.color[2] / 255.0f};
             const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
-            if (std::fabs(area) < 1e-6f) continue;
-            const int x0 = std::max(0, int(std::floor(std::min({p[0].x, p[1].x, p[2].x}))));
-            const int x1 = std::min(width - 1, int(std::ceil(std::max({p[0].x, p[1].x, p[2].x}))));
-            const int y0 = std::max(0, int(std::floor(std::min({p[0].y, p[1].y, p[2].y}))));
-            const int y1 = std::min(height - 1, int(std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
+            // A degenerate view gives non-finite corners; far corners are clamped in float,
+            // as converting a float beyond int's range is undefined.
+            if (!std::isfinite(area) || std::fabs(area) < 1e-6f) continue;
+            auto bound = [](float v, int low, int high) { return int(std::clamp(v, float(low), float(high))); };
+            const int x0 = bound(std::floor(std::min({p[0].x, p[1].x, p[2].x})), 0, width);
+            const int x1 = bound(std::ceil(std::max({p[0].x, p[1].x, p[2].x})), -1, width - 1);
+            const int y0 = bound(std::floor(std::min({p[0].y, p[1].y, p[2].y})), 0, height);
+            const int y1 = bound(std::ceil(std::max({p[0].y, p[1].y, p[2].y})), -1, height - 1);
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x) {
                     const float px = x + 0.5f, py = y + 0.5f;

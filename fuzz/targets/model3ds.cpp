@@ -1,0 +1,17 @@
+// The 3DS parser: the GL-free half of the model loader.
+#include "fuzz_support.h"
+#include "targets.h"
+
+#include "graphics/model3ds.h"
+#include "graphics/model3ds_parse.h"
+
+#include <string>
+#include <vector>
+
+int FuzzModel3ds(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> bytes(data, data + size);
+    VKModel3DS model;
+    std::string error;
+    ParseModel3DS(bytes, model, error);
+    return 0;
+}

@@ -1,0 +1,25 @@
+// The text readers: camera paths (.vkc) and the timeline script, through memory files.
+// A refused header ends in the fatal path's exception, as in the program.
+#include "fuzz_support.h"
+#include "targets.h"
+
+#include "animation/camera_path.h"
+#include "timeline/sequencer.h"
+
+int FuzzCameraPath(const uint8_t* data, size_t size) {
+    FILE* file = FuzzMemoryFile(data, size);
+    if (!file) return 0;
+    static CameraPath path;  // 256 keys: kept off the stack
+    // A negative header reads no keys; the camera plays an empty path as standing still.
+    if (path.Read(file)) FuzzCheck(path.count >= 0 && path.count <= CameraPath::kCapacity, "key count in range");
+    std::fclose(file);
+    return 0;
+}
+
+int FuzzTimeline(const uint8_t* data, size_t size) {
+    FILE* file = FuzzMemoryFile(data, size);
+    if (!file) return 0;
+    ReadSequence(file);
+    std::fclose(file);
+    return 0;
+}

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, ASan + UBSan, own build directory) and runs each
+# from its seed corpus for SECONDS (default 60), then replays its regressions. Prints
+# "<target>: <N> execs, cov <C>, <F> findings" per target; exits 1 on any finding
+# (crash, sanitizer report, leak, > 1 s per input, > 512 MB). Findings are kept under
+# $FUZZ_OUT (default build-fuzz/findings/<target>/); the seeds in fuzz/corpus are only read.
+#
+# usage: scripts/fuzz.sh [SECONDS]
+#   FUZZ_TARGETS="jpeg bmp"  run only these targets (default: all)
+#   FUZZ_NO_BUILD=1          use the programs already built
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+seconds=${1:-60}
+build=${FUZZ_BUILD_DIR:-build-fuzz}
+out=${FUZZ_OUT:-$build/findings}
+all_targets="archive model3ds bmp tga jpeg camera_path timeline glf bf"
+targets=${FUZZ_TARGETS:-$all_targets}
+
+if [ -z "${FUZZ_NO_BUILD:-}" ]; then
+  ./scripts/install-deps.sh
+  flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  CC=${FUZZ_CC:-clang} CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$build" -DDRIFTMARK_FUZZ=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+  cmake --build "$build" --target fuzzers -j"${JOBS:-2}"
+fi
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+status=0
+for target in $targets; do
+  program=$build/fuzz/fuzz_$target
+  findings=$out/$target
+  work=$(mktemp -d "${TMPDIR:-/tmp}/driftmark-fuzz-$target.XXXXXX")
+  mkdir -p "$findings"
+  # A copy of the seeds: what the run adds to its corpus stays out of the repository.
+  cp -r "fuzz/corpus/$target" "$work/corpus"
+  before=$(find "$findings" -type f -name '*-*' ! -name 'not-repeated-*' | wc -l)
+  log=$findings/run.log
+  set +e
+  "$program" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=1 -print_final_stats=1 \
+    -artifact_prefix="$findings/" "$work/corpus" >"$log" 2>&1
+  run_status=$?
+  set -e
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | sed 's/cov: //')
+  # The time limit is wall-clock: on a loaded machine an input can lose its second to
+  # the scheduler. A timeout counts only when the input, run again alone, is slow again.
+  noise=0
+  for slow in "$findings"/timeout-*; do
+    [ -e "$slow" ] || continue
+    if "$program" -rss_limit_mb=512 -timeout=1 "$slow" >/dev/null 2>&1; then
+      mv -f -- "$slow" "$findings/not-repeated-${slow##*/}"
+      noise=$((noise + 1))
+    fi
+  done
+  found=$(( $(find "$findings" -type f -name '*-*' ! -name 'not-repeated-*' | wc -l) - before ))
+  [ "$found" -lt 0 ] && found=0
+  if [ "$run_status" -ne 0 ] && [ "$found" -eq 0 ] && [ "$noise" -eq 0 ]; then found=1; fi
+  # Every fixed finding must stay fixed.
+  if [ -d "fuzz/regressions/$target" ]; then
+    while IFS= read -r -d '' input; do
+      if ! "$program" -rss_limit_mb=512 -timeout=1 "$input" >>"$findings/replay.log" 2>&1; then
+        echo "fuzz: regression $input fails again" >&2
+        found=$((found + 1))
+      fi
+    done < <(find "fuzz/regressions/$target" -type f ! -name '.*' -print0)
+  fi
+  rm -rf -- "$work"
+  echo "$target: ${execs:-0} execs, cov ${cov:-0}, $found findings"
+  if [ "$found" -ne 0 ]; then
+    status=1
+    echo "fuzz: see $root/$log and $root/$findings" >&2
+  fi
+done
+exit $status
