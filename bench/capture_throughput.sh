@@ -11,13 +11,8 @@ cd "$(dirname "$0")/.."
 
 kind=video
 if [ "${1:-}" = "--frames" ]; then kind=frames; shift; fi
-build=$(realpath -- "${1:-build}")
-[ -x "$build/driftmark" ] || { echo "no $build/driftmark; build first" >&2; exit 2; }
-[ -f "$build/driftmark.dat" ] || { echo "no $build/driftmark.dat; build the content target first" >&2; exit 2; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/driftmark-bench.XXXXXX")
-trap 'rm -rf -- "$work"' EXIT
-cp -- "$build/driftmark.dat" "$work/"
+. bench/bench_setup.sh
+bench_setup "${1:-build}"
 
 printf '%-10s %-7s %8s %9s %8s %11s\n' size output frames wall_s fps realtime_x
 for size in 800x600 1024x768; do

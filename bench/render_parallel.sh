@@ -16,13 +16,8 @@ while [ "${1:-}" = --from ] || [ "${1:-}" = --to ]; do
   range+=("$1" "$2")
   shift 2
 done
-build=$(realpath -- "${1:-build}")
-[ -x "$build/driftmark" ] || { echo "no $build/driftmark; build first" >&2; exit 2; }
-[ -f "$build/driftmark.dat" ] || { echo "no $build/driftmark.dat; build the content target first" >&2; exit 2; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/driftmark-bench.XXXXXX")
-trap 'rm -rf -- "$work"' EXIT
-cp -- "$build/driftmark.dat" "$work/"
+. bench/bench_setup.sh
+bench_setup "${1:-build}"
 cd "$work"
 TIMEFORMAT='%R %U %S'
 

@@ -93,6 +93,15 @@ protected:
         ASSERT_TRUE(server_.Start(width, height, &error)) << error;
     }
 
+    // Waits for the dialog and puts the pointer over it: keys go to the window under the
+    // pointer, since no window manager gives focus.
+    void PointAtTheDialog() {
+        XWindow dialog;
+        ASSERT_TRUE(server_.WaitForWindow("driftmark", kWindowTimeout, &dialog)) << "no dialog on the screen";
+        server_.XDoTool("mousemove " + std::to_string(dialog.x + 100) + " " + std::to_string(dialog.y + 40));
+        SleepSeconds(0.15);
+    }
+
     // Polls the screen until the picture spans `area` and shows a scene (or the time is
     // up); the last screenshot, saved under `name`.
     Screenshot WaitForPicture(Area area, const std::string& name) {
@@ -202,11 +211,7 @@ TEST_F(RealX, DialogClickedLikeAViewerStartsTheShowWithTheChosenOptions) {
 TEST_F(RealX, DialogStartedWithEnterShowsThePicture) {
     StartServer(1600, 900);
     XProgramRun run(server_, "--no-sound --fixed-fps 2");
-    XWindow dialog;
-    ASSERT_TRUE(server_.WaitForWindow("driftmark", kWindowTimeout, &dialog)) << "no dialog on the screen";
-    // Keys go to the window under the pointer: no window manager gives focus.
-    server_.XDoTool("mousemove " + std::to_string(dialog.x + 100) + " " + std::to_string(dialog.y + 40));
-    SleepSeconds(0.15);
+    ASSERT_NO_FATAL_FAILURE(PointAtTheDialog());
     server_.PressKey("Return");
     XWindow window = WaitForShow(1600, 900);
     Screenshot shot = WaitForPicture({200, 0, 1200, 900}, "dialog_enter_800x600_on_1600x900");
@@ -218,10 +223,7 @@ TEST_F(RealX, DialogStartedWithEnterShowsThePicture) {
 TEST_F(RealX, EscapeInTheDialogExitsWithoutAShow) {
     StartServer(1024, 768);
     XProgramRun run(server_, "--no-sound --fixed-fps 2");
-    XWindow dialog;
-    ASSERT_TRUE(server_.WaitForWindow("driftmark", kWindowTimeout, &dialog)) << "no dialog on the screen";
-    server_.XDoTool("mousemove " + std::to_string(dialog.x + 100) + " " + std::to_string(dialog.y + 40));
-    SleepSeconds(0.15);
+    ASSERT_NO_FATAL_FAILURE(PointAtTheDialog());
     server_.PressKey("Escape");
     EXPECT_EQ(run.Wait(kExitTimeout), 0) << ReadFile("run.err");
     Screenshot after = server_.Grab();
