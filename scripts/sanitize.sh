@@ -27,6 +27,11 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# EGL loads Mesa's driver with dlopen and unloads it with the last context; what the
+# driver still holds through its own globals then looks leaked from an unnamed module
+# that no suppression can match. Loaded for the whole process, it stays reachable.
+mesa_driver=/usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so
+if [ -f "$mesa_driver" ]; then export LD_PRELOAD=$mesa_driver; fi
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 cd "$build"
 # The loaded sound test measures gaps and clock jitter in real time: under the

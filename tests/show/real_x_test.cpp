@@ -59,8 +59,9 @@ bool SceneShows(const Screenshot& shot, Area picture) {
     return LitPixels(shot, between) > between.width * between.height / 500;
 }
 
-// Coloured text over the colourless opening, top right: the FPS counter (red below 25 frames
-// a second, green above).
+// The FPS counter's text, top right: pure red below 25 frames a second, pure green above.
+// Only a channel that stands far above the other two counts, so the warm and cool tones
+// of the scenes (the show runs ahead of real time at a fixed step) are not taken for it.
 int CounterPixels(const Screenshot& shot, Area picture) {
     Area corner{picture.x + picture.width * 80 / 100, picture.y, picture.width * 20 / 100,
                 picture.height * 8 / 100};
@@ -68,7 +69,8 @@ int CounterPixels(const Screenshot& shot, Area picture) {
     for (int y = corner.y; y < corner.y + corner.height; ++y)
         for (int x = corner.x; x < corner.x + corner.width; ++x) {
             const uint8_t* p = shot.At(x, y);
-            if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 24) ++coloured;
+            const int r = p[0], g = p[1], b = p[2];
+            if ((r >= 128 && g * 5 < r && b * 5 < r) || (g >= 128 && r * 5 < g && b * 5 < g)) ++coloured;
         }
     return coloured;
 }

@@ -1,6 +1,7 @@
 // The shell driven through its messages, in process, with stand-in loading stages
 // and frames: the dialog's "start", the loading ticks, the frame loop, the viewer's
 // abort and the end sequence, checked against "demo.log" byte for byte.
+#include "graphics/screen_target.h"
 #include "platform/dialog.h"
 #include "platform/events.h"
 #include "platform/system.h"
@@ -77,6 +78,11 @@ protected:
     }
 
     void TearDown() override {
+        // As the end sequence does: the screen target's framebuffers go with their context.
+        if (appState.renderingEnabled) {
+            PlatformMakeCurrent(appState.mainWindow);
+            ReleaseScreenTarget();
+        }
         PlatformDestroyWindow(appState.mainWindow);
         PlatformDestroyDialog(dialog_);
         PlatformClearMessages();

@@ -124,7 +124,17 @@ bool XServer::Start(int width, int height, std::string* error) {
     display_ = ":" + number.substr(0, number.find('\n'));
     width_ = width;
     height_ = height;
-    return true;
+    // The number comes as the server starts listening; a busy machine may take a moment
+    // before a client gets through, and a program started earlier would find no display.
+    for (const double ready = Now() + 10.0; Now() < ready; SleepSeconds(0.05)) {
+        if (Display* x = XOpenDisplay(display_.c_str())) {
+            XCloseDisplay(x);
+            return true;
+        }
+    }
+    *error = "Xvfb on " + display_ + " takes no clients";
+    Stop();
+    return false;
 }
 
 void XServer::Stop() {
