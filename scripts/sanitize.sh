@@ -30,11 +30,16 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # EGL loads Mesa's driver with dlopen and unloads it with the last context; what the
 # driver still holds through its own globals then looks leaked from an unnamed module
 # that no suppression can match. Loaded for the whole process, it stays reachable.
+# Only for the offscreen runs: under a real X server the preloaded driver leaves the
+# show's window black, and they show no such report without it.
 mesa_driver=/usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so
-if [ -f "$mesa_driver" ]; then export LD_PRELOAD=$mesa_driver; fi
+[ -f "$mesa_driver" ] || mesa_driver=
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 cd "$build"
 # The loaded sound test measures gaps and clock jitter in real time: under the
 # sanitizers' slowdown it would measure them, not the program, so it runs in ./test.sh only.
-if [ $# -eq 0 ]; then set -- -E '^SoundServer\.Loaded'; fi
-ctest --output-on-failure -j"${JOBS:-2}" "$@"
+if [ $# -gt 0 ]; then
+  exec ctest --output-on-failure -j"${JOBS:-2}" "$@"
+fi
+LD_PRELOAD=$mesa_driver ctest --output-on-failure -j"${JOBS:-2}" -E '^(SoundServer\.Loaded|RealX\.)'
+ctest --output-on-failure -j"${JOBS:-2}" -R '^RealX\.'

@@ -59,7 +59,8 @@ bool SceneShows(const Screenshot& shot, Area picture) {
     return LitPixels(shot, between) > between.width * between.height / 500;
 }
 
-// The FPS counter's text, top right: pure red below 25 frames a second, pure green above.
+// The FPS counter's text, top right: a dim pure red below 25 frames a second (51, 0, 0 on
+// screen), pure green above.
 // Only a channel that stands far above the other two counts, so the warm and cool tones
 // of the scenes (the show runs ahead of real time at a fixed step) are not taken for it.
 int CounterPixels(const Screenshot& shot, Area picture) {
@@ -70,7 +71,7 @@ int CounterPixels(const Screenshot& shot, Area picture) {
         for (int x = corner.x; x < corner.x + corner.width; ++x) {
             const uint8_t* p = shot.At(x, y);
             const int r = p[0], g = p[1], b = p[2];
-            if ((r >= 128 && g * 5 < r && b * 5 < r) || (g >= 128 && r * 5 < g && b * 5 < g)) ++coloured;
+            if ((r >= 40 && g * 8 < r && b * 8 < r) || (g >= 40 && r * 8 < g && b * 8 < g)) ++coloured;
         }
     return coloured;
 }
