@@ -100,8 +100,10 @@ bool XServer::Start(int width, int height, std::string* error) {
         std::string fd = std::to_string(pipeFds[1]);
         std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         // -displayfd: the server picks a free display number and writes it here.
+        // -noreset: the server would otherwise reset whenever its last client leaves (each
+        // screenshot is one), and a program connecting just then finds no display.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeFds[1]);
