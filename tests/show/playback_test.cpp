@@ -154,13 +154,14 @@ TEST(PlaybackRun, ASplitCaptureFailsWithTheSegmentsErrorAndARerunRendersTheRestR
 
     // The segments that were running finished; the rerun renders only the failed one,
     // here on a "remote" host: an ssh stand-in that runs the command in a home of its own,
-    // so the files go there and back as with a real host.
+    // so the files go there and back as with a real host. Like sshd it sets SHELL, which
+    // parallel's remote wrapper runs the job with (without it the job silently does nothing).
     fs::remove(marker);
     if (std::system("command -v rsync >/dev/null") != 0) GTEST_SKIP() << "rsync is not installed";
     MakeDirs("remote-home");
     WriteFile("fake-ssh", "#!/bin/bash\nwhile [[ $1 == -* ]]; do case $1 in -l|-o|-p|-i|-S) shift 2;; *) shift;; "
                           "esac; done\nshift; [ \"$1\" = -- ] && shift\ncd '" + dir.path() +
-                          "/remote-home' && exec bash -c \"$*\"\n");
+                          "/remote-home' && SHELL=/bin/bash exec bash -c \"$*\"\n");
     fs::permissions("fake-ssh", fs::perms::owner_all);
     WriteFile("hosts", "1/far-away\n");
     ASSERT_EQ(std::system(("PARALLEL_SSH=" + dir.path() + "/fake-ssh DRIFTMARK=./failing.sh " + script +
