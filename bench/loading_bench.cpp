@@ -2,6 +2,7 @@
 // content builder packed (DRIFTMARK_BENCH_ARCHIVE=path/to/driftmark.dat) or, without
 // it, a generated tree of the same shape with pictures, faces and models of show size.
 // Each iteration starts from the archive, as a run of the program does.
+#include "core/app_state.h"
 #include "formats/bmp_writer.h"
 #include "formats/jpeg_writer.h"
 #include "formats/rar_writer.h"
@@ -9,10 +10,9 @@
 #include "formats/vkc_writer.h"
 #include "loading/archive.h"
 #include "loading/loader.h"
-#include "loading/resources.h"
 #include "music/music.h"
 #include "platform/window.h"
-#include "shell/app_state.h"
+#include "resources/resources.h"
 
 #include <benchmark/benchmark.h>
 

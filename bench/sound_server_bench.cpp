@@ -19,8 +19,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/app_state.h"
 #include "platform/sound.h"
-#include "shell/app_state.h"
 #include "support/audio_match.h"
 #include "support/pulse_server.h"
 #include "support/test_support.h"

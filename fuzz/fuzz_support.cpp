@@ -1,7 +1,7 @@
 // Fuzz harness support: fatal handler, log sink, memory files, invariant checks.
 #include "fuzz_support.h"
 
-#include "shell/log.h"
+#include "core/log.h"
 
 #include <cstdlib>
 

@@ -15,14 +15,14 @@
 //
 // Runs in a directory holding driftmark.dat, like the program. Output: "key value"
 // lines, read by bench/frame_times.sh.
+#include "core/app_state.h"
+#include "graphics/bmp_reader.h"
 #include "graphics/jpeg_decoder.h"
 #include "graphics/tga.h"
 #include "loading/archive.h"
-#include "platform/bmp_reader.h"
 #include "platform/image_writer.h"
 #include "platform/system.h"
 #include "platform/window.h"
-#include "shell/app_state.h"
 #include "shell/shell_hooks.h"
 #include "timeline/sequencer.h"
 

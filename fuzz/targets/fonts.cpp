@@ -3,7 +3,7 @@
 #include "fuzz_support.h"
 #include "targets.h"
 
-#include "platform/bitmap_font.h"
+#include "graphics/bitmap_font.h"
 #include "timeline/glf_font.h"
 
 #include <vector>

@@ -2,9 +2,9 @@
 #include "fuzz_support.h"
 #include "targets.h"
 
+#include "graphics/bmp_reader.h"
 #include "graphics/jpeg_decoder.h"
 #include "graphics/tga.h"
-#include "platform/bmp_reader.h"
 
 #include <string>
 

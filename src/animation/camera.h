@@ -2,7 +2,7 @@
 // transform of the resulting eye onto the OpenGL model-view matrix.
 #pragma once
 
-#include "animation/keyframe.h"
+#include "graphics/keyframe.h"
 #include "graphics/math.h"
 
 // Milliseconds subtracted from every camera's track time. Shared by all cameras; 0 at

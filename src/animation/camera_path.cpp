@@ -1,7 +1,7 @@
 // Camera-path files (".vkc"): a header, then one record of eight fields per key.
 #include "animation/camera_path.h"
 
-#include "shell/log.h"
+#include "core/log.h"
 
 #include <cstdio>
 

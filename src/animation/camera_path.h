@@ -5,7 +5,7 @@
 // convert keeps the previous record's value, so a short file repeats its last record.
 #pragma once
 
-#include "animation/keyframe.h"
+#include "graphics/keyframe.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 // Text blocks: the 20-key track, the font, and the framed and plain draws.
 #include "animation/text_block.h"
 
-#include "platform/bitmap_font.h"
-#include "shell/app_state.h"
-#include "shell/log.h"
+#include "core/app_state.h"
+#include "core/log.h"
+#include "graphics/bitmap_font.h"
 
 #include <GL/gl.h>
 

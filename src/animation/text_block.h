@@ -3,7 +3,7 @@
 // thin ornament lines.
 #pragma once
 
-#include "animation/keyframe.h"
+#include "graphics/keyframe.h"
 #include "graphics/math.h"
 
 struct BFLFont;

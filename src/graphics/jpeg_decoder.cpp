@@ -5,7 +5,7 @@
 // destructor; everything with a destructor lives in its callers.
 #include "graphics/jpeg_decoder.h"
 
-#include "shell/log.h"
+#include "core/log.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // Masked images: the quad, the two blending passes and the key track.
 #include "graphics/masked_image.h"
 
-#include "shell/app_state.h"
-#include "shell/log.h"
+#include "core/app_state.h"
+#include "core/log.h"
 
 namespace {
 

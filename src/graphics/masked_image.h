@@ -3,7 +3,7 @@
 // whose colour, opacity and offset can follow a keyframe track.
 #pragma once
 
-#include "animation/keyframe.h"
+#include "graphics/keyframe.h"
 #include "graphics/math.h"
 #include "graphics/texture.h"
 

@@ -2,9 +2,9 @@
 // and the renderer. The chunk walk lives in model3ds_parse.cpp.
 #include "graphics/model3ds.h"
 
+#include "core/log.h"
 #include "graphics/model3ds_parse.h"
 #include "platform/window.h"
-#include "shell/log.h"
 
 #include <cstdio>
 

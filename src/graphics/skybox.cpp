@@ -1,7 +1,7 @@
 // Sky boxes: six clamped bitmap faces compiled with their quads into one display list.
 #include "graphics/skybox.h"
 
-#include "shell/log.h"
+#include "core/log.h"
 
 #include <cstring>
 #include <string>

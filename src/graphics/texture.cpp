@@ -1,12 +1,12 @@
 // Texture objects and the choice of image loader.
 #include "graphics/texture.h"
 
+#include "core/log.h"
+#include "graphics/bmp_reader.h"
 #include "graphics/jpeg_decoder.h"
 #include "graphics/mipmap.h"
 #include "graphics/screen_target.h"
 #include "graphics/tga.h"
-#include "platform/bmp_reader.h"
-#include "shell/log.h"
 
 #include <cctype>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // that cannot be read ends the loop as the end of the archive would.
 #include "loading/archive.h"
 
+#include "core/log.h"
 #include "platform/rar.h"
-#include "shell/log.h"
 
 const char* const kDataArchive = "./driftmark.dat";
 

@@ -3,12 +3,11 @@
 // then runs its own stage.
 #include "loading/loader.h"
 
+#include "core/app_state.h"
+#include "core/log.h"
 #include "graphics/pbuffer.h"
 #include "loading/archive.h"
-#include "loading/resources.h"
-#include "shell/app_state.h"
-#include "shell/log.h"
-#include "shell/startup_dialog.h"
+#include "resources/resources.h"
 #include "timeline/music.h"
 #include "timeline/sequencer.h"
 
@@ -22,7 +21,8 @@ bool pbuffersReady = false;
 
 namespace {
 
-ProgressDisplay progressDisplay = SetDialogProgress;
+// Handed down by the start-up dialog when it opens; none until then.
+ProgressDisplay progressDisplay = nullptr;
 
 // The hidden bar: a quad 5 units wide at most, at the pictures' depth.
 void DrawGLBar(float percent) {
@@ -49,11 +49,11 @@ void StartMusic() {
 }  // namespace
 
 void SetProgressDisplay(ProgressDisplay display) {
-    progressDisplay = display ? display : SetDialogProgress;
+    progressDisplay = display;
 }
 
 void SetProgress(float percent) {
-    progressDisplay(static_cast<int>(percent));
+    if (progressDisplay) progressDisplay(static_cast<int>(percent));
     if (percent > 100.0f) percent = 100.0f;
     DrawGLBar(percent);
 }

@@ -22,8 +22,9 @@ bool LoadNextStage();
 // (clamped to 100) into the hidden GL back buffer. Leaves GL_TEXTURE_2D enabled.
 void SetProgress(float percent);
 
-// What SetProgress moves: the start-up dialog's bar unless replaced (tests record the
-// values with it); null restores the dialog's bar.
+// What SetProgress moves besides the GL bar: the start-up dialog hands its bar down
+// when it opens (the loader lies below the shell); tests record the values with it.
+// Null: nothing but the GL bar.
 using ProgressDisplay = void (*)(int percent);
 void SetProgressDisplay(ProgressDisplay display);
 

@@ -142,4 +142,6 @@ void PlatformMakeCurrent(PlatformWindow* window) {
         SDL_GL_MakeCurrent(window->window, window->context);
 }
 
+bool PlatformContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
+
 void* PlatformGetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }

@@ -45,6 +45,8 @@ void PlatformSwapBuffers(PlatformWindow* window);
 void PlatformDrawableSize(PlatformWindow* window, int* width, int* height);
 // Makes the window's own context current again, whatever another window bound since.
 void PlatformMakeCurrent(PlatformWindow* window);
+// Whether any GL context is current on this thread (GL objects can only be freed then).
+bool PlatformContextCurrent();
 
 // Address of a GL entry point, or null when the driver lacks it.
 void* PlatformGetProcAddress(const char* name);

@@ -3,12 +3,12 @@
 // holds and fades out, and the next scene's still fades in over everything.
 #include "scenes/scenes.h"
 
-#include "animation/screen_effects.h"
 #include "animation/text_block.h"
 #include "content/texts.h"
-#include "loading/resources.h"
+#include "core/app_state.h"
+#include "resources/resources.h"
 #include "scenes/scene_common.h"
-#include "shell/app_state.h"
+#include "scenes/screen_effects.h"
 
 #include <GL/gl.h>
 

@@ -5,11 +5,11 @@
 
 #include "animation/camera.h"
 #include "animation/light.h"
-#include "animation/screen_effects.h"
 #include "animation/text_block.h"
-#include "loading/resources.h"
+#include "core/app_state.h"
+#include "resources/resources.h"
 #include "scenes/scene_common.h"
-#include "shell/app_state.h"
+#include "scenes/screen_effects.h"
 
 #include <GL/gl.h>
 

@@ -5,11 +5,9 @@
 
 #include "animation/camera.h"
 #include "animation/light.h"
-#include "animation/screen_effects.h"
-#include "animation/text_block.h"
-#include "loading/resources.h"
+#include "core/app_state.h"
+#include "resources/resources.h"
 #include "scenes/scene_common.h"
-#include "shell/app_state.h"
 
 #include <GL/gl.h>
 
@@ -17,13 +15,9 @@
 
 namespace {
 
-float sceneStart = 0.0f;
+FramedScene frame;
 Camera camera;
 Light light;
-TextBlock poem;
-Keyframe openingTrack[4];
-Keyframe closingTrack[4];
-Keyframe scratch;
 
 constexpr int kQuadCount = 41;        // the 41st lies on top of the first
 constexpr float kQuadStep = 9.0f;     // degrees between neighbours
@@ -58,13 +52,11 @@ void DrawParticleBundle() {
 }  // namespace
 
 void InitScene5() {
-    SetupPoem(poem, 5);
-    SetTransitions(openingTrack, closingTrack, scratch, 600, 23615.965f, 24015.965f);
-    sceneStart = appState.frameTime;
+    StartFramedScene(frame, 5, 600, 23615.965f, 24015.965f);
 }
 
 void RenderScene5() {
-    camera.PlayPath(cameraPath04.keys, cameraPath04.count, 1, sceneStart);
+    camera.PlayPath(cameraPath04.keys, cameraPath04.count, 1, frame.sceneStart);
     glDisable(GL_BLEND);
     glPushMatrix();
     light.Enable();  // nothing yet on the very first frame: the light is set below
@@ -77,7 +69,5 @@ void RenderScene5() {
     glPopMatrix();
 
     DrawParticleBundle();
-    poem.Draw(sceneStart);
-    DrawImageTrack(screenshot04Image, openingTrack, sceneStart);
-    DrawImageTrack(screenshot05Image, closingTrack, sceneStart);
+    DrawSceneFrame(frame, screenshot04Image, screenshot05Image);
 }

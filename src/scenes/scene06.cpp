@@ -3,22 +3,16 @@
 #include "scenes/scenes.h"
 
 #include "animation/camera.h"
-#include "animation/screen_effects.h"
-#include "animation/text_block.h"
-#include "loading/resources.h"
+#include "core/app_state.h"
+#include "resources/resources.h"
 #include "scenes/scene_common.h"
-#include "shell/app_state.h"
 
 #include <GL/gl.h>
 
 namespace {
 
-float sceneStart = 0.0f;
+FramedScene frame;
 Camera camera;
-TextBlock poem;
-Keyframe openingTrack[4];
-Keyframe closingTrack[4];
-Keyframe scratch;
 
 void DrawTown() {
     glEnable(GL_DEPTH_TEST);
@@ -30,15 +24,13 @@ void DrawTown() {
 }  // namespace
 
 void InitScene6() {
-    SetupPoem(poem, 6);
-    SetTransitions(openingTrack, closingTrack, scratch, 600, 23415.965f, 24015.965f);
-    sceneStart = appState.frameTime;
+    StartFramedScene(frame, 6, 600, 23415.965f, 24015.965f);
 }
 
 void RenderScene6() {
     glLoadIdentity();
     glTranslatef(0, 0, -2);
-    camera.PlayPath(cameraPath05.keys, cameraPath05.count, 0, sceneStart);
+    camera.PlayPath(cameraPath05.keys, cameraPath05.count, 0, frame.sceneStart);
 
     glPushMatrix();
     glViewport(0, 0, kGlowWidth, kGlowHeight);
@@ -61,7 +53,5 @@ void RenderScene6() {
     glEnable(GL_BLEND);
     DrawGlowQuad();
 
-    poem.Draw(sceneStart);
-    DrawImageTrack(screenshot05Image, openingTrack, sceneStart);
-    DrawImageTrack(screenshot06Image, closingTrack, sceneStart);
+    DrawSceneFrame(frame, screenshot05Image, screenshot06Image);
 }

@@ -3,11 +3,9 @@
 #include "scenes/scenes.h"
 
 #include "animation/camera.h"
-#include "animation/screen_effects.h"
-#include "animation/text_block.h"
-#include "loading/resources.h"
+#include "core/app_state.h"
+#include "resources/resources.h"
 #include "scenes/scene_common.h"
-#include "shell/app_state.h"
 
 #include <GL/gl.h>
 
@@ -15,12 +13,8 @@
 
 namespace {
 
-float sceneStart = 0.0f;
+FramedScene frame;
 Camera camera;
-TextBlock poem;
-Keyframe openingTrack[4];
-Keyframe closingTrack[4];
-Keyframe scratch;
 
 // The water plane: corner (-10, -10), 500 units a side, the texture once per unit.
 constexpr float kNear = -10.0f;
@@ -63,15 +57,13 @@ void DrawWater(float T) {
 }  // namespace
 
 void InitScene7() {
-    SetupPoem(poem, 7);
-    SetTransitions(openingTrack, closingTrack, scratch, 500, 26502.902f, 27002.902f);
-    sceneStart = appState.frameTime;
+    StartFramedScene(frame, 7, 500, 26502.902f, 27002.902f);
 }
 
 void RenderScene7() {
     glLoadIdentity();
     glTranslatef(0, 0, -5);
-    camera.PlayPath(cameraPath06.keys, cameraPath06.count, 0, sceneStart);
+    camera.PlayPath(cameraPath06.keys, cameraPath06.count, 0, frame.sceneStart);
 
     glDisable(GL_LIGHTING);
     skyboxArcn.Draw();
@@ -91,7 +83,5 @@ void RenderScene7() {
     glPopMatrix();
 
     DrawWater(appState.frameTime);
-    poem.Draw(sceneStart);
-    DrawImageTrack(screenshot06Image, openingTrack, sceneStart);
-    DrawImageTrack(screenshot07Image, closingTrack, sceneStart);
+    DrawSceneFrame(frame, screenshot06Image, screenshot07Image);
 }

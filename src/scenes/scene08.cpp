@@ -4,35 +4,27 @@
 
 #include "animation/camera.h"
 #include "animation/light.h"
-#include "animation/screen_effects.h"
-#include "animation/text_block.h"
-#include "loading/resources.h"
+#include "core/app_state.h"
+#include "resources/resources.h"
 #include "scenes/scene_common.h"
-#include "shell/app_state.h"
 
 #include <GL/gl.h>
 
 namespace {
 
-float sceneStart = 0.0f;
+FramedScene frame;
 Camera camera;
 Light light;
-TextBlock poem;
-Keyframe openingTrack[4];
-Keyframe closingTrack[4];
-Keyframe scratch;
 
 }  // namespace
 
 void InitScene8() {
-    SetupPoem(poem, 8);
-    SetTransitions(openingTrack, closingTrack, scratch, 500, 23515.965f, 24015.965f);
-    sceneStart = appState.frameTime;
+    StartFramedScene(frame, 8, 500, 23515.965f, 24015.965f);
 }
 
 void RenderScene8() {
     glLoadIdentity();
-    camera.PlayPath(cameraPath07.keys, cameraPath07.count, 0, sceneStart);
+    camera.PlayPath(cameraPath07.keys, cameraPath07.count, 0, frame.sceneStart);
     glPushMatrix();
     skyboxDusk2.Draw();
     glPopMatrix();
@@ -45,7 +37,5 @@ void RenderScene8() {
     scene07Model.Render();
     glPopMatrix();
 
-    poem.Draw(sceneStart);
-    DrawImageTrack(screenshot07Image, openingTrack, sceneStart);
-    DrawImageTrack(screenshot08Image, closingTrack, sceneStart);
+    DrawSceneFrame(frame, screenshot07Image, screenshot08Image);
 }

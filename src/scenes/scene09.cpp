@@ -4,23 +4,17 @@
 
 #include "animation/camera.h"
 #include "animation/light.h"
-#include "animation/screen_effects.h"
-#include "animation/text_block.h"
-#include "loading/resources.h"
+#include "core/app_state.h"
+#include "resources/resources.h"
 #include "scenes/scene_common.h"
-#include "shell/app_state.h"
 
 #include <GL/gl.h>
 
 namespace {
 
-float sceneStart = 0.0f;
+FramedScene frame;
 Camera camera;
 Light light;
-TextBlock poem;
-Keyframe openingTrack[4];
-Keyframe closingTrack[4];
-Keyframe scratch;
 
 // Light step of both passes: given under the camera, so the direction is fixed in the
 // world.
@@ -39,13 +33,11 @@ void DrawSculpture() {
 }  // namespace
 
 void InitScene9() {
-    SetupPoem(poem, 9);
-    SetTransitions(openingTrack, closingTrack, scratch, 500, 23515.965f, 24015.965f);
-    sceneStart = appState.frameTime;
+    StartFramedScene(frame, 9, 500, 23515.965f, 24015.965f);
 }
 
 void RenderScene9() {
-    camera.PlayPath(cameraPath08.keys, cameraPath08.count, 0, sceneStart);
+    camera.PlayPath(cameraPath08.keys, cameraPath08.count, 0, frame.sceneStart);
 
     glPushMatrix();
     glViewport(0, 0, kGlowWidth, kGlowHeight);
@@ -68,7 +60,5 @@ void RenderScene9() {
     DrawGlowQuad();
     glDisable(GL_BLEND);
 
-    poem.Draw(sceneStart);
-    DrawImageTrack(screenshot08Image, openingTrack, sceneStart);
-    DrawImageTrack(screenshot09Image, closingTrack, sceneStart);
+    DrawSceneFrame(frame, screenshot08Image, screenshot09Image);
 }

@@ -6,9 +6,9 @@
 #include "animation/light.h"
 #include "animation/text_block.h"
 #include "content/texts.h"
-#include "loading/resources.h"
+#include "core/app_state.h"
+#include "resources/resources.h"
 #include "scenes/scene_common.h"
-#include "shell/app_state.h"
 
 #include <GL/gl.h>
 

@@ -2,7 +2,8 @@
 #include "scenes/scene_common.h"
 
 #include "content/texts.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
+#include "scenes/screen_effects.h"
 
 #include <GL/gl.h>
 
@@ -54,3 +55,16 @@ void DrawGlowQuad() {
 }
 
 void RestoreFullViewport() { glViewport(0, 0, startupOptions.width, startupOptions.height); }
+
+void StartFramedScene(FramedScene& scene, int sceneType, float openEnd, float closeStart,
+                      float closeEnd) {
+    SetupPoem(scene.poem, sceneType);
+    SetTransitions(scene.openingTrack, scene.closingTrack, scene.scratch, openEnd, closeStart, closeEnd);
+    scene.sceneStart = appState.frameTime;
+}
+
+void DrawSceneFrame(FramedScene& scene, const MaskedImage& previousStill, const MaskedImage& ownStill) {
+    scene.poem.Draw(scene.sceneStart);
+    DrawImageTrack(previousStill, scene.openingTrack, scene.sceneStart);
+    DrawImageTrack(ownStill, scene.closingTrack, scene.sceneStart);
+}

@@ -1,11 +1,12 @@
 // What the scene modules share: the key-table helpers their init routines use, the
-// glow texture and its full-screen quad (scenes 3, 6 and 9), and the poem set-up of the
-// framed scenes.
+// glow texture and its full-screen quad (scenes 3, 6 and 9), the poem set-up, and the
+// frame that scenes 5 to 9 put round their picture.
 #pragma once
 
-#include "animation/keyframe.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
+#include "graphics/keyframe.h"
+#include "graphics/masked_image.h"
 #include "graphics/texture.h"
 
 // Receives the 128 x 92 grab of the glow scenes every frame. Owned by scene 3; scenes 6
@@ -44,3 +45,23 @@ void DrawGlowQuad();
 
 // The viewport of the whole window, restored after the small glow pass.
 void RestoreFullViewport();
+
+// What a framed scene keeps besides its own picture: its start time, its four poem
+// lines, and the two still tracks (the previous scene's still fading out at the start,
+// its own fading in at the end).
+struct FramedScene {
+    float sceneStart = 0.0f;
+    TextBlock poem;
+    Keyframe openingTrack[4];
+    Keyframe closingTrack[4];
+    Keyframe scratch;
+};
+
+// InitSceneN of a framed scene: that scene's poem and transitions (see SetTransitions);
+// the scene starts at the current frame time.
+void StartFramedScene(FramedScene& scene, int sceneType, float openEnd, float closeStart,
+                      float closeEnd);
+
+// The end of RenderSceneN of a framed scene, over its picture: the poem, then the
+// previous still fading out and this scene's still fading in.
+void DrawSceneFrame(FramedScene& scene, const MaskedImage& previousStill, const MaskedImage& ownStill);

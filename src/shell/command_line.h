@@ -7,8 +7,8 @@
 //   --windowed           a window of the chosen size instead of full screen
 //   --fixed-fps N        fixed-step clock: each frame advances exactly 1/N s (1..1000)
 //   --msaa N             anti-aliasing with 2, 4 or 8 samples (graphics/screen_target)
-//   --capture PATH       write every frame there (shell/capture)
-//   --make-stills DIR    the content builder's stills pass (shell/capture_stills)
+//   --capture PATH       write every frame there (capture/capture)
+//   --make-stills DIR    the content builder's stills pass (capture/capture_stills)
 //   --from S, --to S     show only the frames from S seconds on and before T (shell/playback)
 //   --dev                viewing controls (windowed): pause, seek, step, a one-line HUD
 //   --paused             with --dev: start paused
@@ -18,7 +18,7 @@
 // A value may follow its flag as the next word or after "=".
 #pragma once
 
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 #include <string>
 #include <vector>

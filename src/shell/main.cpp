@@ -1,15 +1,16 @@
 // Entry point: the command line, then the start-up dialog's loop until the show ends.
+#include "capture/capture.h"
+#include "capture/capture_stills.h"
+#include "core/app_state.h"
+#include "core/log.h"
 #include "loading/archive.h"
 #include "platform/display.h"
 #include "platform/system.h"
 #include "platform/window.h"
-#include "shell/app_state.h"
-#include "shell/capture.h"
-#include "shell/capture_stills.h"
 #include "shell/command_line.h"
-#include "shell/log.h"
 #include "shell/message_loop.h"
 #include "shell/relaunch.h"
+#include "shell/shell_hooks.h"
 #include "shell/startup_dialog.h"
 #include "timeline/sequencer.h"
 
@@ -34,9 +35,7 @@ namespace {
 int PrintShowLength() {
     ExtractArchive();
     LoadSequence();
-    int end = 0;
-    while (end < kSequenceRows && rows[end].type != 0) ++end;
-    std::printf("%.3f\n", end > 0 ? rows[end - 1].time / 1000.0 : 0.0);
+    std::printf("%.3f\n", ShowEndMs() / 1000.0);
     return 0;
 }
 
@@ -68,6 +67,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "driftmark: %s\n", error.c_str());
         return 2;
     }
+    // The stills pass takes the place of the timeline's frame.
+    if (!runOptions.stillsDir.empty()) shellHooks.runFrame = MakeStillsFrame;
 
     SetFatalHandler(RestoreDisplayAndExit);
     PlatformKeepFreedMemory();

@@ -1,16 +1,17 @@
 // Main window: creation, OpenGL set-up, the paint-driven frame and the end sequence.
 #include "shell/main_window.h"
 
+#include "capture/capture.h"
+#include "core/app_state.h"
+#include "core/frame_clock.h"
+#include "core/log.h"
 #include "graphics/screen_target.h"
 #include "platform/system.h"
 #include "platform/window.h"
-#include "shell/app_state.h"
-#include "shell/capture.h"
-#include "shell/frame_clock.h"
 #include "shell/frame_pacing.h"
-#include "shell/log.h"
 #include "shell/playback.h"
 #include "shell/shell_hooks.h"
+#include "timeline/frame_painter.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -27,7 +28,7 @@ void BeginFrameTarget(PlatformWindow* window) {
     BeginScreenFrame(width, height);
 }
 
-void PaintFrame(PlatformWindow* window) {
+void PaintWindowFrame(PlatformWindow* window) {
     if (!appState.renderingEnabled) return;
     if (!PlaybackWantsFrame()) return;   // paused: the loop waits for input
     PlatformShowWindow(window, true);
@@ -36,15 +37,11 @@ void PaintFrame(PlatformWindow* window) {
     BeginFrameTarget(window);
     // Frames before the shown range are played with drawing off (shell/playback).
     const bool hidden = BeginPlaybackFrame();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glPushMatrix();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
     AdvanceFrameClock();
-    if (PlaybackRangeEnded() || shellHooks.runFrame()) MainWindowProc(window, MessageType::Destroy, 0);
-    // After the end sequence no context is current: nothing left to pop or show.
+    const bool ended = PaintFrame([] { return PlaybackRangeEnded() || shellHooks.runFrame(); });
+    if (ended) MainWindowProc(window, MessageType::Destroy, 0);
+    // After the end sequence no context is current: nothing left to show.
     if (!appState.renderingEnabled) return;
-    glPopAttrib();
-    glPopMatrix();
     EndPlaybackFrame(hidden);
     if (hidden) return;
     if (CaptureActive()) CaptureFrame();
@@ -95,7 +92,7 @@ void MainWindowProc(PlatformWindow* window, MessageType message, int param) {
             LogInt("created!->>\n", 0);
             break;
         case MessageType::Paint:
-            PaintFrame(window);
+            PaintWindowFrame(window);
             break;
         case MessageType::Char:
             // --dev: Space and '.' are viewing controls, and only Escape ends the show.

@@ -1,8 +1,8 @@
 // The message loop: dispatch, back-to-back paints, idle waits.
 #include "shell/message_loop.h"
 
+#include "core/app_state.h"
 #include "platform/window.h"
-#include "shell/app_state.h"
 #include "shell/main_window.h"
 #include "shell/playback.h"
 #include "shell/startup_dialog.h"

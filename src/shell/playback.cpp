@@ -1,11 +1,11 @@
 // Playback range, drawing off for frames played ahead, and the viewing controls.
 #include "shell/playback.h"
 
+#include "capture/capture.h"
+#include "core/app_state.h"
+#include "core/frame_clock.h"
 #include "platform/events.h"   // PlatformKey
 #include "platform/system.h"
-#include "shell/app_state.h"
-#include "shell/capture.h"
-#include "shell/frame_clock.h"
 #include "shell/relaunch.h"
 #include "timeline/fps_counter.h"
 #include "timeline/music.h"
@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr double kFrameSlack = 1e-6;        // seconds
 constexpr double kSeekSeconds = 5.0;        // Left / Right
 constexpr double kProgressInterval = 2.0;   // seconds between "playing ahead" lines
 
@@ -57,14 +56,9 @@ double FrameSeconds() {
     return appState.frameTime;
 }
 
-int SceneOfRow() {
-    int type = rows[currentRow].type;
-    return type >= 1 && type <= kSceneTypes ? type : 0;
-}
-
 void ReportState(const char* what) {
     std::fprintf(stderr, "dev: %s at %.2f s, frame %lld, row %d, scene %d%s\n", what, FrameSeconds(),
-                 static_cast<long long>(appState.frameNumber), static_cast<int>(currentRow), SceneOfRow(),
+                 static_cast<long long>(appState.frameNumber), static_cast<int>(currentRow), CurrentSceneType(),
                  playback.paused ? ", paused" : "");
 }
 
@@ -183,13 +177,6 @@ void CountHudFrame() {
 
 }  // namespace
 
-bool AtOrAfter(double frameSeconds, double seconds) { return frameSeconds >= seconds - kFrameSlack; }
-
-int64_t FrameAtOrAfter(double seconds, int fps) {
-    if (fps <= 0 || seconds <= 0) return 0;
-    return static_cast<int64_t>(std::ceil(seconds * fps - kFrameSlack * fps));
-}
-
 bool PlaybackWantsFrame() {
     return !playback.started || !playback.paused || playback.seeking || playback.showOne;
 }
@@ -234,7 +221,7 @@ void DrawPlaybackHud() {
     char rate[32] = "-- fps";   // until a second has been measured
     if (playback.hudFps > 0) std::snprintf(rate, sizeof rate, "%.1f fps", playback.hudFps);
     std::snprintf(line, sizeof line, "%.2f s  frame %lld  row %d  scene %d  %s%s", FrameSeconds(),
-                  static_cast<long long>(appState.frameNumber), static_cast<int>(currentRow), SceneOfRow(),
+                  static_cast<long long>(appState.frameNumber), static_cast<int>(currentRow), CurrentSceneType(),
                   rate, playback.paused ? "  paused" : "");
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glMatrixMode(GL_MODELVIEW);

@@ -16,17 +16,12 @@
 // itself again with --from (shell/relaunch), since nothing less resets every scene.
 #pragma once
 
+#include "core/frame_clock.h"   // AtOrAfter, FrameAtOrAfter
+
 #include <cstdint>
 
 // Step of the frames a run without a fixed step plays ahead or steps while paused.
 constexpr int kSteppedFps = 60;
-
-// A frame at `frameSeconds` counts as at or after `seconds` (a microsecond of slack,
-// so times given in decimals land on the frame they name).
-bool AtOrAfter(double frameSeconds, double seconds);
-
-// The first frame at or after `seconds` at a fixed step of fps.
-int64_t FrameAtOrAfter(double seconds, int fps);
 
 // Before a frame would be painted: false while paused (nothing to paint; the message
 // loop waits for input).

@@ -1,9 +1,9 @@
 // Relaunch: the program's own arguments, adjusted, and an exec of its own binary.
 #include "shell/relaunch.h"
 
+#include "core/app_state.h"
+#include "core/log.h"
 #include "platform/window.h"
-#include "shell/app_state.h"
-#include "shell/log.h"
 #include "shell/message_loop.h"
 #include "timeline/music.h"
 

@@ -1,14 +1,14 @@
 // Start-up dialog: its layout, the "start" button and the loading timer.
 #include "shell/startup_dialog.h"
 
+#include "core/app_state.h"
+#include "core/frame_clock.h"
+#include "core/log.h"
 #include "loading/loader.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
 #include "platform/system.h"
 #include "platform/window.h"
-#include "shell/app_state.h"
-#include "shell/frame_clock.h"
-#include "shell/log.h"
 #include "shell/main_window.h"
 #include "shell/shell_hooks.h"
 #include "shell/title_picture.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "shell/log.h"
+#include "core/log.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/app_state.h"
+#include "core/log.h"
 #include "platform/sound.h"
-#include "shell/app_state.h"
-#include "shell/log.h"
 
 SoundStream* musicStream = nullptr;
 bool soundStarted = false;

@@ -9,10 +9,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "animation/screen_effects.h"
-#include "scenes/scenes.h"
-#include "shell/app_state.h"
-#include "shell/log.h"
+#include "core/app_state.h"
+#include "core/log.h"
+#include "scenes/screen_effects.h"
 #include "timeline/fps_counter.h"
 #include "timeline/glf_font.h"
 #include "timeline/music.h"
@@ -23,14 +22,6 @@ int32_t musicTime = 0;
 bool sceneStarted = false;
 bool demoFinished = false;
 bool fontsLoaded = false;
-
-SceneRoutines sceneTable[kSceneTypes + 1] = {
-    {nullptr, nullptr},
-    {InitScene1, RenderScene1},   {InitScene2, RenderScene2},   {InitScene3, RenderScene3},
-    {InitScene4, RenderScene4},   {InitScene5, RenderScene5},   {InitScene6, RenderScene6},
-    {InitScene7, RenderScene7},   {InitScene8, RenderScene8},   {InitScene9, RenderScene9},
-    {InitScene10, RenderScene10}, {InitScene11, RenderScene11},
-};
 
 namespace {
 
@@ -196,4 +187,22 @@ bool RunFrame() {
     DrawOverlayLines(appState.frameTime);
     DrawOverlayBars();
     return demoFinished;
+}
+
+int32_t ShowEndMs() {
+    int end = 0;
+    while (end < kSequenceRows && rows[end].type != kTypeEnd) ++end;
+    return end > 0 ? rows[end - 1].time : 0;
+}
+
+int CurrentSceneType() {
+    if (currentRow < 0 || currentRow >= kSequenceRows) return 0;
+    const int32_t type = rows[currentRow].type;
+    return type >= kTypeFirstScene && type <= kSceneTypes ? type : 0;
+}
+
+float SceneStartSeconds(int sceneType) {
+    for (int row = 0; row < kSequenceRows && rows[row].type != kTypeEnd; ++row)
+        if (rows[row].type == sceneType) return row > 0 ? static_cast<float>(rows[row - 1].time) / 1000.0f : 0.0f;
+    return 0.0f;
 }

@@ -2,6 +2,8 @@
 // dispatch of the music clock to the scenes, with the frame overlay.
 #pragma once
 
+#include "scenes/scene_table.h"   // kSceneTypes, sceneTable
+
 #include <cstdint>
 #include <cstdio>
 
@@ -14,7 +16,6 @@ struct SequenceEntry {
 };
 
 constexpr int kSequenceRows = 256;
-constexpr int kSceneTypes = 11;
 
 // Sequencer state, written by LoadSequence, AdvanceSequence and RunFrame.
 extern SequenceEntry rows[kSequenceRows];
@@ -23,14 +24,6 @@ extern int32_t musicTime;
 extern bool sceneStarted;
 extern bool demoFinished;
 extern bool fontsLoaded;
-
-// Scene routines by type: sceneTable[N] holds InitSceneN and RenderSceneN (index 0 is
-// unused). Filled at start-up; tests may put probes in it.
-struct SceneRoutines {
-    void (*init)();
-    void (*render)();
-};
-extern SceneRoutines sceneTable[kSceneTypes + 1];
 
 // Reads "./data/script/sequencer.ini" (first loading stage). Fatal when the file is
 // missing or holds more than kSequenceRows rows before its end row.
@@ -45,3 +38,13 @@ int32_t AdvanceSequence();
 
 // Renders one frame of the timeline; true once the end row has been reached.
 bool RunFrame();
+
+// What the capture, the stills and the viewer ask of the timeline, so that none of
+// them reads its rows.
+// Music time (ms) at which the last row before the end row ends: the show's length.
+int32_t ShowEndMs();
+// Scene type (1..kSceneTypes) of the current row; 0 on a row that runs no scene.
+int CurrentSceneType();
+// Music time (s) at which the first row of this scene type begins (the end of the row
+// before it); 0 when it is the first row or no row has that type.
+float SceneStartSeconds(int sceneType);

@@ -1,10 +1,9 @@
 // The stills pass in the headless context, with probe scenes in the sequencer's table:
 // which scene each still shows, at which clock, without cross-fades, top row first.
-#include "animation/screen_effects.h"
+#include "capture/capture_stills.h"
+#include "core/app_state.h"
 #include "graphics/jpeg_decoder.h"
-#include "shell/app_state.h"
-#include "shell/capture_stills.h"
-#include "shell/shell_hooks.h"
+#include "scenes/screen_effects.h"
 #include "support/test_support.h"
 #include "timeline/sequencer.h"
 
@@ -51,21 +50,18 @@ protected:
         GLTest::SetUp();
         std::copy(std::begin(sceneTable), std::end(sceneTable), savedScenes_);
         std::copy(std::begin(rows), std::end(rows), savedRows_);
-        savedHooks_ = shellHooks;
         InstallProbes(std::make_integer_sequence<int, kSceneTypes>());
         calls.clear();
     }
     void TearDown() override {
         std::copy(std::begin(savedScenes_), std::end(savedScenes_), sceneTable);
         std::copy(std::begin(savedRows_), std::end(savedRows_), rows);
-        shellHooks = savedHooks_;
         imageTracksEnabled = true;
     }
 
     ScopedWorkDir dir_;
     SceneRoutines savedScenes_[kSceneTypes + 1];
     SequenceEntry savedRows_[kSequenceRows];
-    ShellHooks savedHooks_;
 };
 
 TEST_F(CaptureStillsTest, StillNIsSceneNPlusOneAtItsStartWithoutCrossFades) {
@@ -83,9 +79,7 @@ TEST_F(CaptureStillsTest, StillNIsSceneNPlusOneAtItsStartWithoutCrossFades) {
     EXPECT_EQ(options.width, 800);
     EXPECT_EQ(options.height, 600);
     EXPECT_GT(options.fixedFps, 0);
-    ASSERT_EQ(shellHooks.runFrame, &MakeStillsFrame);
-
-    EXPECT_TRUE(shellHooks.runFrame()) << "the pass ends the show";
+    EXPECT_TRUE(MakeStillsFrame()) << "the pass ends the show";
     EXPECT_TRUE(imageTracksEnabled) << "switched back on after the pass";
 
     ASSERT_EQ(calls.size(), 20u);
@@ -111,17 +105,30 @@ TEST_F(CaptureStillsTest, StillNIsSceneNPlusOneAtItsStartWithoutCrossFades) {
     }
 }
 
-TEST(CaptureStillsTime, SceneStartFromTheTimelineOrZero) {
+// What the capture and the stills ask of the timeline instead of reading its rows.
+TEST(TimelineQuery, SceneStartShowEndAndCurrentScene) {
     SequenceEntry saved[kSequenceRows];
     std::copy(std::begin(rows), std::end(rows), saved);
+    const int32_t savedRow = currentRow;
     for (int i = 0; i < kSequenceRows; ++i) rows[i] = SequenceEntry();
     rows[0] = {500, 0, 0, 3};
     rows[1] = {1500, 0, 0, -1};
     rows[2] = {2500, 0, 0, 5};
     rows[3] = {4000, 0, 0, 5};
-    EXPECT_FLOAT_EQ(StillFrameTime(3), 0.0f);
-    EXPECT_FLOAT_EQ(StillFrameTime(5), 1.5f) << "the first row of the type counts";
-    EXPECT_FLOAT_EQ(StillFrameTime(7), 0.0f) << "not in the timeline";
+    EXPECT_FLOAT_EQ(SceneStartSeconds(3), 0.0f);
+    EXPECT_FLOAT_EQ(SceneStartSeconds(5), 1.5f) << "the first row of the type counts";
+    EXPECT_FLOAT_EQ(SceneStartSeconds(7), 0.0f) << "not in the timeline";
+    EXPECT_EQ(ShowEndMs(), 4000) << "the last row before the end row";
+    const int expectedScene[] = {3, 0, 5, 5, 0};   // row 1 runs no scene, row 4 is the end
+    for (int row = 0; row < 5; ++row) {
+        currentRow = row;
+        EXPECT_EQ(CurrentSceneType(), expectedScene[row]) << "row " << row;
+    }
+    currentRow = kSequenceRows;
+    EXPECT_EQ(CurrentSceneType(), 0) << "a row index past the table";
+    rows[0] = SequenceEntry();
+    EXPECT_EQ(ShowEndMs(), 0) << "an end row first: no show";
+    currentRow = savedRow;
     std::copy(std::begin(saved), std::end(saved), rows);
 }
 

@@ -1,6 +1,8 @@
 // Staged loader on a headless GL context: a complete tiny data tree written with the
 // format writers (packed into the data archive or left on disk), the six ticks, the
 // progress values, the log, and the stops in the second and fifth ticks.
+#include "core/app_state.h"
+#include "core/log.h"
 #include "formats/bmp_writer.h"
 #include "formats/jpeg_writer.h"
 #include "formats/rar_writer.h"
@@ -8,10 +10,8 @@
 #include "formats/vkc_writer.h"
 #include "loading/archive.h"
 #include "loading/loader.h"
-#include "loading/resources.h"
 #include "music/music.h"
-#include "shell/app_state.h"
-#include "shell/log.h"
+#include "resources/resources.h"
 #include "support/test_support.h"
 #include "timeline/music.h"
 

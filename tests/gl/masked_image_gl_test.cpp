@@ -1,8 +1,8 @@
 // Masked images in a real context: the quad's placement and orientation, the two
 // blending passes, and the key track's fades read back from the frame buffer.
+#include "core/app_state.h"
 #include "formats/jpeg_writer.h"
 #include "graphics/masked_image.h"
-#include "shell/app_state.h"
 #include "support/test_support.h"
 
 #include <GL/gl.h>

@@ -1,10 +1,10 @@
 // 3DS models loaded from written files and drawn in the headless context: textures,
 // placement, shared materials, fallbacks for missing material and mapping, the state
 // Render leaves, and fatal refusals that name the file.
+#include "core/log.h"
 #include "formats/tds_writer.h"
 #include "formats/tga_writer.h"
 #include "graphics/model3ds.h"
-#include "shell/log.h"
 #include "support/test_support.h"
 
 #include <GL/gl.h>

@@ -2,15 +2,15 @@
 // and loaded into the global resources the way the loading stages load them.
 #include "gl/scene_fixture.h"
 
-#include "animation/screen_effects.h"
 #include "animation/text_block.h"
+#include "core/app_state.h"
+#include "core/log.h"
 #include "formats/bmp_writer.h"
 #include "formats/jpeg_writer.h"
 #include "formats/tds_writer.h"
 #include "formats/vkc_writer.h"
-#include "loading/resources.h"
-#include "shell/app_state.h"
-#include "shell/log.h"
+#include "resources/resources.h"
+#include "scenes/screen_effects.h"
 #include "support/block_font.h"
 
 #include <GL/gl.h>

@@ -2,10 +2,10 @@
 // corner into the shared glow texture and must give the whole window back to the full
 // pass; scene 3 clears the corner and draws the glow upright, scene 6 keeps the small
 // picture in the corner, scene 9 clears it.
+#include "core/app_state.h"
 #include "gl/scene_fixture.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
-#include "shell/app_state.h"
 
 #include <GL/gl.h>
 

@@ -2,7 +2,7 @@
 // 250 ms; the credits, a line every 2 s with 500 ms gaps, over the column.
 #include "content/texts.h"
 #include "gl/scene_fixture.h"
-#include "loading/resources.h"
+#include "resources/resources.h"
 #include "scenes/scenes.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Full-screen overlays drawn for real: the noise overlay's added colour and the matrix
 // it leaves; the image track's picture at a chosen time, the same on every frame.
-#include "animation/screen_effects.h"
+#include "scenes/screen_effects.h"
 
+#include "core/app_state.h"
 #include "formats/jpeg_writer.h"
-#include "loading/resources.h"
-#include "shell/app_state.h"
+#include "resources/resources.h"
 #include "support/test_support.h"
 
 #include <GL/gl.h>

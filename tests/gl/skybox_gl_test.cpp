@@ -1,7 +1,7 @@
 // Sky boxes in a real context: each face shows its picture, upright, on its plane.
+#include "core/log.h"
 #include "formats/bmp_writer.h"
 #include "graphics/skybox.h"
-#include "shell/log.h"
 #include "support/test_support.h"
 
 #include <GL/gl.h>

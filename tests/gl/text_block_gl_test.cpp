@@ -2,9 +2,9 @@
 // keys, the band and ornaments, the state left behind, and a picture of a framed line.
 #include "animation/text_block.h"
 
+#include "core/app_state.h"
 #include "formats/bf_writer.h"
-#include "platform/bitmap_font.h"
-#include "shell/app_state.h"
+#include "graphics/bitmap_font.h"
 #include "support/block_font.h"
 #include "support/test_support.h"
 

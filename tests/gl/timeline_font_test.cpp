@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/log.h"
 #include "formats/glf_writer.h"
-#include "shell/log.h"
 #include "support/test_support.h"
 #include "timeline/fps_counter.h"
 #include "timeline/glf_font.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "animation/screen_effects.h"
+#include "core/app_state.h"
 #include "music/music.h"
-#include "shell/app_state.h"
+#include "scenes/screen_effects.h"
 #include "support/test_support.h"
 #include "timeline/music.h"
 #include "timeline/sequencer.h"

@@ -6,8 +6,8 @@
 #include "formats/jpeg_writer.h"
 #include "formats/tds_writer.h"
 #include "formats/vkc_writer.h"
-#include "loading/resources.h"
 #include "music/music.h"
+#include "resources/resources.h"
 #include "support/block_font.h"
 #include "support/test_support.h"
 

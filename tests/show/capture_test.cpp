@@ -3,13 +3,15 @@
 // videos checked with ffprobe, and the errors a capture reports before it starts.
 #include "show/capture_fixture.h"
 
+#include "capture/capture_readback.h"
+#include "core/app_state.h"
+#include "core/frame_clock.h"
 #include "graphics/jpeg_decoder.h"
 #include "loading/loader.h"
 #include "platform/window.h"
-#include "shell/app_state.h"
-#include "shell/frame_clock.h"
 #include "shell/main_window.h"
 #include "support/test_support.h"
+#include "timeline/frame_painter.h"
 #include "timeline/sequencer.h"
 
 #include <GL/gl.h>
@@ -60,24 +62,12 @@ std::vector<RgbImage> RenderInProcess(int frames) {
     }
     std::vector<RgbImage> images;
     for (int k = 0; k < frames; ++k) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glPushMatrix();
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
         AdvanceFrameClock();
-        bool ended = RunFrame();
-        glPopAttrib();
-        glPopMatrix();
-        EXPECT_FALSE(ended) << "frame " << k;
+        EXPECT_FALSE(PaintFrame(RunFrame)) << "frame " << k;
         RgbImage image;
         image.width = startupOptions.width;
         image.height = startupOptions.height;
-        std::vector<uint8_t> bottomUp(static_cast<size_t>(image.width) * image.height * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, image.width, image.height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-        const size_t row = static_cast<size_t>(image.width) * 3;
-        image.rgb.resize(bottomUp.size());
-        for (int y = 0; y < image.height; ++y)
-            std::copy_n(&bottomUp[(image.height - 1 - y) * row], row, &image.rgb[y * row]);
+        image.rgb = ReadPicture(image.width, image.height);
         images.push_back(std::move(image));
         PlatformSwapBuffers(window);
     }

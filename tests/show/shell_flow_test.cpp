@@ -1,13 +1,13 @@
 // The shell driven through its messages, in process, with stand-in loading stages
 // and frames: the dialog's "start", the loading ticks, the frame loop, the viewer's
 // abort and the end sequence, checked against "demo.log" byte for byte.
+#include "core/app_state.h"
+#include "core/log.h"
 #include "graphics/screen_target.h"
 #include "platform/dialog.h"
 #include "platform/events.h"
 #include "platform/system.h"
 #include "platform/window.h"
-#include "shell/app_state.h"
-#include "shell/log.h"
 #include "shell/main_window.h"
 #include "shell/message_loop.h"
 #include "shell/shell_hooks.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "formats/bmp_writer.h"
 #include "formats/glf_writer.h"
 #include "formats/jpeg_writer.h"
-#include "formats/bmp_writer.h"
 #include "formats/tds_writer.h"
 #include "formats/vkc_writer.h"
-#include "loading/resources.h"
 #include "music/music.h"
+#include "resources/resources.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

@@ -1,9 +1,9 @@
 // Data archive: archives written with the RAR writer, extracted by ExtractArchive in
 // a scratch directory; hostile entries never reach outside it.
+#include "core/log.h"
 #include "formats/rar_writer.h"
 #include "loading/archive.h"
 #include "platform/rar.h"
-#include "shell/log.h"
 #include "support/test_support.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The ".bf" reader: a valid font loads with its metrics; every malformed file is
 // refused without reading out of bounds; the show's font fits the screen and the band.
-#include "platform/bitmap_font.h"
+#include "graphics/bitmap_font.h"
 
 #include "formats/bf_writer.h"
 #include "support/block_font.h"

@@ -1,7 +1,7 @@
 // Camera-path files: counts, short and padded files, modes, the log and refusals.
 #include "animation/camera_path.h"
+#include "core/log.h"
 #include "formats/vkc_writer.h"
-#include "shell/log.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "animation/camera.h"
 
 #include "animation/camera_path.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 #include <gtest/gtest.h>
 

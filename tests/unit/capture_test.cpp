@@ -1,10 +1,10 @@
 // Capture bookkeeping without GL or files: where each frame's sound comes from, where
 // the picture sits in any output size, the command line's capture sizes, the progress
 // line, and the ffmpeg argument vectors.
-#include "shell/capture.h"
-#include "shell/capture_audio.h"
-#include "shell/capture_progress.h"
-#include "shell/capture_video.h"
+#include "capture/capture.h"
+#include "capture/capture_audio.h"
+#include "capture/capture_progress.h"
+#include "capture/capture_video.h"
 #include "shell/command_line.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "graphics/model3ds.h"
 #include "graphics/model3ds_parse.h"
 #include "loading/archive.h"
-#include "loading/resources.h"
 #include "pack/build.h"
+#include "resources/resources.h"
 #include "skies/sky.h"
 #include "support/test_support.h"
 

@@ -1,5 +1,5 @@
 // Keyframe interpolation: modes, clamps and what the result leaves alone.
-#include "animation/keyframe.h"
+#include "graphics/keyframe.h"
 
 #include <gtest/gtest.h>
 

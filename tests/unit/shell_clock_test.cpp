@@ -1,6 +1,6 @@
 // Frame clock and display-mode search.
-#include "shell/app_state.h"
-#include "shell/frame_clock.h"
+#include "core/app_state.h"
+#include "core/frame_clock.h"
 #include "shell/main_window.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Log file and fatal errors: exact bytes, one open per entry, dropped entries.
-#include "shell/log.h"
+#include "core/log.h"
 
 #include "support/test_support.h"
 

@@ -2,7 +2,7 @@
 // rule, the end of the block, and the font file's log and fatal lines.
 #include "animation/text_block.h"
 
-#include "shell/log.h"
+#include "core/log.h"
 #include "support/block_font.h"
 #include "support/test_support.h"
 

@@ -1,8 +1,8 @@
 // Targa reader: byte order, alpha, refusals, and what LoadTGA does with a refusal.
+#include "core/log.h"
 #include "formats/tga_writer.h"
 #include "graphics/texture.h"
 #include "graphics/tga.h"
-#include "shell/log.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/app_state.h"
+#include "core/log.h"
 #include "music/music.h"
 #include "platform/sound.h"
-#include "shell/app_state.h"
-#include "shell/log.h"
 #include "support/test_support.h"
 #include "timeline/music.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/log.h"
+#include "core/log.h"
 #include "support/test_support.h"
 #include "timeline/sequencer.h"
 

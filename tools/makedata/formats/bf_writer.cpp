@@ -2,7 +2,7 @@
 // little-endian encoding.
 #include "formats/bf_writer.h"
 
-#include "platform/bitmap_font.h"
+#include "graphics/bitmap_font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,6 +1,6 @@
 // ".bf" bitmap-font writer: rasterises the printable ASCII range of a TrueType font with
 // FreeType into an 8-bit coverage atlas and encodes it in the format that
-// platform/bitmap_font.h reads (the layout is documented there).
+// graphics/bitmap_font.h reads (the layout is documented there).
 #pragma once
 
 #include <cstdint>

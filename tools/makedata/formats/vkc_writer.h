@@ -3,7 +3,7 @@
 // position x y z, rotation x y z, mode), as the authoring tool writes them.
 #pragma once
 
-#include "animation/keyframe.h"
+#include "graphics/keyframe.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // 7's water plane).
 #pragma once
 
-#include "animation/keyframe.h"
+#include "graphics/keyframe.h"
 #include "models/model.h"
 #include "paths/paths.h"
 

@@ -5,7 +5,7 @@
 // folded in, so the eye goes where the control points say.
 #pragma once
 
-#include "animation/keyframe.h"
+#include "graphics/keyframe.h"
 #include "models/mesh.h"
 
 #include <string>

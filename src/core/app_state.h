@@ -2,7 +2,7 @@
 //
 // Written by the shell (start-up dialog, command line, frame loop); read everywhere
 // else. frameTime is the frame clock of the whole program: nothing but the frame
-// clock (shell/frame_clock) writes it.
+// clock (core/frame_clock) writes it.
 //
 // Fixed-step runs: when runOptions.fixedFps > 0, frame number k (appState.frameNumber,
 // counted from 0 at the first painted frame) has frameTime = k / fixedFps exactly, and

@@ -1,8 +1,8 @@
 // Screen effects: the image track and the noise overlay.
-#include "animation/screen_effects.h"
+#include "scenes/screen_effects.h"
 
-#include "loading/resources.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
+#include "resources/resources.h"
 
 #include <GL/gl.h>
 

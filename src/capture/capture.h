@@ -17,7 +17,7 @@
 // centred with black bars: pillar-boxed for wider outputs, letter-boxed for taller ones.
 #pragma once
 
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // The global resource objects and the table of their files.
-#include "loading/resources.h"
+#include "resources/resources.h"
 
 VKModel3DS scene01Model;
 VKModel3DS scene02Model;

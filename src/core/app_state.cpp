@@ -1,5 +1,5 @@
 // The one instance of each global record of the shell.
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 StartupOptions startupOptions;
 RunOptions runOptions;

@@ -1,17 +1,14 @@
 // Stills pass: one init-and-render per scene at a fixed clock, read back, JPEG out.
-#include "shell/capture_stills.h"
+#include "capture/capture_stills.h"
 
-#include "animation/screen_effects.h"
-#include "graphics/screen_target.h"
+#include "capture/capture_readback.h"
+#include "core/log.h"
 #include "platform/image_writer.h"
-#include "shell/log.h"
-#include "shell/shell_hooks.h"
+#include "scenes/screen_effects.h"
+#include "timeline/frame_painter.h"
 #include "timeline/sequencer.h"
 
-#include <GL/gl.h>
-
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -25,46 +22,19 @@ constexpr int kStillsFps = 60;
 
 std::string stillsDir;
 
-// The picture drawn, top row first.
-std::vector<uint8_t> ReadStill() {
-    const size_t row = static_cast<size_t>(kStillWidth) * 3;
-    std::vector<uint8_t> bottomUp(row * kStillHeight);
-    glFinish();
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPushAttrib(GL_PIXEL_MODE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    BindPictureForRead(kStillWidth, kStillHeight);
-    glReadPixels(0, 0, kStillWidth, kStillHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    glPopAttrib();
-    glPopClientAttrib();
-    std::vector<uint8_t> topDown(bottomUp.size());
-    for (int y = 0; y < kStillHeight; ++y)
-        std::memcpy(&topDown[static_cast<size_t>(y) * row],
-                    &bottomUp[static_cast<size_t>(kStillHeight - 1 - y) * row], row);
-    return topDown;
-}
-
 // Renders scene type `scene` at its first frame into the back buffer, as the frame
 // loop would on that row's first frame, minus the cross-fades and the overlay.
 void RenderStill(int scene) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glPushMatrix();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    appState.frameTime = StillFrameTime(scene);
-    ResetEffectCounter();
-    sceneTable[scene].init();
-    sceneTable[scene].render();
-    glPopAttrib();
-    glPopMatrix();
+    PaintFrame([scene] {
+        appState.frameTime = SceneStartSeconds(scene);
+        ResetEffectCounter();
+        sceneTable[scene].init();
+        sceneTable[scene].render();
+        return false;
+    });
 }
 
 }  // namespace
-
-float StillFrameTime(int sceneType) {
-    for (int row = 0; row < kSequenceRows && rows[row].type != 0; ++row)
-        if (rows[row].type == sceneType) return row > 0 ? static_cast<float>(rows[row - 1].time) / 1000.0f : 0.0f;
-    return 0.0f;
-}
 
 bool PrepareStills(RunOptions* options, std::string* error) {
     if (options->stillsDir.empty()) return true;
@@ -85,7 +55,6 @@ bool PrepareStills(RunOptions* options, std::string* error) {
     options->width = kStillWidth;
     options->height = kStillHeight;
     options->fixedFps = kStillsFps;
-    shellHooks.runFrame = MakeStillsFrame;
     return true;
 }
 
@@ -97,7 +66,7 @@ bool MakeStillsFrame() {
         std::snprintf(name, sizeof name, "scene%02d.jpg", still);
         std::string path = (fs::path(stillsDir) / name).string();
         std::string error;
-        if (!WriteJpegFile(path, kStillWidth, kStillHeight, ReadStill().data(), kStillQuality, &error))
+        if (!WriteJpegFile(path, kStillWidth, kStillHeight, ReadPicture(kStillWidth, kStillHeight).data(), kStillQuality, &error))
             FatalError("Stills: %s\n", error.c_str());
     }
     imageTracksEnabled = true;

@@ -5,7 +5,7 @@
 // Both read keys whose rotation x, y, z are red, green, blue; the opacity is their mean.
 #pragma once
 
-#include "animation/keyframe.h"
+#include "graphics/keyframe.h"
 #include "graphics/masked_image.h"
 #include "graphics/math.h"
 
@@ -16,7 +16,7 @@ extern int effectKey;
 void ResetEffectCounter();
 
 // False while the stills pass renders (its stills must not show the cross-fades);
-// true otherwise. Written only by the stills pass (shell/capture_stills).
+// true otherwise. Written only by the stills pass (capture/capture_stills).
 extern bool imageTracksEnabled;
 
 // Draws a copy of image at the state of the two-key track keys[0..1] for the scene

@@ -1,10 +1,14 @@
 // Frame clock: performance counter or fixed step.
-#include "shell/frame_clock.h"
+#include "core/frame_clock.h"
 
+#include "core/app_state.h"
 #include "platform/system.h"
-#include "shell/app_state.h"
+
+#include <cmath>
 
 namespace {
+
+constexpr double kFrameSlack = 1e-6;   // seconds
 
 // The stepped clock: 0 runs on the performance counter (or the fixed step).
 int stepFps = 0;
@@ -64,4 +68,11 @@ double NextFrameTime() {
         return static_cast<double>(appState.frameNumber + 1) / runOptions.fixedFps;
     if (stepFps > 0) return SteppedTime(appState.frameNumber + 1);
     return appState.frameTime;
+}
+
+bool AtOrAfter(double frameSeconds, double seconds) { return frameSeconds >= seconds - kFrameSlack; }
+
+int64_t FrameAtOrAfter(double seconds, int fps) {
+    if (fps <= 0 || seconds <= 0) return 0;
+    return static_cast<int64_t>(std::ceil(seconds * fps - kFrameSlack * fps));
 }

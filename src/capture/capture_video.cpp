@@ -1,5 +1,5 @@
 // ffmpeg command lines for the capture's video.
-#include "shell/capture_video.h"
+#include "capture/capture_video.h"
 
 #include "platform/process_pipe.h"
 

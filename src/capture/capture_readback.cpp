@@ -1,10 +1,12 @@
 // Two pixel-pack buffers used in turn.
-#include "shell/capture_readback.h"
+#include "capture/capture_readback.h"
 
 #include "graphics/screen_target.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+
+#include <cstring>
 
 namespace {
 
@@ -76,4 +78,26 @@ void ReleaseFrameRead() {
 void DeleteFrameReads() {
     if (readback.buffers[0]) glDeleteBuffers(kBuffers, readback.buffers);
     readback = Readback();
+}
+
+void FlipRows(const uint8_t* bottomUp, int width, int height, uint8_t* target, size_t targetStride) {
+    const size_t row = static_cast<size_t>(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(target + static_cast<size_t>(y) * targetStride,
+                    bottomUp + static_cast<size_t>(height - 1 - y) * row, row);
+}
+
+std::vector<uint8_t> ReadPicture(int width, int height) {
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 3);
+    glFinish();
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPushAttrib(GL_PIXEL_MODE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    BindPictureForRead(width, height);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    glPopAttrib();
+    glPopClientAttrib();
+    std::vector<uint8_t> topDown(bottomUp.size());
+    FlipRows(bottomUp.data(), width, height, topDown.data(), static_cast<size_t>(width) * 3);
+    return topDown;
 }

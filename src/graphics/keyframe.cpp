@@ -1,5 +1,5 @@
 // Keyframes and the interpolation between two of them.
-#include "animation/keyframe.h"
+#include "graphics/keyframe.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The noise overlay's shared segment index.
-#include "animation/screen_effects.h"
+#include "scenes/screen_effects.h"
 
 int effectKey = 0;
 

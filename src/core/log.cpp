@@ -1,5 +1,5 @@
 // Log file and fatal errors: one append per entry, nothing kept open between calls.
-#include "shell/log.h"
+#include "core/log.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -26,3 +26,12 @@ void RunFrameClockFreely();
 // frameTime the next frame will have, in seconds; for the performance counter, the
 // current one.
 double NextFrameTime();
+
+#include <cstdint>
+
+// A frame at `frameSeconds` counts as at or after `seconds` (a microsecond of slack,
+// so times given in decimals land on the frame they name).
+bool AtOrAfter(double frameSeconds, double seconds);
+
+// The first frame at or after `seconds` at a fixed step of fps.
+int64_t FrameAtOrAfter(double seconds, int fps);

@@ -1,9 +1,10 @@
 // Bitmap-font library: the ".bf" reader (every field checked against the file's length
 // and the format's caps before use) and the quad renderer.
-#include "platform/bitmap_font.h"
+#include "graphics/bitmap_font.h"
+
+#include "platform/window.h"
 
 #include <GL/gl.h>
-#include <SDL.h>  // only to ask whether a GL context is current
 
 #include <algorithm>
 #include <cstring>
@@ -163,7 +164,7 @@ BFLFont* BFL_LoadFont(FILE* file) {
 
 void BFL_FreeFont(BFLFont* font) {
     if (!font) return;
-    if (font->texture && SDL_GL_GetCurrentContext()) glDeleteTextures(1, &font->texture);
+    if (font->texture && PlatformContextCurrent()) glDeleteTextures(1, &font->texture);
     delete font;
 }
 

@@ -8,7 +8,7 @@
 // show. Hidden from users: --help lists --make-stills as "for the content builder".
 #pragma once
 
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 #include <string>
 
@@ -17,14 +17,11 @@ constexpr int kStillWidth = 800;
 constexpr int kStillHeight = 600;
 
 // For a run with options->stillsDir set: makes the directory, completes the options
-// (autostart, windowed, no sound, 800 x 600, fixed step) and puts the pass in place of
-// the timeline's frame. Does nothing without stillsDir. False with one error line.
+// (autostart, windowed, no sound, 800 x 600, fixed step); the shell then runs
+// MakeStillsFrame in place of the timeline's frame. Does nothing without stillsDir.
+// False with one error line.
 bool PrepareStills(RunOptions* options, std::string* error);
 
 // The pass itself, run as the frame of the shell's loop: renders and writes every
 // still, then reports the end of the show. Fatal when a file cannot be written.
 bool MakeStillsFrame();
-
-// The frame clock a still of this scene type renders at: the music time (s) at which
-// the first timeline row of that type begins, or 0 when the timeline has none.
-float StillFrameTime(int sceneType);

@@ -1,5 +1,5 @@
 // Progress-line text.
-#include "shell/capture_progress.h"
+#include "capture/capture_progress.h"
 
 #include <algorithm>
 #include <cstdio>

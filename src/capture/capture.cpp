@@ -1,18 +1,18 @@
 // Capture: options, the per-frame read-back and its two sinks (PNG files or the
 // encoder's pipe), the audio track, the progress line and the final mux.
-#include "shell/capture.h"
+#include "capture/capture.h"
 
+#include "capture/capture_audio.h"
+#include "capture/capture_progress.h"
+#include "capture/capture_readback.h"
+#include "capture/capture_video.h"
+#include "core/frame_clock.h"
+#include "core/log.h"
 #include "graphics/screen_target.h"
-#include "loading/resources.h"
 #include "platform/image_writer.h"
 #include "platform/process_pipe.h"
 #include "platform/system.h"
-#include "shell/capture_audio.h"
-#include "shell/capture_progress.h"
-#include "shell/capture_readback.h"
-#include "shell/capture_video.h"
-#include "shell/log.h"
-#include "shell/playback.h"
+#include "resources/resources.h"
 #include "timeline/music.h"
 #include "timeline/sequencer.h"
 
@@ -99,9 +99,7 @@ bool PrepareVideoFile(const std::string& path, std::string* error) {
 // Frames the capture will write: from --from to where the show's timeline ends, or
 // to --to when that comes first.
 int64_t ExpectedCaptureFrames() {
-    int end = 0;
-    while (end < kSequenceRows && rows[end].type != 0) ++end;
-    int64_t last = end > 0 ? ExpectedFrames(rows[end - 1].time, state.fps) : 0;
+    int64_t last = ExpectedFrames(ShowEndMs(), state.fps);
     if (runOptions.toSeconds >= 0) last = std::min(last, FrameAtOrAfter(runOptions.toSeconds, state.fps));
     return std::max<int64_t>(last - state.firstFrame, 0);
 }
@@ -166,14 +164,9 @@ void StartOutput() {
 // GL's bottom-up rows into the output frame, top row first, at the picture's place.
 void ComposeFrame(const uint8_t* picture) {
     const CaptureLayout& l = state.layout;
-    const size_t pictureRow = static_cast<size_t>(l.pictureWidth) * 3;
     const size_t frameRow = static_cast<size_t>(l.outputWidth) * 3;
-    for (int row = 0; row < l.pictureHeight; ++row) {
-        const uint8_t* source = picture + static_cast<size_t>(row) * pictureRow;
-        uint8_t* target = state.frame.data() + static_cast<size_t>(l.y + l.pictureHeight - 1 - row) * frameRow +
-                          static_cast<size_t>(l.x) * 3;
-        std::memcpy(target, source, pictureRow);
-    }
+    uint8_t* corner = state.frame.data() + static_cast<size_t>(l.y) * frameRow + static_cast<size_t>(l.x) * 3;
+    FlipRows(picture, l.pictureWidth, l.pictureHeight, corner, frameRow);
 }
 
 bool FrameChosen(int64_t frame) {
@@ -220,8 +213,7 @@ void ShowProgress(bool force) {
     CaptureProgress progress;
     progress.frame = state.frames;
     progress.totalFrames = state.totalFrames;
-    int type = currentRow >= 0 && currentRow < kSequenceRows ? rows[currentRow].type : 0;
-    progress.scene = type >= 1 && type <= kSceneTypes ? type : 0;
+    progress.scene = CurrentSceneType();
     double elapsed = SecondsSince(state.startCounter);
     progress.fps = elapsed > 0 ? static_cast<double>(state.frames) / elapsed : 0;
     std::string line = FormatCaptureProgress(progress);

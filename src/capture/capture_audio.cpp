@@ -1,6 +1,6 @@
 // Capture audio: the music follower and a streaming WAV writer whose header is
 // completed at the end.
-#include "shell/capture_audio.h"
+#include "capture/capture_audio.h"
 
 #include "platform/pcm_track.h"
 

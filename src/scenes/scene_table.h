@@ -1,0 +1,13 @@
+// The scene table: which routines run a timeline row of each scene type. The one
+// place a new scene type is entered (besides its own module and scenes.h).
+#pragma once
+
+constexpr int kSceneTypes = 11;
+
+// Scene routines by type: sceneTable[N] holds InitSceneN and RenderSceneN (index 0 is
+// unused). Filled at start-up; tests may put probes in it.
+struct SceneRoutines {
+    void (*init)();
+    void (*render)();
+};
+extern SceneRoutines sceneTable[kSceneTypes + 1];

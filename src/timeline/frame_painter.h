@@ -1,0 +1,11 @@
+// The frame painter: one frame drawn the way the show draws every frame, shared by the
+// show's loop, the capture (which reads the show's frames back) and the stills pass.
+// The colour and depth buffers are cleared first, and the GL matrix and attribute
+// state is saved around the drawing, so nothing a scene sets leaks into the next one.
+#pragma once
+
+#include <functional>
+
+// Clears, saves the state, runs draw, restores the state; returns what draw returned
+// (for the timeline: true once its end row has been reached).
+bool PaintFrame(const std::function<bool()>& draw);
