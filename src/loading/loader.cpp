@@ -13,11 +13,7 @@
 
 #include <GL/gl.h>
 
-bool loadingStarted = false;
-bool texturesLoaded = false;
-bool modelsLoaded = false;
-bool skyboxesLoaded = false;
-bool pbuffersReady = false;
+LoaderState loaderState;
 
 namespace {
 

@@ -7,12 +7,21 @@
 // playing. A stage that fails ends the process through the failing loader's fatal error.
 #pragma once
 
-// Stage flags, written only by the loader (all false at program start).
-extern bool loadingStarted;
-extern bool texturesLoaded;
-extern bool modelsLoaded;
-extern bool skyboxesLoaded;
-extern bool pbuffersReady;
+// Stage flags, written only by the loader (all false at program start). One record, so
+// `loaderState = LoaderState();` starts loading afresh; the names are its fields.
+struct LoaderState {
+    bool loadingStarted = false;
+    bool texturesLoaded = false;
+    bool modelsLoaded = false;
+    bool skyboxesLoaded = false;
+    bool pbuffersReady = false;
+};
+extern LoaderState loaderState;
+inline bool& loadingStarted = loaderState.loadingStarted;
+inline bool& texturesLoaded = loaderState.texturesLoaded;
+inline bool& modelsLoaded = loaderState.modelsLoaded;
+inline bool& skyboxesLoaded = loaderState.skyboxesLoaded;
+inline bool& pbuffersReady = loaderState.pbuffersReady;
 
 // Runs the next loading stage; true once everything is loaded (from the sixth call on).
 // Needs the show's GL context current.

@@ -1,6 +1,6 @@
-// The noise overlay's shared segment index.
+// The effects' shared state and the noise overlay's segment reset.
 #include "scenes/screen_effects.h"
 
-int effectKey = 0;
+ScreenEffectsState screenEffects;
 
 void ResetEffectCounter() { effectKey = 0; }

@@ -15,8 +15,6 @@ constexpr float kScrollPerSecond = 4.0f;
 constexpr float kColourDivisor = 3.0f;
 }  // namespace
 
-bool imageTracksEnabled = true;
-
 void DrawImageTrack(MaskedImage image, const Keyframe* keys, float sceneStart) {
     if (!imageTracksEnabled) return;
     image.PlayTrack(keys, 2, 0, sceneStart);

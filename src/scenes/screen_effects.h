@@ -9,15 +9,21 @@
 #include "graphics/masked_image.h"
 #include "graphics/math.h"
 
-// Current segment of the noise overlay, shared by every scene. Written by the overlay
-// and set back to 0 by the sequencer at every timeline row change.
-extern int effectKey;
+// The effects' state, one record (`screenEffects = ScreenEffectsState();` resets it):
+//  - effectKey: current segment of the noise overlay, shared by every scene. Written by
+//    the overlay and set back to 0 by the sequencer at every timeline row change.
+//  - imageTracksEnabled: false while the stills pass renders (its stills must not show
+//    the cross-fades); true otherwise. Written only by the stills pass
+//    (capture/capture_stills).
+struct ScreenEffectsState {
+    int effectKey = 0;
+    bool imageTracksEnabled = true;
+};
+extern ScreenEffectsState screenEffects;
+inline int& effectKey = screenEffects.effectKey;
+inline bool& imageTracksEnabled = screenEffects.imageTracksEnabled;
 
 void ResetEffectCounter();
-
-// False while the stills pass renders (its stills must not show the cross-fades);
-// true otherwise. Written only by the stills pass (capture/capture_stills).
-extern bool imageTracksEnabled;
 
 // Draws a copy of image at the state of the two-key track keys[0..1] for the scene
 // time (frameTime - sceneStart) * 1000. No state is kept between frames: the same time

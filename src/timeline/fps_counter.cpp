@@ -7,11 +7,7 @@
 #include <cstdio>
 
 GlfFont fpsFont;
-char fpsText[256] = "";
-float fps = 0.0f;
-int frameCount = 0;
-float lastFpsTime = 0.0f;
-bool fpsTimeStarted = false;
+FpsCounterState fpsCounter;
 
 namespace {
 

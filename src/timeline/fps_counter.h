@@ -4,13 +4,25 @@
 
 #include "timeline/glf_font.h"
 
-// Counter state, written only by InitFonts and DrawFpsCounter.
+// The counter's font, loaded by InitFonts. A GL object, so it stays out of the record
+// below: assigning a fresh record must not drop its texture.
 extern GlfFont fpsFont;
-extern char fpsText[256];    // "FPS:%.1f", empty until the first refresh
-extern float fps;            // the last refreshed rate
-extern int frameCount;       // frames since the last refresh
-extern float lastFpsTime;    // frameTime of the last refresh
-extern bool fpsTimeStarted;  // lastFpsTime holds the first call's time
+
+// Counter state, written only by DrawFpsCounter. One record, so `fpsCounter =
+// FpsCounterState();` starts counting afresh; the names are its fields.
+struct FpsCounterState {
+    char fpsText[256] = "";      // "FPS:%.1f", empty until the first refresh
+    float fps = 0.0f;            // the last refreshed rate
+    int frameCount = 0;          // frames since the last refresh
+    float lastFpsTime = 0.0f;    // frameTime of the last refresh
+    bool fpsTimeStarted = false; // lastFpsTime holds the first call's time
+};
+extern FpsCounterState fpsCounter;
+inline char (&fpsText)[256] = fpsCounter.fpsText;
+inline float& fps = fpsCounter.fps;
+inline int& frameCount = fpsCounter.frameCount;
+inline float& lastFpsTime = fpsCounter.lastFpsTime;
+inline bool& fpsTimeStarted = fpsCounter.fpsTimeStarted;
 
 // Creates a texture name and loads the counter's font into fpsFont.
 void InitFonts();

@@ -13,8 +13,7 @@
 #include "core/log.h"
 #include "platform/sound.h"
 
-SoundStream* musicStream = nullptr;
-bool soundStarted = false;
+MusicState musicState;
 
 namespace {
 

@@ -7,11 +7,18 @@
 
 struct SoundStream;
 
-// The open music stream; written by MusicOpen and MusicClose, read by the sequencer.
-extern SoundStream* musicStream;
-
-// True between a successful start of the sound layer and MusicClose.
-extern bool soundStarted;
+// The music's state, one record (`musicState = MusicState();` after MusicClose starts
+// afresh):
+//  - musicStream: the open stream; written by MusicOpen and MusicClose, read by the
+//    sequencer;
+//  - soundStarted: true between a successful start of the sound layer and MusicClose.
+struct MusicState {
+    SoundStream* musicStream = nullptr;
+    bool soundStarted = false;
+};
+extern MusicState musicState;
+inline SoundStream*& musicStream = musicState.musicStream;
+inline bool& soundStarted = musicState.soundStarted;
 
 // Output types for MusicOpen.
 constexpr int kMusicOutputSound = 2;

@@ -16,12 +16,7 @@
 #include "timeline/glf_font.h"
 #include "timeline/music.h"
 
-SequenceEntry rows[kSequenceRows];
-int32_t currentRow = 0;
-int32_t musicTime = 0;
-bool sceneStarted = false;
-bool demoFinished = false;
-bool fontsLoaded = false;
+SequencerState sequencer;
 
 namespace {
 

@@ -114,7 +114,7 @@ protected:
         SetFatalHandler(ThrowFatal);
         SetProgressDisplay(RecordProgress);
         shownProgress.clear();
-        loadingStarted = false;
+        loaderState = LoaderState();
         startupOptions.noSound = true;
     }
     void TearDown() override {
@@ -186,7 +186,7 @@ TEST_F(LoaderTest, NoSoundOnlyChangesTheOutputType) {
     for (bool noSound : {true, false}) {
         SCOPED_TRACE(noSound ? "no sound" : "sound");
         DeleteLog();
-        loadingStarted = false;
+        loaderState = LoaderState();
         startupOptions.noSound = noSound;
         EXPECT_EQ(RunTicks().size(), 6u);
         logs[noSound] = ReadFile("demo.log");

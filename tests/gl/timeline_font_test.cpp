@@ -160,10 +160,7 @@ protected:
         GLTest::SetUp();
         WriteFile("data/font/terminal.glf", EncodeGlf(SolidFont()));
         InitFonts();
-        fpsText[0] = '\0';
-        fps = 0;
-        frameCount = 0;
-        fpsTimeStarted = false;
+        fpsCounter = FpsCounterState();
         glBlendFunc(GL_ONE, GL_ONE);
         glEnable(GL_BLEND);
     }
@@ -180,10 +177,7 @@ TEST_F(FpsCounterTest, RefreshesAfterMoreThanOneSecondRedAtTwentyFiveGreenAbove)
     };
     for (const Case& c : {Case{49, "FPS:25.0", 255, 0}, Case{50, "FPS:25.5", 0, 255}}) {
         SCOPED_TRACE(c.text);
-        fpsText[0] = '\0';
-        fps = 0;
-        frameCount = 0;
-        fpsTimeStarted = false;
+        fpsCounter = FpsCounterState();
         EXPECT_EQ(DrawFpsCounter(0.0f), 0.0f);
         for (int i = 1; i < c.framesBeforeTwoSeconds; ++i) DrawFpsCounter(1.0f);
         EXPECT_STREQ(fpsText, "") << "exactly one second does not refresh";

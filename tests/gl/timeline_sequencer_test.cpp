@@ -39,12 +39,7 @@ protected:
         for (int i = 0; i <= kSceneTypes; ++i) savedTable[i] = sceneTable[i];
         InstallProbes(std::make_integer_sequence<int, kSceneTypes>{});
         calls.clear();
-        for (auto& row : rows) row = SequenceEntry{};
-        currentRow = 0;
-        musicTime = 0;
-        sceneStarted = false;
-        demoFinished = false;
-        fontsLoaded = false;
+        sequencer = SequencerState();
         startupOptions.showFps = false;
 
         // The music starts at frameTime 0 and follows the frame clock from there.
