@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "animation/screen_effects.h"
+#include "content/data_manifest.h"
 #include "scenes/scenes.h"
 #include "shell/app_state.h"
 #include "shell/log.h"
@@ -34,8 +35,8 @@ SceneRoutines sceneTable[kSceneTypes + 1] = {
 
 namespace {
 
-const char* const kScriptFile = "./data/script/sequencer.ini";
-const char* const kArialFontFile = "./data/font/arial.glf";
+const char* const kScriptFile = content::kScriptFile;
+const char* const kArialFontFile = content::kArialFontFile;
 
 constexpr int32_t kTypeEnd = 0;
 constexpr int32_t kTypeFirstScene = 1;
