@@ -82,11 +82,11 @@ std::set<std::string> TreeFiles() {
 
 TEST(ContentManifest, LoaderTablesAndBuilderCatalogueNameTheSameFiles) {
     // Every table entry is filled: a manifest entry without its object would be a null.
-    for (const ModelFile& m : modelFiles) EXPECT_TRUE(m.model && m.path);
-    for (const ImageFile& i : imageFiles) EXPECT_TRUE(i.image && i.face);
-    for (const TextureFile& t : textureFiles) EXPECT_TRUE(t.texture && t.path);
-    for (const SkyboxFile& s : skyboxFiles) EXPECT_TRUE(s.skybox && s.base);
-    for (const CameraPathFile& c : cameraPathFiles) EXPECT_TRUE(c.path && c.file);
+    for (const ModelFile& m : modelFiles) ASSERT_TRUE(m.model && m.path) << "a model entry is empty";
+    for (const ImageFile& i : imageFiles) ASSERT_TRUE(i.image && i.face) << "a picture entry is empty";
+    for (const TextureFile& t : textureFiles) ASSERT_TRUE(t.texture && t.path) << "a texture entry is empty";
+    for (const SkyboxFile& s : skyboxFiles) ASSERT_TRUE(s.skybox && s.base) << "a sky box entry is empty";
+    for (const CameraPathFile& c : cameraPathFiles) ASSERT_TRUE(c.path && c.file) << "a camera path entry is empty";
 
     // Models and camera paths: the same files in the same (loading) order.
     ASSERT_EQ(models::ModelCatalog().size(), size_t(kModelCount));
