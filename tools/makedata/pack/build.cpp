@@ -3,8 +3,8 @@
 #include "pack/build.h"
 
 #include "art/pictures.h"
-#include "content/data_manifest.h"
 #include "art/textures.h"
+#include "content/data_manifest.h"
 #include "formats/bf_writer.h"
 #include "formats/bmp_writer.h"
 #include "formats/glf_writer.h"
