@@ -8,8 +8,10 @@ namespace {
 
 // The first callbacks come in a burst while the server fills its buffer, before
 // anything is heard: for about two seconds the line simply takes the earliest of the
-// later half of the readings so far.
+// later half of the readings so far (leaving out an early burst).
 constexpr double kSettlingSeconds = 2.0;
+// Callbacks closer than this share of a device buffer come in a burst.
+constexpr double kBurstShare = 0.25;
 // One point per second of readings: its earliest one.
 constexpr double kBucketSeconds = 1.0;
 // The line runs through the points of the last twenty seconds; its slope is measured
@@ -19,6 +21,7 @@ constexpr double kSlopeSpanSeconds = 5.0;
 // A point later than the line by this much is a second of late callbacks only: it is
 // left out of the fit.
 constexpr double kLateOutlier = 0.001;
+constexpr int kFitPasses = 2;
 // Three points in a row this far off the line, on one side: the device moved (a
 // dropout), start anew.
 constexpr double kStep = 0.003;
@@ -34,7 +37,8 @@ constexpr double kPace = 0.002;
 HeardClock::HeardClock(int rate, double latencyFrames, double periodFrames)
     : rate_(rate),
       latency_(latencyFrames),
-      settling_(std::max<int64_t>(4, std::llround(kSettlingSeconds * rate / periodFrames))) {
+      settling_(std::max<int64_t>(4, std::llround(kSettlingSeconds * rate / periodFrames))),
+      burstGap_(kBurstShare * periodFrames / rate) {
     first_.reserve(static_cast<size_t>(settling_));
     points_.reserve(static_cast<size_t>(kWindowSeconds / kBucketSeconds) + 4);
     held_.reserve(kStepPoints);
@@ -50,9 +54,18 @@ void HeardClock::Restart(int64_t positionFrames) {
 }
 
 void HeardClock::OnCallback(double seconds, int64_t delivered) {
+    // A callback right after another is its thread catching up (held up, it found
+    // several buffers' room at once): it was not asked for at this moment, so it tells
+    // nothing about what is heard now.
+    bool catchingUp = readings_ > 0 && seconds - lastCallback_ < burstGap_;
+    lastCallback_ = seconds;
+    ++readings_;
+    if (catchingUp) {
+        if (readings_ > settling_) Steer(seconds);
+        return;
+    }
     // When frame `delivered − latency` is heard at `seconds`, frame 0 is heard at:
     Reading reading{seconds, seconds - (static_cast<double>(delivered) - latency_) / rate_};
-    ++readings_;
     if (readings_ <= settling_) {
         Settle(reading);
         return;
@@ -118,11 +131,11 @@ void HeardClock::AddPoint(const Reading& point) {
 void HeardClock::FitLine() {
     Line line = line_;
     bool fitSlope = points_.back().seconds - points_.front().seconds >= kSlopeSpanSeconds;
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < kFitPasses; ++pass) {
         double t0 = points_.back().seconds;
         double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
         for (const Reading& p : points_) {
-            if (pass == 1 && p.heard > line.At(p.seconds) + kLateOutlier) continue;
+            if (pass > 0 && p.heard > line.At(p.seconds) + kLateOutlier) continue;
             double x = p.seconds - t0;
             n += 1;
             sx += x;

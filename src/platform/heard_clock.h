@@ -66,7 +66,9 @@ private:
 
     double rate_;
     double latency_;
-    int64_t settling_;      // readings of the first burst, while the server fills up
+    int64_t settling_;      // callbacks of the first burst, while the server fills up
+    double burstGap_;       // callbacks closer than this (s) are a thread catching up
+    double lastCallback_ = 0;
     int64_t start_ = 0;     // frame of the last restart
     int64_t readings_ = 0;  // callbacks since then
     std::vector<Reading> first_;   // the readings while settling

@@ -73,10 +73,12 @@ struct Device {
     std::mt19937 random{3};
     double lateness = 0.015;
     double speedError = 0;  // the device's sample clock against the steady clock
+    double next = 0;        // when the server asks next
 
     // Runs callbacks from `from` to `to` seconds; frame 0 is heard at `heardFrom`.
     void Run(double from, double to, double heardFrom) {
-        for (double t = from; t < to; t += double(kPeriod) / kRate) {
+        for (next = std::max(next, from); next < to; next += double(kPeriod) / kRate) {
+            double t = next;
             double late = std::uniform_real_distribution<double>(0, lateness)(random);
             // A callback refills what was heard since: delivered − latency is heard now.
             delivered = static_cast<int64_t>(TrueFrames(t, heardFrom) + kLatency);
@@ -149,21 +151,41 @@ TEST(HeardClock, FollowsADeviceOffItsNominalRateAtAConstantDistance) {
     }
 }
 
-// Seen on a busy machine with a real server: after the callback thread was held up, a
-// burst of callbacks came 15–20 ms "early". One such second moves nothing.
-TEST(HeardClock, AnEarlyBurstOfCallbacksLeavesTheClockWhereItIs) {
-    Device device;
+// Seen on a busy machine with a real server: callbacks 15–20 ms "early". One such
+// second is left out: the clock stays with that of the same device without it (within
+// what one second fewer in the line changes; taken in, it would move it by a millisecond
+// or more).
+TEST(HeardClock, AnEarlySecondOfCallbacksLeavesTheClockWhereItIs) {
+    Device device, undisturbed;
     device.Run(0, 10, 0);
-    double before = device.ErrorMs(10);
-    device.lateness = 0;
+    undisturbed.Run(0, 10, 0);
     device.Run(10, 10.05, -0.02);
-    device.lateness = 0.015;
+    undisturbed.Run(10, 10.05, 0);
     double worst = 0;
     for (double t = 10.05; t < 30; t += 0.007) {
         device.Run(t, t + 0.007, 0);
-        worst = std::max(worst, std::abs(device.ErrorMs(t + 0.007) - before));
+        undisturbed.Run(t, t + 0.007, 0);
+        worst = std::max(worst, std::abs(device.HeardMs(t + 0.007) - undisturbed.HeardMs(t + 0.007)));
     }
     EXPECT_LT(worst, 0.5);
+}
+
+// Also seen there: the callback thread held up for 50 ms then fills what the server
+// asked for meanwhile, several buffers at once; the last of them looks 20 ms early.
+// With that happening several times a second, the clock still stays where it is.
+TEST(HeardClock, CallbacksCatchingUpAfterAStallLeaveTheClockWhereItIs) {
+    Device device;
+    device.lateness = 0;
+    device.Run(0, 10, 0);
+    double before = device.ErrorMs(10);
+    double worst = 0;
+    for (double t = 10; t < 30; t += 0.3) {
+        int64_t asked = static_cast<int64_t>(t * kRate + kLatency);
+        for (int k = 0; k < 4; ++k) device.clock.OnCallback(t + 0.05, asked + k * kPeriod);
+        device.Run(t + 0.1, t + 0.3, 0);
+        worst = std::max(worst, std::abs(device.ErrorMs(t + 0.3) - before));
+    }
+    EXPECT_LT(worst, 1.0);
 }
 
 TEST(HeardClock, FollowsADropoutWithoutJumpingAndNeverPassesWhatWasDelivered) {
