@@ -4,12 +4,14 @@
 // At each callback the frames delivered so far minus what the device and the sound
 // server still hold is the heard frame. A callback comes when the server asks for more,
 // or later when its thread is held up (a busy machine), never earlier: so the earliest
-// reading of each second is close to the truth, and late ones only ever lie later.
+// reading of each second is close to the truth, and late ones only ever lie later. A
+// thread that was held up then fills several buffers at once; those callbacks were
+// not asked for when they ran and give no reading.
 //
 // The device plays at its own sample clock, which is never exactly the nominal rate
-// against the steady clock (a sound card's crystal, or a server's timer arithmetic, is
-// off by some hundred parts per million). So a line through the earliest readings of the
-// last twenty seconds gives both where the device is and how fast it runs, and the
+// against the steady clock (a sound card's crystal, or a sound server's timer, is off
+// by up to a few hundred parts per million). So a line through the earliest readings of
+// the last twenty seconds gives both where the device is and how fast it runs, and the
 // clock follows that line: at the device's measured speed, steered toward the line by at
 // most a few milliseconds a second. A rate error cannot build up, the clock never jumps
 // and never wobbles with single readings. A dropout or a server that skips moves the
