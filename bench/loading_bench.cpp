@@ -12,7 +12,9 @@
 #include "loading/loader.h"
 #include "music/music.h"
 #include "platform/window.h"
+#include "core/app_state.h"
 #include "resources/resources.h"
+#include "support/data_files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,14 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Under(const fs::path& root, const char* path) {
-    std::string relative = path;
-    if (relative.rfind("./", 0) == 0) relative.erase(0, 2);
-    fs::path full = root / relative;
-    fs::create_directories(full.parent_path());
-    return full.string();
-}
 
 // Smooth colour ramps: what a decoder meets in a picture, not in a flat fill.
 std::vector<uint8_t> Picture(int width, int height) {
@@ -88,8 +82,8 @@ bool WriteGeneratedTree(const fs::path& root) {
     formats::TdsModel grid = Grid();
     for (const ModelFile& file : modelFiles) ok = ok && formats::WriteTds(Under(root, file.path), grid);
     for (const SkyboxFile& file : skyboxFiles)
-        for (const char* suffix : {"bk", "ft", "dn", "up", "lf", "rt"})
-            ok = ok && formats::WriteBMP(Under(root, file.base) + suffix + ".bmp", 512, 512, face.data());
+        for (const std::string& path : content::SkyFaceFiles(file.base))
+            ok = ok && formats::WriteBMP(Under(root, path), 512, 512, face.data());
     std::vector<Keyframe> keys(256);
     for (int i = 0; i < 256; ++i) keys[i].time = float(i) * 100.0f;
     for (const CameraPathFile& file : cameraPathFiles)

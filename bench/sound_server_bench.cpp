@@ -9,6 +9,7 @@
 //   offset_spread_ms   largest change of (music clock − heard position) over the run
 //   clock_ahead_ms     music clock − heard position (median; negative: clock behind)
 //   clock_rate_ppm     how much faster than real time the music clock ran
+//   sink_rate_ppm      how much faster than real time the sink played (its sample clock)
 //   latency_ms         from the play call to its first frame heard at the sink
 // The run lasts DRIFTMARK_BENCH_SOUND_SECONDS (default 60).
 //   driftmark_bench --benchmark_filter=SoundServer
@@ -92,10 +93,7 @@ void BM_SoundServerUnderLoad(benchmark::State& state) {
             return;
         }
         for (const std::string& fault : match.faults) std::fprintf(stderr, "heard: %s\n", fault.c_str());
-        auto heardMs = [&](double at) {
-            double frame = (at - recording.FrameSeconds(0)) * rate;
-            return HeardTrackFrame(match, frame) * 1000.0 / rate;
-        };
+        auto heardMs = [&](double at) { return HeardTrackFrame(match, recording.FrameAt(at)) * 1000.0 / rate; };
         // Once the clock has settled (two seconds), to half a second before the close.
         std::vector<ClockSample> running;
         for (const ClockSample& c : trace)
@@ -109,6 +107,7 @@ void BM_SoundServerUnderLoad(benchmark::State& state) {
         state.counters["offset_spread_ms"] = clock.offsetSpreadMs;
         state.counters["clock_ahead_ms"] = clock.offsetMs;
         state.counters["clock_rate_ppm"] = (clock.slope - 1.0) * 1e6;
+        state.counters["sink_rate_ppm"] = recording.SampleClockError() * 1e6;
         state.counters["latency_ms"] = (recording.FrameSeconds(static_cast<double>(match.offset)) - playCall) * 1000.0;
         state.counters["heard_s"] = minutes * 60.0;
         state.counters["untimed_readings"] = clock.untimed;

@@ -8,6 +8,9 @@
 # usage: scripts/fuzz.sh [SECONDS]
 #   FUZZ_TARGETS="jpeg bmp"  run only these targets (default: all)
 #   FUZZ_NO_BUILD=1          use the programs already built
+#   FUZZ_TIMEOUT=N           seconds an input may take before it counts as a hang
+#                            (default 1; long runs beside other work may want more,
+#                            since the limit is wall-clock and libFuzzer stops at the first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -16,6 +19,8 @@ build=${FUZZ_BUILD_DIR:-build-fuzz}
 out=${FUZZ_OUT:-$build/findings}
 all_targets="archive model3ds bmp tga jpeg camera_path timeline glf bf"
 targets=${FUZZ_TARGETS:-$all_targets}
+timeout=${FUZZ_TIMEOUT:-1}
+[[ "$timeout" =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: FUZZ_TIMEOUT must be a whole number of seconds" >&2; exit 2; }
 
 if [ -z "${FUZZ_NO_BUILD:-}" ]; then
   ./scripts/install-deps.sh
@@ -38,7 +43,7 @@ for target in $targets; do
   before=$(find "$findings" -type f -name '*-*' ! -name 'not-repeated-*' | wc -l)
   log=$findings/run.log
   set +e
-  "$program" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=1 -print_final_stats=1 \
+  "$program" -max_total_time="$seconds" -rss_limit_mb=512 -timeout="$timeout" -print_final_stats=1 \
     -artifact_prefix="$findings/" "$work/corpus" >"$log" 2>&1
   run_status=$?
   set -e
@@ -49,7 +54,7 @@ for target in $targets; do
   noise=0
   for slow in "$findings"/timeout-*; do
     [ -e "$slow" ] || continue
-    if "$program" -rss_limit_mb=512 -timeout=1 "$slow" >/dev/null 2>&1; then
+    if "$program" -rss_limit_mb=512 -timeout="$timeout" "$slow" >/dev/null 2>&1; then
       mv -f -- "$slow" "$findings/not-repeated-${slow##*/}"
       noise=$((noise + 1))
     fi
@@ -60,7 +65,7 @@ for target in $targets; do
   # Every fixed finding must stay fixed.
   if [ -d "fuzz/regressions/$target" ]; then
     while IFS= read -r -d '' input; do
-      if ! "$program" -rss_limit_mb=512 -timeout=1 "$input" >>"$findings/replay.log" 2>&1; then
+      if ! "$program" -rss_limit_mb=512 -timeout="$timeout" "$input" >>"$findings/replay.log" 2>&1; then
         echo "fuzz: regression $input fails again" >&2
         found=$((found + 1))
       fi

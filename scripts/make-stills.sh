@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Renders the ten scene stills, data/screenshot/scene01.jpg ... scene10.jpg, with the
-# demo itself: still N is scene N + 1 at its first frame, 800 x 600, no cross-fades.
+# Renders the scene stills (data/screenshot/scene01.jpg ...) with the demo itself: each
+# is its scene at its first frame, 800 x 600, no cross-fades. Which stills there are is
+# the program's to say (its data manifest): the script takes every still the pass wrote.
 # Runs headless (offscreen video, no sound) in a scratch directory.
 #
 # usage: scripts/make-stills.sh DATA_DIR DRIFTMARK_BINARY [OUT_DIR]
@@ -8,7 +9,7 @@
 #                     it already has (placeholders will do) are loaded like any picture
 #   DRIFTMARK_BINARY  the built program
 #   OUT_DIR           where the stills go (default DATA_DIR/screenshot); they are
-#                     replaced only once all ten have been rendered
+#                     replaced only once the pass has rendered them all
 set -euo pipefail
 
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
@@ -31,8 +32,8 @@ if ! (cd "$work" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
   cat "$work/demo.log" >&2 || true
   exit 1
 fi
+stills=("$work"/stills/*.jpg)
+[ -f "${stills[0]}" ] || { echo "make-stills: the pass wrote no stills" >&2; exit 1; }
 mkdir -p -- "$out"
-for n in 01 02 03 04 05 06 07 08 09 10; do
-  cp -f -- "$work/stills/scene$n.jpg" "$out/scene$n.jpg"
-done
-echo "make-stills: scene01.jpg to scene10.jpg in $out"
+cp -f -- "${stills[@]}" "$out/"
+echo "make-stills: $(basename -- "${stills[0]}") to $(basename -- "${stills[-1]}") in $out"

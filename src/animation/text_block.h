@@ -3,6 +3,7 @@
 // thin ornament lines.
 #pragma once
 
+#include "content/data_manifest.h"
 #include "graphics/keyframe.h"
 #include "graphics/math.h"
 
@@ -19,7 +20,7 @@ struct TextLineState {
 class TextBlock {
 public:
     static constexpr int kKeyCount = 20;  // five lines x four keys
-    static constexpr const char* kFontPath = "./data/font/expoo.bf";
+    static constexpr const char* kFontPath = content::kTextFontFile;
 
     int currentKey = 0;        // key that starts the current segment; never reset
     BFLFont* font = nullptr;   // loaded by the first LoadFont, owned; freed with the block

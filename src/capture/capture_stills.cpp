@@ -60,16 +60,15 @@ bool PrepareStills(RunOptions* options, std::string* error) {
 
 bool MakeStillsFrame() {
     imageTracksEnabled = false;
-    for (int still = 1; still <= kStillCount; ++still) {
-        RenderStill(still + 1);
-        char name[16];
-        std::snprintf(name, sizeof name, "scene%02d.jpg", still);
-        std::string path = (fs::path(stillsDir) / name).string();
+    for (const content::Scene& scene : content::kScenes) {
+        RenderStill(scene.type);
+        std::string path = (fs::path(stillsDir) / content::FileName(scene.still)).string();
         std::string error;
         if (!WriteJpegFile(path, kStillWidth, kStillHeight, ReadPicture(kStillWidth, kStillHeight).data(), kStillQuality, &error))
             FatalError("Stills: %s\n", error.c_str());
     }
     imageTracksEnabled = true;
-    std::fprintf(stderr, "stills: scene01.jpg to scene%02d.jpg in %s\n", kStillCount, stillsDir.c_str());
+    std::fprintf(stderr, "stills: %s to %s in %s\n", content::FileName(content::kScenes[0].still).c_str(),
+                 content::FileName(content::kScenes[kStillCount - 1].still).c_str(), stillsDir.c_str());
     return true;
 }

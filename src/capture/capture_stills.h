@@ -1,18 +1,19 @@
-// Stills pass for the content builder: the demo renders the pictures
-// "./data/screenshot/scene01.jpg" ... "scene10.jpg" itself. Still N is scene N + 1 at
-// its first frame, without the picture cross-fades and without the frame overlay,
-// 800 x 600, written top row first as DIR/sceneNN.jpg.
+// Stills pass for the content builder: the demo renders the data manifest's stills
+// ("./data/screenshot/scene01.jpg" ...) itself. Each is its scene at its first frame,
+// without the picture cross-fades and without the frame overlay, 800 x 600, written top
+// row first under the still's file name in DIR.
 //
 // The run is the normal one up to the end of loading (archive or ./data, six stages);
-// its first frame then renders the ten stills instead of the timeline and ends the
+// its first frame then renders the stills instead of the timeline and ends the
 // show. Hidden from users: --help lists --make-stills as "for the content builder".
 #pragma once
 
+#include "content/data_manifest.h"
 #include "core/app_state.h"
 
 #include <string>
 
-constexpr int kStillCount = 10;
+constexpr int kStillCount = content::kStillCount;
 constexpr int kStillWidth = 800;
 constexpr int kStillHeight = 600;
 

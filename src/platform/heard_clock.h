@@ -4,12 +4,18 @@
 // At each callback the frames delivered so far minus what the device and the sound
 // server still hold is the heard frame. A callback comes when the server asks for more,
 // or later when its thread is held up (a busy machine), never earlier: so the earliest
-// reading of the last few seconds (when frame 0 was heard, by that callback's account)
-// is the true one, and late ones only ever lie later. The clock is a straight line at
-// the device rate from that earliest reading. The line stays put while the earliest
-// reading of the last ten seconds stays within a few milliseconds of it, and otherwise
-// (a dropout, a drifting device) moves toward it at a bounded pace: it never jumps and
-// never wobbles with the readings.
+// reading of each second is close to the truth, and late ones only ever lie later. A
+// thread that was held up then fills several buffers at once; those callbacks were
+// not asked for when they ran and give no reading.
+//
+// The device plays at its own sample clock, which is never exactly the nominal rate
+// against the steady clock (a sound card's crystal, or a sound server's timer, is off
+// by up to a few hundred parts per million). So a line through the earliest readings of
+// the last twenty seconds gives both where the device is and how fast it runs, and the
+// clock follows that line: at the device's measured speed, steered toward the line by at
+// most a few milliseconds a second. A rate error cannot build up, the clock never jumps
+// and never wobbles with single readings. A dropout or a server that skips moves the
+// readings for good: three seconds of them well off the line start a new one.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +29,7 @@ public:
     HeardClock(int rate, double latencyFrames, double periodFrames);
 
     // Starts over at `positionFrames` (play, seek, resume): the clock holds there until
-    // callbacks of the new position arrive.
+    // callbacks of the new position arrive. The device's measured speed is kept.
     void Restart(int64_t positionFrames);
 
     // A device callback at `seconds` (steady clock), before it adds its buffer to the
@@ -33,18 +39,49 @@ public:
     // Heard frame at `seconds`: never past the frames delivered, never before the start.
     double Frames(double seconds, int64_t delivered) const;
 
+    // How much faster than the nominal rate the device plays, as measured (0.0002: 200
+    // parts per million fast).
+    double DeviceSpeedError() const { return -drift_; }
+
 private:
-    void Settle();
-    void Shift(double by);
+    // A reading: at steady `seconds`, frame 0 was heard at steady `heard` seconds (by
+    // the nominal rate).
+    struct Reading {
+        double seconds;
+        double heard;
+    };
+    // The readings' line: heard(t) = heard + slope · (t − seconds).
+    struct Line {
+        double seconds = 0;
+        double heard = 0;
+        double slope = 0;
+        double At(double t) const { return heard + slope * (t - seconds); }
+    };
+
+    void Settle(const Reading& reading);
+    void Collect(const Reading& reading);
+    void AddPoint(const Reading& point);
+    void FitLine();
+    void Steer(double seconds);
+    double TargetFrames(double seconds) const;
+    double ClockFrames(double seconds) const;
 
     double rate_;
     double latency_;
-    double maxStep_;        // largest correction of the line's start per callback (s)
+    int64_t settling_;      // callbacks of the first burst, while the server fills up
+    double burstGap_;       // callbacks closer than this (s) are a thread catching up
+    double lastCallback_ = 0;
     int64_t start_ = 0;     // frame of the last restart
     int64_t readings_ = 0;  // callbacks since then
-    std::vector<double> recent_;  // the last readings (when frame 0 is heard), a ring
-    size_t next_ = 0;       // the oldest reading, once recent_ is full
-    double sum_ = 0;        // of recent_
-    double base_ = 0;       // steady seconds at which frame 0 is heard
-    bool moving_ = false;   // the line is on its way to the mean
+    std::vector<Reading> first_;   // the readings while settling
+    Reading bucket_{0, 0};         // earliest reading of the second being collected
+    bool bucketOpen_ = false;
+    std::vector<Reading> points_;  // earliest reading of each of the last seconds
+    std::vector<Reading> held_;    // points off the line, on one side, in a row
+    double drift_ = 0;      // the line's slope: −(device speed error); kept over restarts
+    Line line_;
+    // The clock: frames at `anchorSeconds_`, going on at `speed_` frames a second.
+    double anchorSeconds_ = 0;
+    double anchorFrames_ = 0;
+    double speed_ = 0;
 };

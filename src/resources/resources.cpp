@@ -48,61 +48,57 @@ CameraPath cameraPath08;
 CameraPath cameraPath09;
 CameraPath cameraPath10;
 
+using content::kModels;
+using content::kScenes;
+using content::kSkies;
+using content::kTextures;
+
+// Every path comes from the data manifest; the entries pair each object with its file.
 const ModelFile modelFiles[kModelCount] = {
-    {&scene01Model, "./data/scenes/scene01/models/scene01-2.3ds"},
-    {&scene02Model, "./data/scenes/scene02/models/scene02.3ds"},
-    {&templeModel, "./data/scenes/scene03/models/temple/temple.3ds"},
-    {&wallsModel, "./data/scenes/scene03/models/walls/walls.3ds"},
-    {&columnModel, "./data/scenes/scene04/models/scene04_column.3ds"},
-    {&scene05Model, "./data/scenes/scene05/models/scene05.3ds"},
-    {&scene06Model, "./data/scenes/scene06/models/scene06.3ds"},
-    {&terrainModel, "./data/scenes/scene06/models/terrain.3ds"},
-    {&scene07Model, "./data/scenes/scene07/models/scene072.3ds"},
-    {&scene08Model, "./data/scenes/scene08/models/scene082.3ds"},
+    {&scene01Model, kModels[0]}, {&scene02Model, kModels[1]}, {&templeModel, kModels[2]},
+    {&wallsModel, kModels[3]},   {&columnModel, kModels[4]},  {&scene05Model, kModels[5]},
+    {&scene06Model, kModels[6]}, {&terrainModel, kModels[7]}, {&scene07Model, kModels[8]},
+    {&scene08Model, kModels[9]},
 };
 
 const ImageFile imageFiles[kImageCount] = {
-    {&titleImage, "./data/scenes/scene00/pictures/dmk.jpg", "./data/scenes/scene00/pictures/dmkmask.jpg"},
-    {&screenshot01Image, "./data/screenshot/scene01.jpg", nullptr},
-    {&screenshot02Image, "./data/screenshot/scene02.jpg", nullptr},
-    {&screenshot03Image, "./data/screenshot/scene03.jpg", nullptr},
-    {&screenshot04Image, "./data/screenshot/scene04.jpg", nullptr},
-    {&screenshot05Image, "./data/screenshot/scene05.jpg", nullptr},
-    {&screenshot06Image, "./data/screenshot/scene06.jpg", nullptr},
-    {&screenshot07Image, "./data/screenshot/scene07.jpg", nullptr},
-    {&screenshot08Image, "./data/screenshot/scene08.jpg", nullptr},
-    {&screenshot09Image, "./data/screenshot/scene09.jpg", nullptr},
-    {&screenshot10Image, "./data/screenshot/scene10.jpg", nullptr},
-    {&maskImage, "./data/screenshot/mask.jpg", "./data/scenes/scene10/pictures/mask.jpg"},
-    {&mask2Image, "./data/screenshot/mask2.jpg", nullptr},
+    {&titleImage, content::kTitlePicture.face, content::kTitlePicture.mask},
+    {&screenshot01Image, kScenes[0].still, nullptr},
+    {&screenshot02Image, kScenes[1].still, nullptr},
+    {&screenshot03Image, kScenes[2].still, nullptr},
+    {&screenshot04Image, kScenes[3].still, nullptr},
+    {&screenshot05Image, kScenes[4].still, nullptr},
+    {&screenshot06Image, kScenes[5].still, nullptr},
+    {&screenshot07Image, kScenes[6].still, nullptr},
+    {&screenshot08Image, kScenes[7].still, nullptr},
+    {&screenshot09Image, kScenes[8].still, nullptr},
+    {&screenshot10Image, kScenes[9].still, nullptr},
+    {&maskImage, content::kFramePicture.face, content::kFramePicture.mask},
+    {&mask2Image, content::kSparePicture.face, content::kSparePicture.mask},
 };
 
 const TextureFile textureFiles[kTextureCount] = {
-    {&particlesTexture, "./data/textures/particles.jpg", TextureLoader::JPG},
-    {&noiseTexture, "./data/textures/noise.jpg", TextureLoader::JPG},
-    {&envmapTexture, "./data/textures/envmap0.jpg", TextureLoader::EnvMapJPG},
-    {&waterTexture, "./data/textures/water.jpg", TextureLoader::ByExtension},
-    {&maskTexture, "./data/screenshot/mask.jpg", TextureLoader::ByExtension},
+    {&particlesTexture, kTextures[0], TextureLoader::JPG},
+    {&noiseTexture, kTextures[1], TextureLoader::JPG},
+    {&envmapTexture, kTextures[2], TextureLoader::EnvMapJPG},
+    {&waterTexture, kTextures[3], TextureLoader::ByExtension},
+    {&maskTexture, kTextures[4], TextureLoader::ByExtension},
 };
 
+// skyboxDusk2 is a second box over the dusk faces.
 const SkyboxFile skyboxFiles[kSkyboxCount] = {
-    {&skyboxMountains, "./data/scenes/scene01/skybox/LMmnts_2", 80, 20, 80},
-    {&skyboxDusk, "./data/scenes/scene03/skybox/inletdusk", 80, 20, 80},
-    {&skyboxArcn, "./data/scenes/scene06/skybox/arcn", 80, 60, 80},
-    {&skyboxDusk2, "./data/scenes/scene03/skybox/inletdusk", 80, 20, 80},
+    {&skyboxMountains, kSkies[0].base, kSkies[0].width, kSkies[0].height, kSkies[0].depth},
+    {&skyboxDusk, kSkies[1].base, kSkies[1].width, kSkies[1].height, kSkies[1].depth},
+    {&skyboxArcn, kSkies[2].base, kSkies[2].width, kSkies[2].height, kSkies[2].depth},
+    {&skyboxDusk2, kSkies[1].base, kSkies[1].width, kSkies[1].height, kSkies[1].depth},
 };
 
 const CameraPathFile cameraPathFiles[kCameraPathCount] = {
-    {&cameraPath01, "./data/scenes/scene01/scene01.vkc"},
-    {&cameraPath02, "./data/scenes/scene02/scene02.vkc"},
-    {&cameraPath03, "./data/scenes/scene03/scene03.vkc"},
-    {&cameraPath04, "./data/scenes/scene04/scene04.vkc"},
-    {&cameraPath05, "./data/scenes/scene05/scene05.vkc"},
-    {&cameraPath06, "./data/scenes/scene06/scene06.vkc"},
-    {&cameraPath07, "./data/scenes/scene07/scene07.vkc"},
-    {&cameraPath08, "./data/scenes/scene08/scene08.vkc"},
-    {&cameraPath09, "./data/scenes/scene09/scene09.vkc"},
-    {&cameraPath10, "./data/scenes/scene10/scene10.vkc"},
+    {&cameraPath01, kScenes[0].cameraPath}, {&cameraPath02, kScenes[1].cameraPath},
+    {&cameraPath03, kScenes[2].cameraPath}, {&cameraPath04, kScenes[3].cameraPath},
+    {&cameraPath05, kScenes[4].cameraPath}, {&cameraPath06, kScenes[5].cameraPath},
+    {&cameraPath07, kScenes[6].cameraPath}, {&cameraPath08, kScenes[7].cameraPath},
+    {&cameraPath09, kScenes[8].cameraPath}, {&cameraPath10, kScenes[9].cameraPath},
 };
 
-const char* const kMusicFile = "./data/music/tune2.ogg";
+const char* const kMusicFile = content::kMusicFile;

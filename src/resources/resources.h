@@ -3,11 +3,13 @@
 // loader (loader.h) fills them in its stages and nothing else writes them. Scenes and
 // screen effects read them during the show.
 //
-// The file tables below are the one place that names the data files the loader reads;
-// the content builder uses them too, so what it makes is what the loader expects.
+// The file tables below pair each object with its file; the files themselves come from
+// the data manifest (content/data_manifest.h), which the content builder uses as well,
+// so what it makes is what the loader expects.
 #pragma once
 
 #include "animation/camera_path.h"
+#include "content/data_manifest.h"
 #include "graphics/masked_image.h"
 #include "graphics/model3ds.h"
 #include "graphics/skybox.h"
@@ -97,11 +99,11 @@ struct CameraPathFile {
     const char* file;
 };
 
-constexpr int kModelCount = 10;
-constexpr int kImageCount = 13;
-constexpr int kTextureCount = 5;
+constexpr int kModelCount = content::kModelCount;
+constexpr int kImageCount = 3 + content::kStillCount;  // title, stills, frame, spare frame
+constexpr int kTextureCount = content::kTextureCount;
 constexpr int kSkyboxCount = 4;
-constexpr int kCameraPathCount = 10;
+constexpr int kCameraPathCount = content::kCameraPathCount;
 
 extern const ModelFile modelFiles[kModelCount];
 extern const ImageFile imageFiles[kImageCount];

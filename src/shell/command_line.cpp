@@ -189,7 +189,7 @@ const char* UsageText() {
            "  --capture PATH       render offline to PATH: a directory gets PNG frames and\n"
            "                       music.wav, a .mp4 or .mkv file a video with the music\n"
            "                       (needs ffmpeg); 60 fps unless --fixed-fps says otherwise\n"
-           "  --make-stills DIR    for the content builder: render the ten scene stills\n"
+           "  --make-stills DIR    for the content builder: render the scene stills\n"
            "  --from SECONDS       start showing there: the frames before it are played\n"
            "                       with drawing off, so everything is as in a full run\n"
            "  --to SECONDS         end before the first frame at or after SECONDS\n"

@@ -2,6 +2,8 @@
 // the figure with the terminal font, added over the picture.
 #include "timeline/fps_counter.h"
 
+#include "content/data_manifest.h"
+
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -11,7 +13,7 @@ FpsCounterState fpsCounter;
 
 namespace {
 
-const char* const kFpsFontFile = "./data/font/terminal.glf";
+const char* const kFpsFontFile = content::kTerminalFontFile;
 constexpr float kGreenAbove = 25.0f;
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "content/data_manifest.h"
 #include "core/app_state.h"
 #include "core/log.h"
 #include "scenes/screen_effects.h"
@@ -20,8 +21,8 @@ SequencerState sequencer;
 
 namespace {
 
-const char* const kScriptFile = "./data/script/sequencer.ini";
-const char* const kArialFontFile = "./data/font/arial.glf";
+const char* const kScriptFile = content::kScriptFile;
+const char* const kArialFontFile = content::kArialFontFile;
 
 constexpr int32_t kTypeEnd = 0;
 constexpr int32_t kTypeFirstScene = 1;

@@ -11,7 +11,10 @@
 #include "loading/archive.h"
 #include "loading/loader.h"
 #include "music/music.h"
+#include "core/app_state.h"
+#include "core/log.h"
 #include "resources/resources.h"
+#include "support/data_files.h"
 #include "support/test_support.h"
 #include "timeline/music.h"
 
@@ -36,30 +39,14 @@ struct FatalCalled : std::runtime_error {
 std::vector<int> shownProgress;
 void RecordProgress(int percent) { shownProgress.push_back(percent); }
 
-// "./data/x" under root.
-std::string Under(const std::string& root, const char* path) {
-    std::string relative = path;
-    if (relative.rfind("./", 0) == 0) relative.erase(0, 2);
-    return root + "/" + relative;
-}
-
 void WritePicture(const std::string& path) {
     const uint8_t rgb[4 * 4 * 3] = {200, 100, 50};
-    MakeDirs(fs::path(path).parent_path().string());
     ASSERT_TRUE(formats::WriteJPEG(path, 4, 4, rgb, 90)) << path;
 }
 
 void WriteModel(const std::string& path) {
-    formats::TdsModel model;
-    model.materials.push_back({"stone", 128, 128, 128, ""});
-    formats::TdsObject& triangle = model.objects.emplace_back();
-    triangle.name = "triangle";
-    triangle.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    triangle.faces = {{0, 1, 2}};
-    triangle.groups.push_back({"stone", {0}});
-    MakeDirs(fs::path(path).parent_path().string());
     std::string error;
-    ASSERT_TRUE(formats::WriteTds(path, model, &error)) << path << ": " << error;
+    ASSERT_TRUE(formats::WriteTds(path, OneTriangleModel(), &error)) << path << ": " << error;
 }
 
 // Everything the six stages read, under root (whose "data" is the tree's ./data).
@@ -73,22 +60,14 @@ void WriteDataTree(const std::string& root) {
     for (const ModelFile& file : modelFiles) WriteModel(Under(root, file.path));
     const uint8_t face[2 * 2 * 3] = {10, 20, 30};
     for (const SkyboxFile& file : skyboxFiles)
-        for (const char* suffix : {"bk", "ft", "dn", "up", "lf", "rt"}) {
-            std::string path = Under(root, file.base) + suffix + ".bmp";
-            MakeDirs(fs::path(path).parent_path().string());
-            ASSERT_TRUE(formats::WriteBMP(path, 2, 2, face));
-        }
+        for (const std::string& path : content::SkyFaceFiles(file.base))
+            ASSERT_TRUE(formats::WriteBMP(Under(root, path), 2, 2, face));
     Keyframe keys[2];
     keys[1].time = 1000;
     keys[1].position.z = 3.0f;
-    for (const CameraPathFile& file : cameraPathFiles) {
-        std::string path = Under(root, file.file);
-        MakeDirs(fs::path(path).parent_path().string());
-        ASSERT_TRUE(formats::WriteVKC(path, keys, 2));
-    }
-    std::string music = Under(root, kMusicFile);
-    MakeDirs(fs::path(music).parent_path().string());
-    ASSERT_TRUE(music::WriteOggVorbis(music, std::vector<float>(2 * 4410, 0.0f), 44100, 2));
+    for (const CameraPathFile& file : cameraPathFiles)
+        ASSERT_TRUE(formats::WriteVKC(Under(root, file.file), keys, 2));
+    ASSERT_TRUE(music::WriteOggVorbis(Under(root, kMusicFile), std::vector<float>(2 * 4410, 0.0f), 44100, 2));
 }
 
 // The files of the tables in loading order, as the loaders name them in the log.
@@ -101,8 +80,7 @@ std::vector<std::string> FilesInLoadingOrder() {
     for (const TextureFile& file : textureFiles) files.push_back(file.path);
     for (const ModelFile& file : modelFiles) files.push_back(file.path);
     for (const SkyboxFile& file : skyboxFiles)
-        for (const char* suffix : {"bk", "ft", "dn", "up", "lf", "rt"})
-            files.push_back(std::string(file.base) + suffix + ".bmp");
+        for (const std::string& face : content::SkyFaceFiles(file.base)) files.push_back(face);
     return files;
 }
 

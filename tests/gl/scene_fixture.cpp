@@ -12,6 +12,7 @@
 #include "resources/resources.h"
 #include "scenes/screen_effects.h"
 #include "support/block_font.h"
+#include "support/data_files.h"
 
 #include <GL/gl.h>
 
@@ -40,8 +41,6 @@ struct FatalCalled : std::runtime_error {
 };
 [[noreturn]] void ThrowFatal(const char* message) { throw FatalCalled(message); }
 
-void Parent(const std::string& path) { MakeDirs(fs::path(path).parent_path().string()); }
-
 // A 32 x 32 JPEG: `left` on the left half, `right` on the right half.
 void WritePicture(const std::string& path, Rgb left, Rgb right) {
     constexpr int kSide = 32;
@@ -51,8 +50,7 @@ void WritePicture(const std::string& path, Rgb left, Rgb right) {
             const Rgb& c = x < kSide / 2 ? left : right;
             rgb.insert(rgb.end(), {c.r, c.g, c.b});
         }
-    Parent(path);
-    ASSERT_TRUE(formats::WriteJPEG(path, kSide, kSide, rgb.data(), 95)) << path;
+    ASSERT_TRUE(formats::WriteJPEG(Under(".", path), kSide, kSide, rgb.data(), 95)) << path;
 }
 
 // A cube of half side `half` centred on the origin, in one solid material colour.
@@ -69,9 +67,8 @@ void WriteCube(const std::string& path, float half, Rgb colour) {
     cube.faces = {{4, 5, 6}, {4, 6, 7}, {1, 0, 3}, {1, 3, 2}, {0, 4, 7}, {0, 7, 3},
                   {5, 1, 2}, {5, 2, 6}, {7, 6, 2}, {7, 2, 3}, {0, 1, 5}, {0, 5, 4}};
     cube.groups.push_back({"paint", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}});
-    Parent(path);
     std::string error;
-    ASSERT_TRUE(formats::WriteTds(path, model, &error)) << path << ": " << error;
+    ASSERT_TRUE(formats::WriteTds(Under(".", path), model, &error)) << path << ": " << error;
 }
 
 // A camera resting at (x, y, z), looking down -z, for the whole of every scene.
@@ -79,8 +76,7 @@ void WriteRestingPath(const std::string& path, float x, float y, float z) {
     Keyframe keys[2];
     keys[0].Set(0, x, y, z, 0, 0, 0);
     keys[1].Set(1.0e6f, x, y, z, 0, 0, 0);
-    Parent(path);
-    ASSERT_TRUE(formats::WriteVKC(path, keys, 2)) << path;
+    ASSERT_TRUE(formats::WriteVKC(Under(".", path), keys, 2)) << path;
 }
 
 struct CubeSpec {
@@ -134,11 +130,8 @@ void WriteWorld() {
 
     const uint8_t black[4 * 4 * 3] = {};
     for (const SkyboxFile& file : skyboxFiles)
-        for (const char* side : {"bk", "ft", "dn", "up", "lf", "rt"}) {
-            std::string path = std::string(file.base) + side + ".bmp";
-            Parent(path);
-            ASSERT_TRUE(formats::WriteBMP(path, 4, 4, black)) << path;
-        }
+        for (const std::string& path : content::SkyFaceFiles(file.base))
+            ASSERT_TRUE(formats::WriteBMP(Under(".", path), 4, 4, black)) << path;
 
     const std::map<const CameraPath*, Vector3> cameras = {
         {&cameraPath01, {0, 0, 10}}, {&cameraPath02, {0, -3, 10}}, {&cameraPath03, {0, 0, 10}},

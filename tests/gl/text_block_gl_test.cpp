@@ -6,6 +6,7 @@
 #include "formats/bf_writer.h"
 #include "graphics/bitmap_font.h"
 #include "support/block_font.h"
+#include "support/data_files.h"
 #include "support/test_support.h"
 
 #include <GL/gl.h>
@@ -26,15 +27,7 @@ Px Project(float x, float y, float z) {
     return {int(400 + 300 * x / -z), int(300 + 300 * y / -z)};
 }
 
-BFLFont* LoadBlockFont() {
-    FILE* file = std::tmpfile();
-    std::string bytes = BlockFontBytes();
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::rewind(file);
-    BFLFont* font = BFL_LoadFont(file);
-    std::fclose(file);
-    return font;
-}
+BFLFont* LoadBlockFont() { return BFL_LoadFont(BytesFile(BlockFontBytes()).get()); }
 
 class TextGL : public GLTest {
 protected:

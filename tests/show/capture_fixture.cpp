@@ -9,6 +9,7 @@
 #include "music/music.h"
 #include "resources/resources.h"
 #include "support/block_font.h"
+#include "support/data_files.h"
 #include "support/test_support.h"
 
 #include <png.h>
@@ -27,12 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Under(const std::string& root, const char* path) {
-    std::string relative = path;
-    if (relative.rfind("./", 0) == 0) relative.erase(0, 2);
-    return root + "/" + relative;
-}
-
 // A 16 x 16 picture in two colours (left and right half) that depend on the name, so
 // every picture and sky face looks different.
 std::vector<uint8_t> NamedPicture(const std::string& name) {
@@ -46,7 +41,6 @@ std::vector<uint8_t> NamedPicture(const std::string& name) {
 }
 
 void WritePicture(const std::string& path) {
-    MakeDirs(fs::path(path).parent_path().string());
     std::vector<uint8_t> rgb = NamedPicture(path);
     ASSERT_TRUE(formats::WriteJPEG(path, 16, 16, rgb.data(), 90)) << path;
 }
@@ -60,7 +54,6 @@ void WriteModel(const std::string& path) {
     square.vertices = {{-2, -2, 0}, {2, -2, 0.5f}, {2, 2, 0}, {-2, 2, -0.5f}};
     square.faces = {{0, 1, 2}, {0, 2, 3}};
     square.groups.push_back({"stone", {0, 1}});
-    MakeDirs(fs::path(path).parent_path().string());
     std::string error;
     ASSERT_TRUE(formats::WriteTds(path, model, &error)) << path << ": " << error;
 }
@@ -73,7 +66,6 @@ void WriteMusic(const std::string& path, double seconds, double toneAt) {
             float v = 0.5f * static_cast<float>(std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / rate));
             samples[2 * i] = samples[2 * i + 1] = v;
         }
-    MakeDirs(fs::path(path).parent_path().string());
     ASSERT_TRUE(music::WriteOggVorbis(path, samples, rate, 2));
 }
 
@@ -90,9 +82,8 @@ void WriteShowData(const std::string& root, const std::string& script, double mu
     for (const TextureFile& file : textureFiles) WritePicture(Under(root, file.path));
     for (const ModelFile& file : modelFiles) WriteModel(Under(root, file.path));
     for (const SkyboxFile& file : skyboxFiles)
-        for (const char* suffix : {"bk", "ft", "dn", "up", "lf", "rt"}) {
-            std::string path = Under(root, file.base) + suffix + ".bmp";
-            MakeDirs(fs::path(path).parent_path().string());
+        for (const std::string& faceFile : content::SkyFaceFiles(file.base)) {
+            std::string path = Under(root, faceFile);
             std::vector<uint8_t> face = NamedPicture(path);
             ASSERT_TRUE(formats::WriteBMP(path, 16, 16, face.data()));
         }
@@ -101,11 +92,8 @@ void WriteShowData(const std::string& root, const std::string& script, double mu
     keys[0].Set(0, 0, 0.5f, 6, 0, 0, 0);
     keys[1].Set(15000, 3, 1, 2, 0, 40, 0);
     keys[2].Set(30000, -3, 0, 4, 10, -40, 0);
-    for (const CameraPathFile& file : cameraPathFiles) {
-        std::string path = Under(root, file.file);
-        MakeDirs(fs::path(path).parent_path().string());
-        ASSERT_TRUE(formats::WriteVKC(path, keys, 3));
-    }
+    for (const CameraPathFile& file : cameraPathFiles)
+        ASSERT_TRUE(formats::WriteVKC(Under(root, file.file), keys, 3));
     WriteMusic(Under(root, kMusicFile), musicSeconds, toneAtSeconds);
 }
 

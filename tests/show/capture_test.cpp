@@ -4,6 +4,7 @@
 #include "show/capture_fixture.h"
 
 #include "capture/capture_readback.h"
+#include "content/data_manifest.h"
 #include "core/app_state.h"
 #include "core/frame_clock.h"
 #include "graphics/jpeg_decoder.h"
@@ -243,10 +244,9 @@ TEST(CaptureRun, StillsScriptRendersTheTenScenesHeadless) {
     std::string command = std::string(DRIFTMARK_SOURCE_DIR) + "/scripts/make-stills.sh tree/data " +
                           DRIFTMARK_BINARY + " >run.out 2>run.err";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile("run.err");
-    for (int still = 1; still <= 10; ++still) {
-        char name[64];
-        std::snprintf(name, sizeof name, "tree/data/screenshot/scene%02d.jpg", still);
-        JpegImage image = DecodeJPEG(name);
+    for (const content::Scene& scene : content::kScenes) {
+        const std::string name = "tree/data/" + content::TreePath(scene.still);
+        JpegImage image = DecodeJPEG(name.c_str());
         EXPECT_EQ(image.width, 800) << name;
         EXPECT_EQ(image.height, 600) << name;
     }

@@ -82,22 +82,20 @@ TEST(SoundServer, LoadedShowIsHeardWithoutGapsOnASteadyClock) {
     for (const ClockSample& c : Thinned(ReadClockTrace("trace.txt"), 5))
         if (c.ms >= 2000 && c.ms <= 34500) trace.push_back(c);
     auto heardMs = [&](double seconds) {
-        double frame = (seconds - recording.FrameSeconds(0)) * kRate;
-        return HeardTrackFrame(match, frame) * 1000.0 / kRate;
+        return HeardTrackFrame(match, recording.FrameAt(seconds)) * 1000.0 / kRate;
     };
     ClockComparison clock = CompareClock(trace, heardMs);
     ASSERT_GE(clock.samples, 100) << clock.untimed << " readings untimed";
     EXPECT_LE(clock.jitterMs, 2.0) << "over " << clock.samples << " readings";
-    // The aim is ±5 ms; over a 35 s run the clock still drifts from what is heard by up
-    // to ~200 ppm (3.6–5.5 ms seen on a quiet machine), so the test holds the line at
-    // what is reached today and the drift stays an open fault.
-    EXPECT_LE(clock.offsetSpreadMs, 10.0) << "offset " << clock.offsetMs << " ms";
+    // The sink plays at its own sample clock, a little off the nominal rate: the clock
+    // follows it, so the distance stays put.
+    EXPECT_LE(clock.offsetSpreadMs, 5.0) << "offset " << clock.offsetMs << " ms";
     RecordProperty("jitter_ms", std::to_string(clock.jitterMs));
     RecordProperty("offset_spread_ms", std::to_string(clock.offsetSpreadMs));
-    std::printf("heard %d windows, %zu faults; clock: %d readings (%d untimed), jitter %.2f ms, "
-                "offset %.1f ms spread %.2f ms\n",
-                match.windows, match.faults.size(), clock.samples, clock.untimed, clock.jitterMs,
-                clock.offsetMs, clock.offsetSpreadMs);
+    std::printf("heard %d windows, %zu faults; sink %+.0f ppm off its rate; clock: %d readings "
+                "(%d untimed), %+.0f ppm, jitter %.2f ms, offset %.1f ms spread %.2f ms\n",
+                match.windows, match.faults.size(), recording.SampleClockError() * 1e6, clock.samples,
+                clock.untimed, (clock.slope - 1) * 1e6, clock.jitterMs, clock.offsetMs, clock.offsetSpreadMs);
 }
 
 TEST(SoundServer, ServerKilledMidShowTheShowPlaysToItsEndRow) {

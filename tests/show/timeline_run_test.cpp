@@ -13,25 +13,19 @@
 #include "formats/vkc_writer.h"
 #include "music/music.h"
 #include "resources/resources.h"
+#include "support/data_files.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Relative(const char* path) {
-    std::string relative = path;
-    if (relative.rfind("./", 0) == 0) relative.erase(0, 2);
-    MakeDirs(fs::path(relative).parent_path().string());
-    return relative;
-}
-
 // Every file the six loading stages read, in the current directory, with the script.
 void WriteDataTree(const std::string& script) {
     WriteFile("data/script/sequencer.ini", script);
     const uint8_t rgb[4 * 4 * 3] = {200, 100, 50};
     auto picture = [&](const char* path) {
-        ASSERT_TRUE(formats::WriteJPEG(Relative(path), 4, 4, rgb, 90)) << path;
+        ASSERT_TRUE(formats::WriteJPEG(Under(".", path), 4, 4, rgb, 90)) << path;
     };
     for (const ImageFile& file : imageFiles) {
         picture(file.face);
@@ -39,26 +33,19 @@ void WriteDataTree(const std::string& script) {
     }
     for (const TextureFile& file : textureFiles) picture(file.path);
 
-    formats::TdsModel model;
-    model.materials.push_back({"stone", 128, 128, 128, ""});
-    formats::TdsObject& triangle = model.objects.emplace_back();
-    triangle.name = "triangle";
-    triangle.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    triangle.faces = {{0, 1, 2}};
-    triangle.groups.push_back({"stone", {0}});
-    for (const ModelFile& file : modelFiles) ASSERT_TRUE(formats::WriteTds(Relative(file.path), model));
+    for (const ModelFile& file : modelFiles) ASSERT_TRUE(formats::WriteTds(Under(".", file.path), OneTriangleModel()));
 
     const uint8_t face[2 * 2 * 3] = {10, 20, 30};
     for (const SkyboxFile& file : skyboxFiles)
-        for (const char* side : {"bk", "ft", "dn", "up", "lf", "rt"})
-            ASSERT_TRUE(formats::WriteBMP(Relative(file.base) + side + ".bmp", 2, 2, face));
+        for (const std::string& path : content::SkyFaceFiles(file.base))
+            ASSERT_TRUE(formats::WriteBMP(Under(".", path), 2, 2, face));
 
     Keyframe keys[2];
     keys[1].time = 1000;
     for (const CameraPathFile& file : cameraPathFiles)
-        ASSERT_TRUE(formats::WriteVKC(Relative(file.file), keys, 2));
+        ASSERT_TRUE(formats::WriteVKC(Under(".", file.file), keys, 2));
 
-    ASSERT_TRUE(music::WriteOggVorbis(Relative(kMusicFile),
+    ASSERT_TRUE(music::WriteOggVorbis(Under(".", kMusicFile),
                                       std::vector<float>(2 * 44100, 0.0f), 44100, 2));
     const std::string fonts = "/usr/share/fonts/truetype/dejavu/";
     ASSERT_TRUE(MakeGlfFont(fonts + "DejaVuSansMono.ttf", "data/font/terminal.glf"));

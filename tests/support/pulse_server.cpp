@@ -201,9 +201,7 @@ void MonitorRecording::Read() {
         samples_.resize(before + whole / 2);
         std::memcpy(samples_.data() + before, pending.data(), whole);
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(whole));
-        // The last frame of this block had arrived by `now`: frame 0 by now − frames/rate.
-        double start = now - static_cast<double>(frames()) / PulseServer::kRate;
-        firstArrival_ = std::min(firstArrival_, start);
+        arrivals_.push_back({now, frames()});
         received_ = frames();
     }
 }
@@ -222,10 +220,55 @@ void MonitorRecording::Stop() {
     waitpid(pid_, nullptr, 0);
     close(fd_);
     pid_ = -1;
+    FitTimeline();
 }
 
+// The last frame of a block had arrived by its time stamp, so frame 0 by that time less
+// the frames before it at the nominal rate; the earliest of these per second, with a
+// line through them, once more without the seconds well above the first line (parec's
+// thread held up for a whole second), and then moved down onto the earliest.
+void MonitorRecording::FitTimeline() {
+    if (arrivals_.empty()) return;
+    auto startOf = [](const Arrival& a) {
+        return a.seconds - static_cast<double>(a.frames) / PulseServer::kRate;
+    };
+    std::vector<std::pair<double, double>> earliest;  // {seconds, start}, one per second
+    for (const Arrival& a : arrivals_) {
+        if (earliest.empty() || a.seconds >= earliest.back().first + 1.0)
+            earliest.emplace_back(a.seconds, startOf(a));
+        else
+            earliest.back().second = std::min(earliest.back().second, startOf(a));
+    }
+    startSeconds_ = earliest.front().first;
+    start_ = earliest.front().second;
+    slope_ = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (const auto& [t, y] : earliest) {
+            double x = t - startSeconds_;
+            if (pass == 1 && y > start_ + slope_ * x + 0.001) continue;
+            n += 1;
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            sxy += x * y;
+        }
+        double d = n * sxx - sx * sx;
+        double slope = n >= 3 && d > 0 ? (n * sxy - sx * sy) / d : 0;
+        start_ = (sy - slope * sx) / n;
+        slope_ = slope;
+    }
+    for (const Arrival& a : arrivals_)
+        start_ = std::min(start_, startOf(a) - slope_ * (a.seconds - startSeconds_));
+}
+
+// Solves t = start_ + slope_ · (t − startSeconds_) + frame / rate for t.
 double MonitorRecording::FrameSeconds(double frame) const {
-    return firstArrival_ + frame / PulseServer::kRate;
+    return (start_ - slope_ * startSeconds_ + frame / PulseServer::kRate) / (1 - slope_);
+}
+
+double MonitorRecording::FrameAt(double seconds) const {
+    return (seconds - start_ - slope_ * (seconds - startSeconds_)) * PulseServer::kRate;
 }
 
 CpuLoad::CpuLoad(unsigned threads) {

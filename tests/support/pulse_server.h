@@ -47,8 +47,12 @@ private:
 };
 
 // Records the null sink's monitor (s16 stereo at the server's rate) from construction to
-// Stop. Each block parec hands over is stamped with the steady clock; the earliest
-// arrival over the run gives when each recorded frame was heard.
+// Stop. Each block parec hands over is stamped with the steady clock. A block never
+// arrives before its frames were played, so the earliest arrivals of each second lie on
+// one line: when each recorded frame was heard. The line's slope is the sink's own
+// sample clock against the steady clock, which is not the nominal rate (the null sink
+// runs some hundred parts per million fast); taking the nominal rate instead would show
+// that as a drift of whatever is compared with the recording.
 class MonitorRecording {
 public:
     explicit MonitorRecording(const PulseServer& server);
@@ -65,18 +69,33 @@ public:
     const std::vector<int16_t>& samples() const { return samples_; }
     int64_t frames() const { return static_cast<int64_t>(samples_.size()) / PulseServer::kChannels; }
 
-    // Steady-clock seconds at which recorded frame `frame` reached the monitor.
+    // Steady-clock seconds at which recorded frame `frame` reached the monitor, and
+    // the recorded frame reaching it at `seconds` (call after Stop).
     double FrameSeconds(double frame) const;
+    double FrameAt(double seconds) const;
+    // How much faster than the nominal rate the sink played, against the steady clock
+    // (0.0002: 200 parts per million fast).
+    double SampleClockError() const { return -slope_; }
 
 private:
+    struct Arrival {
+        double seconds;  // steady clock when a block had arrived
+        int64_t frames;  // frames recorded up to its end
+    };
     void Read();
+    void FitTimeline();
 
     pid_t pid_ = -1;
     int fd_ = -1;
     std::thread reader_;
     std::vector<int16_t> samples_;
     std::atomic<int64_t> received_{0};  // frames so far, readable while recording
-    double firstArrival_ = 1e300;  // min over blocks of (arrival − frames before it / rate)
+    std::vector<Arrival> arrivals_;
+    // When frame 0 arrived, by the nominal rate, as a line over the arrival time t:
+    // start_ + slope_ · (t − startSeconds_).
+    double startSeconds_ = 0;
+    double start_ = 0;
+    double slope_ = 0;
 };
 
 // Spins `threads` threads (default: one per core) until destroyed.

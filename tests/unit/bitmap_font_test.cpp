@@ -4,6 +4,7 @@
 
 #include "formats/bf_writer.h"
 #include "support/block_font.h"
+#include "support/data_files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,9 @@ struct FreeFont {
 };
 using Font = std::unique_ptr<BFLFont, FreeFont>;
 
-// Loads bytes through a real FILE stream (tmpfile: fmemopen refuses empty buffers).
+// Loads bytes through a real FILE stream.
 Font LoadBytes(const std::string& bytes) {
-    FILE* file = std::tmpfile();
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::rewind(file);
-    Font font(BFL_LoadFont(file));
-    std::fclose(file);
-    return font;
+    return Font(BFL_LoadFont(BytesFile(bytes).get()));
 }
 
 void PutU16(std::string& bytes, size_t offset, unsigned value) {
@@ -96,13 +92,8 @@ TEST(BitmapFont, EveryTruncationIsRefused) {
 
 TEST(BitmapFont, ReadsFromTheCurrentPositionOfTheStream) {
     // The caller may hand over a stream that is not at its start.
-    FILE* file = std::tmpfile();
-    std::string bytes = "junk" + BlockFontBytes();
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fseek(file, 4, SEEK_SET);
-    Font font(BFL_LoadFont(file));
+    Font font(BFL_LoadFont(BytesFile("junk" + BlockFontBytes(), 4).get()));
     EXPECT_NE(font, nullptr) << BFL_GetError();
-    std::fclose(file);
 }
 
 // The show's font: a 41-character line at scale 0.1 from x = -25 at depth 20 ends

@@ -1,17 +1,23 @@
 // The content builder's archive: built twice it is byte-identical, and unpacked with
-// the program's own extraction it holds every file the loader's tables name (and every
-// texture the models name).
+// the program's own extraction it holds every file of the data manifest, every texture
+// the models name, and nothing else. The loader's tables and the builder's catalogue
+// both take their files from the manifest.
+#include "content/data_manifest.h"
 #include "graphics/model3ds.h"
 #include "graphics/model3ds_parse.h"
 #include "loading/archive.h"
+#include "models/catalog.h"
 #include "pack/build.h"
+#include "paths/paths.h"
 #include "resources/resources.h"
 #include "skies/sky.h"
 #include "support/test_support.h"
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,32 +56,78 @@ protected:
 };
 bool ContentArchive::built_ = false;
 
-// Every path the loading stages and the sequencer read, as the program spells them.
-std::vector<std::string> NamedFiles() {
-    std::vector<std::string> files = {"./data/script/sequencer.ini", "./data/font/terminal.glf",
-                                      "./data/font/arial.glf", "./data/font/expoo.bf", kMusicFile};
-    for (const ModelFile& m : modelFiles) files.push_back(m.path);
+// Every path the loader's tables name, as the program spells them.
+std::set<std::string> RegistryFiles() {
+    std::set<std::string> files = {kMusicFile};
+    for (const ModelFile& m : modelFiles) files.insert(m.path);
     for (const ImageFile& i : imageFiles) {
-        files.push_back(i.face);
-        if (i.mask) files.push_back(i.mask);
+        files.insert(i.face);
+        if (i.mask) files.insert(i.mask);
     }
-    for (const TextureFile& t : textureFiles) files.push_back(t.path);
+    for (const TextureFile& t : textureFiles) files.insert(t.path);
     for (const SkyboxFile& s : skyboxFiles)
-        for (const char* suffix : skies::kFaceSuffixes) files.push_back(std::string(s.base) + suffix + ".bmp");
-    for (const CameraPathFile& c : cameraPathFiles) files.push_back(c.file);
+        for (const std::string& face : content::SkyFaceFiles(s.base)) files.insert(face);
+    for (const CameraPathFile& c : cameraPathFiles) files.insert(c.file);
+    return files;
+}
+
+// The regular files below ./data, as the program spells them.
+std::set<std::string> TreeFiles() {
+    std::set<std::string> files;
+    for (const auto& item : fs::recursive_directory_iterator("data"))
+        if (item.is_regular_file()) files.insert("./" + item.path().generic_string());
     return files;
 }
 
 }  // namespace
 
-TEST_F(ContentArchive, UnpacksEveryFileTheLoaderNamesAndEveryModelTexture) {
+TEST(ContentManifest, LoaderTablesAndBuilderCatalogueNameTheSameFiles) {
+    // Every table entry is filled: a manifest entry without its object would be a null.
+    for (const ModelFile& m : modelFiles) ASSERT_TRUE(m.model && m.path) << "a model entry is empty";
+    for (const ImageFile& i : imageFiles) ASSERT_TRUE(i.image && i.face) << "a picture entry is empty";
+    for (const TextureFile& t : textureFiles) ASSERT_TRUE(t.texture && t.path) << "a texture entry is empty";
+    for (const SkyboxFile& s : skyboxFiles) ASSERT_TRUE(s.skybox && s.base) << "a sky box entry is empty";
+    for (const CameraPathFile& c : cameraPathFiles) ASSERT_TRUE(c.path && c.file) << "a camera path entry is empty";
+
+    // Models and camera paths: the same files in the same (loading) order.
+    ASSERT_EQ(models::ModelCatalog().size(), size_t(kModelCount));
+    for (int i = 0; i < kModelCount; ++i)
+        EXPECT_EQ(modelFiles[i].path, "./data/" + models::ModelCatalog()[i].path);
+    ASSERT_EQ(paths::FlightPlans().size(), size_t(kCameraPathCount));
+    for (int i = 0; i < kCameraPathCount; ++i)
+        EXPECT_EQ(cameraPathFiles[i].file, "./data/" + paths::FlightPlans()[i].file);
+
+    // Sky boxes: every box the builder paints is loaded at the size it was painted for.
+    for (const content::Sky& sky : content::kSkies) {
+        const auto loaded = std::find_if(std::begin(skyboxFiles), std::end(skyboxFiles),
+                                         [&](const SkyboxFile& s) { return std::string(s.base) == sky.base; });
+        ASSERT_NE(loaded, std::end(skyboxFiles)) << sky.base;
+        EXPECT_EQ(loaded->width, sky.width);
+        EXPECT_EQ(loaded->height, sky.height);
+        EXPECT_EQ(loaded->depth, sky.depth);
+    }
+
+    // The manifest lists exactly the files the tables name, plus the script and the
+    // fonts, which their readers open.
+    const std::vector<std::string> listed = content::DataFiles();
+    const std::set<std::string> manifest(listed.begin(), listed.end());
+    EXPECT_EQ(manifest.size(), listed.size()) << "each file listed once";
+    std::set<std::string> expected = RegistryFiles();
+    expected.insert({content::kScriptFile, content::kTerminalFontFile, content::kArialFontFile,
+                     content::kTextFontFile});
+    EXPECT_EQ(manifest, expected);
+}
+
+TEST_F(ContentArchive, UnpacksEveryManifestFileAndModelTextureAndNothingElse) {
     ASSERT_TRUE(built_);
     ScopedWorkDir work;
     fs::copy_file(BuildDir("a") + "/driftmark.dat", "driftmark.dat");
     ExtractArchive();
-    for (const std::string& file : NamedFiles()) {
+    std::set<std::string> unexplained = TreeFiles();
+    for (const std::string& file : content::DataFiles()) {
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
         EXPECT_GT(fs::exists(file) ? fs::file_size(file) : 0, 0u) << file;
+        unexplained.erase(file);
     }
     // The models' texture maps lie beside them, named in lower case (the loader folds case).
     for (const ModelFile& m : modelFiles) {
@@ -86,10 +138,12 @@ TEST_F(ContentArchive, UnpacksEveryFileTheLoaderNamesAndEveryModelTexture) {
         for (const ModelMaterial& material : model.materials) {
             if (material.mapName.empty()) continue;
             EXPECT_TRUE(fs::is_regular_file(ModelDirectory(m.path) + material.mapName)) << material.mapName;
+            unexplained.erase(ModelDirectory(m.path) + material.mapName);
             for (char c : material.mapName) EXPECT_FALSE(c >= 'A' && c <= 'Z') << material.mapName;
         }
     }
     EXPECT_EQ(Slurp("data/script/sequencer.ini"), pack::kSequencerScript);
+    for (const std::string& file : unexplained) ADD_FAILURE() << "not in the manifest: " << file;
 }
 
 TEST_F(ContentArchive, SecondBuildGivesTheSameBytes) {

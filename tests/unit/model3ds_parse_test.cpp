@@ -3,6 +3,7 @@
 #include "formats/tds_writer.h"
 #include "graphics/model3ds.h"
 #include "graphics/model3ds_parse.h"
+#include "support/data_files.h"
 
 #include <gtest/gtest.h>
 
@@ -50,18 +51,6 @@ std::string Floats(std::initializer_list<float> values) {
     return s;
 }
 
-// One object, one material: a triangle of the file's xy plane, face normal +z.
-TdsModel Triangle() {
-    TdsModel model;
-    model.materials.push_back({"paint", 10, 20, 30, ""});
-    TdsObject& object = model.objects.emplace_back();
-    object.name = "tri";
-    object.vertices = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};
-    object.faces = {{0, 1, 2}};
-    object.groups.push_back({"paint", {0}});
-    return model;
-}
-
 std::string U32(uint32_t v) {
     std::string s;
     AppendU32(s, v);
@@ -96,16 +85,17 @@ void ExpectVec3(const float* v, float x, float y, float z) {
 }  // namespace
 
 TEST(Model3DSParse, OneTriangleWithoutMapping) {
-    VKModel3DS model = Parsed(EncodeTds(Triangle()));
+    VKModel3DS model = Parsed(EncodeTds(OneTriangleModel()));
     ASSERT_EQ(model.numObjects, 1);
     ASSERT_EQ(model.numMaterials, 1);
-    EXPECT_STREQ(model.materials[0].name, "paint");
+    // One object, one material: a triangle of the file's xy plane, face normal +z.
+    EXPECT_STREQ(model.materials[0].name, "stone");
     EXPECT_FALSE(model.materials[0].hasTexture);
-    EXPECT_EQ(model.materials[0].color[0], 10);
+    EXPECT_EQ(model.materials[0].color[0], 128);
     EXPECT_EQ(model.materials[0].color[3], 255);
 
     const ModelObject& object = model.objects[0];
-    EXPECT_STREQ(object.name, "tri");
+    EXPECT_STREQ(object.name, "triangle");
     EXPECT_EQ(object.numVertices, 3);
     EXPECT_EQ(object.numIndices, 3);
     ASSERT_EQ(object.numGroups, 1);
@@ -114,16 +104,16 @@ TEST(Model3DSParse, OneTriangleWithoutMapping) {
     EXPECT_EQ(object.groups[0].materialIndex, 0);
 
     // Stored Y-up: (x, y, z) -> (x, z, -y); planar (u, v) is the stored (x, y).
-    ExpectVec3(&object.vertices[6], 0, 0, -2);
+    ExpectVec3(&object.vertices[6], 0, 0, -1);
     EXPECT_FALSE(object.hasMapping);
     EXPECT_EQ(object.numTexCoords, 3);
-    EXPECT_EQ(object.texCoords, (std::vector<float>{0, 0, 2, 0, 0, 0}));
+    EXPECT_EQ(object.texCoords, (std::vector<float>{0, 0, 1, 0, 0, 0}));
     // The file's +z face normal becomes +y, unit length, on all three vertices.
     for (int i = 0; i < 3; ++i) ExpectVec3(&object.normals[3 * i], 0, 1, 0);
 }
 
 TEST(Model3DSParse, AxesTurnZUpIntoYUp) {
-    TdsModel model = Triangle();
+    TdsModel model = OneTriangleModel();
     model.objects[0].vertices[1] = {1, 2, 3};
     EXPECT_FLOAT_EQ(FromYUp(1, 3, -2).y, 2);  // the writer's helper is the inverse
     ExpectVec3(&Parsed(EncodeTds(model)).objects[0].vertices[3], 1, 3, -2);
@@ -131,7 +121,7 @@ TEST(Model3DSParse, AxesTurnZUpIntoYUp) {
 
 // Two faces of unequal area share vertices 1 and 2; vertex 4 belongs to no face.
 TEST(Model3DSParse, NormalsAreAreaWeightedAndUnusedVerticesStayZero) {
-    TdsModel model = Triangle();
+    TdsModel model = OneTriangleModel();
     TdsObject& object = model.objects[0];
     // Face 0: (0,0,0) (2,0,0) (0,2,0), normal +z, area 2. Face 1 stands on the shared
     // edge from (2,0,0) to (0,2,0), rising to (0,0,1): area sqrt(12)/2.
@@ -190,7 +180,7 @@ TEST(Model3DSParse, FileMappingKeptAndFittedToTheVertexCount) {
         {{{1, 2}, {3, 4}, {5, 6}, {7, 8}}, {1, 2, 3, 4, 5, 6}},                   // cut
     };
     for (const Case& c : cases) {
-        TdsModel model = Triangle();
+        TdsModel model = OneTriangleModel();
         model.objects[0].texCoords = c.mapping;
         VKModel3DS loaded = Parsed(EncodeTds(model));
         const ModelObject& object = loaded.objects[0];
@@ -201,7 +191,7 @@ TEST(Model3DSParse, FileMappingKeptAndFittedToTheVertexCount) {
 }
 
 TEST(Model3DSParse, LongNamesAreCutAndWhatFollowsIsStillFound) {
-    TdsModel model = Triangle();
+    TdsModel model = OneTriangleModel();
     std::string longName(100, 'n');
     model.materials[0].name = longName;
     model.objects[0].name = longName;
@@ -215,7 +205,7 @@ TEST(Model3DSParse, LongNamesAreCutAndWhatFollowsIsStillFound) {
 }
 
 TEST(Model3DSParse, GroupWithUnknownMaterialPointsPastTheTable) {
-    TdsModel model = Triangle();
+    TdsModel model = OneTriangleModel();
     model.objects[0].groups.push_back({"missing", {0}});
     VKModel3DS loaded = Parsed(EncodeTds(model));
     const ModelObject& object = loaded.objects[0];
@@ -226,8 +216,8 @@ TEST(Model3DSParse, GroupWithUnknownMaterialPointsPastTheTable) {
 // Every editor block is read; counts always equal the arrays, and a group can name a
 // material of an earlier block.
 TEST(Model3DSParse, SecondEditorBlockIsAppended) {
-    std::string first = EncodeTds(Triangle());
-    TdsModel second = Triangle();
+    std::string first = EncodeTds(OneTriangleModel());
+    TdsModel second = OneTriangleModel();
     second.materials.clear();
     second.objects[0].name = "again";
     std::string secondEditor = EncodeTds(second).substr(6 + 10);  // drop 4D4D + 0002
@@ -242,14 +232,14 @@ TEST(Model3DSParse, SecondEditorBlockIsAppended) {
 
 TEST(Model3DSParse, TextureMapNamesStayBelowTheModelDirectory) {
     for (const char* name : {"wood.jpg", "maps/wood.jpg", "a..b.jpg"}) {
-        TdsModel model = Triangle();
+        TdsModel model = OneTriangleModel();
         model.materials[0].textureMap = name;
         EXPECT_EQ(Parsed(EncodeTds(model)).materials[0].mapName, name);
     }
     for (const char* name : {"../wood.jpg", "/etc/wood.jpg", "maps/../../wood.jpg",
                              "..\\wood.jpg", "\\wood.jpg", ".."}) {
         SCOPED_TRACE(name);
-        TdsModel model = Triangle();
+        TdsModel model = OneTriangleModel();
         model.materials[0].textureMap = name;
         EXPECT_NE(Refused(EncodeTds(model)).find("leaves the model's directory"),
                   std::string::npos);
@@ -281,7 +271,7 @@ TEST(Model3DSParse, HostileFilesAreRefused) {
     } cases[] = {
         {"empty file", ""},
         {"partial header", std::string("\x4d\x4d\x06", 3)},
-        {"top chunk longer than the file", EncodeTds(Triangle()).substr(0, 40)},
+        {"top chunk longer than the file", EncodeTds(OneTriangleModel()).substr(0, 40)},
         {"top chunk shorter than a header", TdsChunk(0x4D4D, "").replace(2, 4, "\x05\0\0\0", 4)},
         {"zero-length sub-chunk",
          TdsChunk(0x4D4D, std::string("\x02\x00\x00\x00\x00\x00", 6))},
@@ -316,7 +306,7 @@ TEST(Model3DSParse, HostileFilesAreRefused) {
 // A file cut anywhere, its top length patched to the cut, is refused or (cut between
 // top-level chunks) accepted whole; nothing half-read is kept.
 TEST(Model3DSParse, TruncatedFilesAreRefusedOrConsistent) {
-    TdsModel model = Triangle();
+    TdsModel model = OneTriangleModel();
     model.materials[0].textureMap = "wood.jpg";
     model.objects[0].texCoords = {{0, 0}, {1, 0}, {0, 1}};
     std::string bytes = EncodeTds(model);
@@ -351,7 +341,7 @@ TEST(Model3DSParse, DeepNestingIsSkipped) {
 // Random byte changes to a valid file: each result is parsed or refused, and whatever
 // is accepted keeps every index inside its arrays.
 TEST(Model3DSParse, MutatedFilesNeverBreakTheInvariants) {
-    TdsModel model = Triangle();
+    TdsModel model = OneTriangleModel();
     model.objects[0].texCoords = {{0, 0}, {1, 0}, {0, 1}};
     model.objects[0].groups.push_back({"other", {0}});
     std::string original = EncodeTds(model);
@@ -386,7 +376,7 @@ TEST(TdsWriter, ValidateNamesTheFault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TdsModel model = Triangle();
+        TdsModel model = OneTriangleModel();
         c.spoil(model);
         std::string reason = ValidateTds(model);
         if (*c.reason == '\0')

@@ -2,6 +2,7 @@
 // device callback, and the heard clock worked out from the callbacks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <thread>
@@ -71,18 +72,26 @@ struct Device {
     int64_t delivered = 0;
     std::mt19937 random{3};
     double lateness = 0.015;
+    double speedError = 0;  // the device's sample clock against the steady clock
+    double next = 0;        // when the server asks next
 
     // Runs callbacks from `from` to `to` seconds; frame 0 is heard at `heardFrom`.
     void Run(double from, double to, double heardFrom) {
-        for (double t = from; t < to; t += double(kPeriod) / kRate) {
+        for (next = std::max(next, from); next < to; next += double(kPeriod) / kRate) {
+            double t = next;
             double late = std::uniform_real_distribution<double>(0, lateness)(random);
             // A callback refills what was heard since: delivered − latency is heard now.
-            delivered = static_cast<int64_t>((t - heardFrom) * kRate + kLatency);
+            delivered = static_cast<int64_t>(TrueFrames(t, heardFrom) + kLatency);
             clock.OnCallback(t + late, delivered);
             delivered += kPeriod;
         }
     }
     double HeardMs(double at) const { return clock.Frames(at, delivered) * 1000.0 / kRate; }
+    double TrueFrames(double at, double heardFrom) const { return (at - heardFrom) * kRate * (1 + speedError); }
+    // The clock's error at `at`: how far it is ahead of what is heard.
+    double ErrorMs(double at, double heardFrom = 0) const {
+        return HeardMs(at) - TrueFrames(at, heardFrom) * 1000.0 / kRate;
+    }
 };
 
 TEST(HeardClock, HoldsAtTheStartUntilTheFirstCallback) {
@@ -104,6 +113,79 @@ TEST(HeardClock, LateCallbacksLeaveTheLineStraightAtAConstantOffset) {
     }
     EXPECT_LT(worst, 1.0);
     EXPECT_LT(std::abs(first), 10.0) << "the line lies on the heard position (late callbacks aside)";
+}
+
+// A device never plays at exactly its nominal rate against the steady clock (the null
+// sink of a PulseAudio server runs some 200 ppm fast): the clock follows the device's own
+// speed, so its distance from what is heard stays put, and keeps that speed over a seek.
+TEST(HeardClock, FollowsADeviceOffItsNominalRateAtAConstantDistance) {
+    for (double speedError : {200e-6, -500e-6, 1000e-6}) {
+        SCOPED_TRACE(speedError);
+        Device device;
+        device.speedError = speedError;
+        device.Run(0, 20, 0);  // settling, then the speed is measured
+        double lowest = 1e9, highest = -1e9;
+        for (double t = 20; t < 80; t += 0.007) {
+            device.Run(t, t + 0.007, 0);
+            double error = device.ErrorMs(t + 0.007);
+            lowest = std::min(lowest, error);
+            highest = std::max(highest, error);
+        }
+        // The earliest of a second's late callbacks is itself some 0.3 ms late, give or
+        // take as much: that much the line wanders; a rate error would build up far more.
+        EXPECT_LT(highest - lowest, 1.5);
+        EXPECT_LT(std::abs(highest), 3.0);
+        EXPECT_NEAR(device.clock.DeviceSpeedError(), speedError, 20e-6);
+
+        // A seek: from the new start on, the clock runs at the speed measured before.
+        device.clock.Restart(0);
+        device.Run(80, 84, 80);
+        lowest = 1e9, highest = -1e9;
+        for (double t = 84; t < 94; t += 0.007) {
+            device.Run(t, t + 0.007, 80);
+            double error = device.ErrorMs(t + 0.007, 80);
+            lowest = std::min(lowest, error);
+            highest = std::max(highest, error);
+        }
+        EXPECT_LT(highest - lowest, 1.5) << "after the seek";
+    }
+}
+
+// Seen on a busy machine with a real server: callbacks 15–20 ms "early". One such
+// second is left out: the clock stays with that of the same device without it (within
+// what one second fewer in the line changes; taken in, it would move it by a millisecond
+// or more).
+TEST(HeardClock, AnEarlySecondOfCallbacksLeavesTheClockWhereItIs) {
+    Device device, undisturbed;
+    device.Run(0, 10, 0);
+    undisturbed.Run(0, 10, 0);
+    device.Run(10, 10.05, -0.02);
+    undisturbed.Run(10, 10.05, 0);
+    double worst = 0;
+    for (double t = 10.05; t < 30; t += 0.007) {
+        device.Run(t, t + 0.007, 0);
+        undisturbed.Run(t, t + 0.007, 0);
+        worst = std::max(worst, std::abs(device.HeardMs(t + 0.007) - undisturbed.HeardMs(t + 0.007)));
+    }
+    EXPECT_LT(worst, 0.5);
+}
+
+// Also seen there: the callback thread held up for 50 ms then fills what the server
+// asked for meanwhile, several buffers at once; the last of them looks 20 ms early.
+// With that happening several times a second, the clock still stays where it is.
+TEST(HeardClock, CallbacksCatchingUpAfterAStallLeaveTheClockWhereItIs) {
+    Device device;
+    device.lateness = 0;
+    device.Run(0, 10, 0);
+    double before = device.ErrorMs(10);
+    double worst = 0;
+    for (double t = 10; t < 30; t += 0.3) {
+        int64_t asked = static_cast<int64_t>(t * kRate + kLatency);
+        for (int k = 0; k < 4; ++k) device.clock.OnCallback(t + 0.05, asked + k * kPeriod);
+        device.Run(t + 0.1, t + 0.3, 0);
+        worst = std::max(worst, std::abs(device.ErrorMs(t + 0.3) - before));
+    }
+    EXPECT_LT(worst, 1.0);
 }
 
 TEST(HeardClock, FollowsADropoutWithoutJumpingAndNeverPassesWhatWasDelivered) {

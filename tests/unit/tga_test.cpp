@@ -3,6 +3,8 @@
 #include "formats/tga_writer.h"
 #include "graphics/texture.h"
 #include "graphics/tga.h"
+#include "core/log.h"
+#include "support/data_files.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +15,7 @@
 namespace {
 
 bool ReadBytes(const std::string& bytes, TgaImage* image) {
-    WriteFile("t.tga", bytes);
-    FILE* file = std::fopen("t.tga", "rb");
-    bool ok = ReadTGA(file, image);
-    std::fclose(file);
-    return ok;
+    return ReadTGA(BytesFile(bytes).get(), image);
 }
 
 TEST(Tga, TwentyFourBitsSwapToRgbInFileOrder) {

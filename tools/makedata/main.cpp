@@ -4,6 +4,9 @@
 //            --screenshots DIR    takes sceneNN.jpg stills rendered by the demo from DIR
 //            --previews DIR       also writes contact sheets (PNG) of every asset
 //            --quick-music        a silent one-second track instead of the score
+//   makedata --list-stills        prints the scene stills' paths in the data tree
+//                                 ("screenshot/scene01.jpg"), one a line, for the build
+#include "content/data_manifest.h"
 #include "pack/build.h"
 
 #include <cstdio>
@@ -14,13 +17,21 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: makedata --out DIR [--screenshots DIR] [--previews DIR] [--quick-music]\n");
+                 "usage: makedata --out DIR [--screenshots DIR] [--previews DIR] [--quick-music]\n"
+                 "       makedata --list-stills\n");
     return 2;
+}
+
+int ListStills() {
+    for (const content::Scene& scene : content::kScenes)
+        std::printf("%s\n", content::TreePath(scene.still).c_str());
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--list-stills") == 0) return ListStills();
     pack::BuildOptions options;
     std::string previews;
     bool haveOut = false;

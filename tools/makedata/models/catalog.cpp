@@ -1,25 +1,56 @@
-// The ten models with the placement their scenes give them.
+// The ten models with the placement their scenes give them; where each file goes and
+// which sky box surrounds it come from the data manifest.
 #include "models/catalog.h"
 
+#include "content/data_manifest.h"
 #include "models/scene_models.h"
 
 namespace models {
 
+namespace {
+
+struct Placement {
+    Model (*build)();
+    float scale;
+    Vec3 position;
+};
+
+// In the manifest's model order.
+const Placement kPlacements[] = {
+    {Island, 7, {0, 0, 0}},
+    {Lattice, 1, {0, 0, 0}},
+    {Temple, 0.6f, {0, 0.051f, 0}},
+    {Walls, 1, {0, 0, 0}},
+    {ColumnRing, 5, {0, 0, 0}},
+    {Town, 0.2f, {0, 0, 0}},
+    {Shrine, 3, {1.5f, -2.26f, -1.3f}},
+    {Terrain, 1, {-0.5f, -4.5f, 0}},
+    {Ruins, 1, {0, 0, 0}},
+    {Sculpture, 1, {0, 0, 0}},
+};
+static_assert(sizeof kPlacements / sizeof kPlacements[0] == content::kModelCount,
+              "one placement per model of the data manifest");
+
+// The sky box of the first scene that draws the model under a sky, if any.
+SkyExtent SkyAround(int model) {
+    for (const content::Scene& scene : content::kScenes)
+        if (scene.sky >= 0 && (scene.models[0] == model || scene.models[1] == model)) {
+            const content::Sky& sky = content::kSkies[scene.sky];
+            return {true, sky.width / 2, sky.height / 2, sky.depth / 2};
+        }
+    return {};
+}
+
+}  // namespace
+
 const std::vector<CatalogEntry>& ModelCatalog() {
-    static const SkyExtent kLowBox{true, 40, 10, 40};   // 80 x 20 x 80
-    static const SkyExtent kHighBox{true, 40, 30, 40};  // 80 x 60 x 80
-    static const std::vector<CatalogEntry> catalog = {
-        {"scenes/scene01/models/scene01-2.3ds", Island, 7, {0, 0, 0}, kLowBox},
-        {"scenes/scene02/models/scene02.3ds", Lattice, 1, {0, 0, 0}, {}},
-        {"scenes/scene03/models/temple/temple.3ds", Temple, 0.6f, {0, 0.051f, 0}, kLowBox},
-        {"scenes/scene03/models/walls/walls.3ds", Walls, 1, {0, 0, 0}, kLowBox},
-        {"scenes/scene04/models/scene04_column.3ds", ColumnRing, 5, {0, 0, 0}, {}},
-        {"scenes/scene05/models/scene05.3ds", Town, 0.2f, {0, 0, 0}, {}},
-        {"scenes/scene06/models/scene06.3ds", Shrine, 3, {1.5f, -2.26f, -1.3f}, kHighBox},
-        {"scenes/scene06/models/terrain.3ds", Terrain, 1, {-0.5f, -4.5f, 0}, kHighBox},
-        {"scenes/scene07/models/scene072.3ds", Ruins, 1, {0, 0, 0}, kLowBox},
-        {"scenes/scene08/models/scene082.3ds", Sculpture, 1, {0, 0, 0}, {}},
-    };
+    static const std::vector<CatalogEntry> catalog = [] {
+        std::vector<CatalogEntry> entries;
+        for (int i = 0; i < content::kModelCount; ++i)
+            entries.push_back({content::TreePath(content::kModels[i]), kPlacements[i].build,
+                               kPlacements[i].scale, kPlacements[i].position, SkyAround(i)});
+        return entries;
+    }();
     return catalog;
 }
 

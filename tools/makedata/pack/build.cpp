@@ -4,6 +4,7 @@
 
 #include "art/pictures.h"
 #include "art/textures.h"
+#include "content/data_manifest.h"
 #include "formats/bf_writer.h"
 #include "formats/bmp_writer.h"
 #include "formats/glf_writer.h"
@@ -70,6 +71,9 @@ bool WriteJpeg(const fs::path& file, const art::Image& image) {
                                               image.rgb.data(), kJpegQuality);
 }
 
+// Where a file the program opens lies in the tree being written.
+fs::path InTree(const fs::path& data, const char* path) { return data / content::TreePath(path); }
+
 formats::TdsModel ToTds(const models::Model& model) {
     formats::TdsModel out;
     for (const models::Material& m : model.materials)
@@ -112,8 +116,9 @@ bool WriteModels(const fs::path& data) {
 
 bool WriteSky(const fs::path& base, const skies::SkyFunction& sky, float w, float h, float d) {
     const auto faces = skies::RenderFaces(sky, w, h, d, kSkyFaceSize);
+    const std::vector<std::string> files = content::SkyFaceFiles(base.string().c_str());
     for (int face = 0; face < skies::kFaceCount; ++face) {
-        const fs::path file = base.string() + skies::kFaceSuffixes[face] + ".bmp";
+        const fs::path file = files[face];
         if (!Ensure(file) || !formats::WriteBMP(file.string(), faces[face].width,
                                                 faces[face].height, faces[face].rgb.data()))
             return Fail("sky face " + file.string());
@@ -122,28 +127,32 @@ bool WriteSky(const fs::path& base, const skies::SkyFunction& sky, float w, floa
 }
 
 bool WriteSkies(const fs::path& data) {
-    return WriteSky(data / "scenes/scene01/skybox/LMmnts_2", skies::MountainSky, 80, 20, 80) &&
-           WriteSky(data / "scenes/scene03/skybox/inletdusk", skies::DuskSky, 80, 20, 80) &&
-           WriteSky(data / "scenes/scene06/skybox/arcn", skies::ArcticNightSky, 80, 60, 80);
+    for (int i = 0; i < content::kSkyCount; ++i) {
+        const content::Sky& sky = content::kSkies[i];
+        if (!WriteSky(InTree(data, sky.base), skies::kShowSkies[i], sky.width, sky.height, sky.depth))
+            return false;
+    }
+    return true;
 }
 
 bool WritePictures(const fs::path& data, const BuildOptions& options) {
+    // The last texture is the frame picture's face, written with the pictures.
     const struct {
         const char* path;
         art::Image (*make)();
     } pictures[] = {
-        {"textures/particles.jpg", art::ParticlesTexture},
-        {"textures/noise.jpg", art::NoiseTexture},
-        {"textures/envmap0.jpg", art::EnvMapTexture},
-        {"textures/water.jpg", art::WaterTexture},
-        {"scenes/scene00/pictures/dmk.jpg", art::TitleLogo},
-        {"scenes/scene00/pictures/dmkmask.jpg", art::TitleLogoMask},
-        {"screenshot/mask.jpg", art::FrameFace},
-        {"scenes/scene10/pictures/mask.jpg", art::FrameMask},
-        {"screenshot/mask2.jpg", art::SpareFrame},
+        {content::kTextures[0], art::ParticlesTexture},
+        {content::kTextures[1], art::NoiseTexture},
+        {content::kTextures[2], art::EnvMapTexture},
+        {content::kTextures[3], art::WaterTexture},
+        {content::kTitlePicture.face, art::TitleLogo},
+        {content::kTitlePicture.mask, art::TitleLogoMask},
+        {content::kFramePicture.face, art::FrameFace},
+        {content::kFramePicture.mask, art::FrameMask},
+        {content::kSparePicture.face, art::SpareFrame},
     };
     for (const auto& picture : pictures)
-        if (!WriteJpeg(data / picture.path, picture.make())) return Fail(picture.path);
+        if (!WriteJpeg(InTree(data, picture.path), picture.make())) return Fail(content::TreePath(picture.path));
 
     std::vector<models::Model> built;
     preview::TextureSet textures;
@@ -153,18 +162,17 @@ bool WritePictures(const fs::path& data, const BuildOptions& options) {
             if (!m.textureFile.empty() && !textures.count(m.textureFile))
                 art::SurfaceTexture(m.textureFile, &textures[m.textureFile]);
     }
-    for (int n = 1; n <= 10; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "scene%02d.jpg", n);
-        const fs::path target = data / "screenshot" / name;
+    for (int still = 0; still < content::kStillCount; ++still) {
+        const std::string name = content::FileName(content::kScenes[still].still);
+        const fs::path target = InTree(data, content::kScenes[still].still);
         const fs::path rendered = options.screenshotsDir.empty() ? fs::path() : fs::path(options.screenshotsDir) / name;
         if (!rendered.empty() && fs::exists(rendered)) {
             std::error_code error;
             Ensure(target);
             fs::copy_file(rendered, target, fs::copy_options::overwrite_existing, error);
             if (error) return Fail("still " + rendered.string());
-        } else if (!WriteJpeg(target, PlaceholderStill(n, built, textures))) {
-            return Fail(std::string("still ") + name);
+        } else if (!WriteJpeg(target, PlaceholderStill(still, built, textures))) {
+            return Fail("still " + name);
         }
     }
     return true;
@@ -182,17 +190,18 @@ bool WritePaths(const fs::path& data) {
 
 bool WriteFonts(const fs::path& data) {
     std::string error;
-    if (!MakeGlfFont(kMonoFont, (data / "font/terminal.glf").string(), {}, &error) ||
-        !MakeGlfFont(kSansFont, (data / "font/arial.glf").string(), {}, &error))
+    if (!MakeGlfFont(kMonoFont, InTree(data, content::kTerminalFontFile).string(), {}, &error) ||
+        !MakeGlfFont(kSansFont, InTree(data, content::kArialFontFile).string(), {}, &error))
         return Fail("texture font: " + error);
     BfRasterOptions bf;
-    if (!Ensure(data / "font/expoo.bf") || !WriteBfFile(bf, (data / "font/expoo.bf").string(), &error))
+    const fs::path textFont = InTree(data, content::kTextFontFile);
+    if (!Ensure(textFont) || !WriteBfFile(bf, textFont.string(), &error))
         return Fail("bitmap font: " + error);
     return true;
 }
 
 bool WriteMusic(const fs::path& data, bool full) {
-    const fs::path file = data / "music/tune2.ogg";
+    const fs::path file = InTree(data, content::kMusicFile);
     if (!Ensure(file)) return Fail(file.string());
     if (full) return music::MakeMusic(file.string()) || Fail("music");
     // A second of silence: enough for the loaders, quick for tests.
@@ -210,7 +219,7 @@ bool BuildContent(const BuildOptions& options) {
     fs::remove_all(data, error);  // no stale files from an earlier build
     fs::create_directories(data, error);
     if (error) return Fail("cannot create " + data.string());
-    if (!WriteText(data / "script/sequencer.ini", kSequencerScript)) return Fail("sequencer.ini");
+    if (!WriteText(InTree(data, content::kScriptFile), kSequencerScript)) return Fail("sequencer.ini");
     if (!WriteFonts(data) || !WriteModels(data) || !WriteSkies(data) ||
         !WritePictures(data, options) || !WritePaths(data) || !WriteMusic(data, options.music))
         return false;

@@ -3,6 +3,7 @@
 
 #include "art/pictures.h"
 #include "art/textures.h"
+#include "content/data_manifest.h"
 #include "models/catalog.h"
 #include "pack/scene_stills.h"
 #include "paths/paths.h"
@@ -27,16 +28,12 @@ bool WritePreviews(const std::string& dir) {
                                 5, 256));
     ok &= WritePng(dir + "/pictures.png",
                    ContactSheet({TitleLogo(), TitleLogoMask(), FrameFace(), FrameMask(), SpareFrame()}, 3, 384));
-    const struct {
-        const char* name;
-        art::Color (*sky)(const skies::Direction&);
-        float height;
-    } skyList[] = {{"sky_LMmnts_2", skies::MountainSky, 20},
-                   {"sky_inletdusk", skies::DuskSky, 20},
-                   {"sky_arcn", skies::ArcticNightSky, 60}};
-    for (const auto& sky : skyList)
-        ok &= WritePng(dir + "/" + sky.name + ".png",
-                       skies::UnfoldedCross(skies::RenderFaces(sky.sky, 80, sky.height, 80, 256), 256));
+    for (int i = 0; i < content::kSkyCount; ++i) {
+        const content::Sky& sky = content::kSkies[i];
+        ok &= WritePng(dir + "/sky_" + content::FileName(sky.base) + ".png",
+                       skies::UnfoldedCross(skies::RenderFaces(skies::kShowSkies[i], sky.width, sky.height,
+                                                               sky.depth, 256), 256));
+    }
 
     std::vector<models::Model> built;
     preview::TextureSet textures;

@@ -1,6 +1,7 @@
 // Software-rendered frames of the flights, for placeholders and contact sheets.
 #include "pack/scene_stills.h"
 
+#include "content/data_manifest.h"
 #include "models/catalog.h"
 #include "paths/paths.h"
 #include "skies/sky.h"
@@ -9,17 +10,12 @@ namespace pack {
 
 namespace {
 
-// The sky each flight's scene draws (scenes 2, 4, 7 and 8), or none.
-preview::Background SkyOf(int sceneType) {
-    auto wrap = [](art::Color (*sky)(const skies::Direction&)) {
-        return [sky](models::Vec3 d) { return sky({d.x, d.y, d.z}); };
-    };
-    switch (sceneType) {
-        case 2: return wrap(skies::MountainSky);
-        case 4: case 8: return wrap(skies::DuskSky);
-        case 7: return wrap(skies::ArcticNightSky);
-        default: return [](models::Vec3) { return art::Color{0, 0, 0}; };
-    }
+// The sky the manifest gives the flight's scene, or black.
+preview::Background SkyOf(int pathIndex) {
+    const int sky = content::kScenes[pathIndex].sky;
+    if (sky < 0) return [](models::Vec3) { return art::Color{0, 0, 0}; };
+    const skies::SkyPainter paint = skies::kShowSkies[sky];
+    return [paint](models::Vec3 d) { return paint({d.x, d.y, d.z}); };
 }
 
 models::Model PlacedScene(const paths::FlightPlan& plan, const std::vector<models::Model>& built) {
@@ -48,12 +44,12 @@ art::Image FlightFrame(int pathIndex, float t, const std::vector<models::Model>&
     const models::Vec3 ahead = paths::EyeOfKey(key, plan.viewBack - 1);
     preview::View view{eye, ahead, 90, 4.0f / 3.0f};
     return preview::RenderModel(PlacedScene(plan, built), textures, view, width, height,
-                                SkyOf(plan.sceneType));
+                                SkyOf(pathIndex));
 }
 
-art::Image PlaceholderStill(int n, const std::vector<models::Model>& built,
+art::Image PlaceholderStill(int still, const std::vector<models::Model>& built,
                             const preview::TextureSet& textures) {
-    return art::Scaled(FlightFrame(n - 1, 0, built, textures, 512, 512), 0.8f);
+    return art::Scaled(FlightFrame(still, 0, built, textures, 512, 512), 0.8f);
 }
 
 }  // namespace pack

@@ -11,8 +11,9 @@
 
 namespace pack {
 
-// Still number n (1..10) shows the first frame of scene type n + 1.
-art::Image PlaceholderStill(int n, const std::vector<models::Model>& built,
+// Still `still` (an index into the data manifest's scenes) shows the first frame of its
+// scene; the flights are in the same order.
+art::Image PlaceholderStill(int still, const std::vector<models::Model>& built,
                             const preview::TextureSet& textures);
 
 // The frame a flight shows at time t (ms), models placed as their scene draws them.

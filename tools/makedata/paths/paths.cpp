@@ -1,6 +1,8 @@
 // Control points of the ten flights and their conversion to camera keys.
 #include "paths/paths.h"
 
+#include "content/data_manifest.h"
+
 #include <cmath>
 
 namespace paths {
@@ -58,6 +60,15 @@ Keyframe CameraKey(float time, Vec3 eye, Vec3 target, float viewBack, int mode, 
     return key;
 }
 
+// The plan of the manifest's scene `index` (its path file, scene type and models).
+FlightPlan Plan(int index, float lengthMs, float viewBack, std::vector<ControlPoint> controls) {
+    const content::Scene& scene = content::kScenes[index];
+    FlightPlan plan{content::TreePath(scene.cameraPath), scene.type, lengthMs, viewBack, {}, std::move(controls)};
+    for (int model : scene.models)
+        if (model >= 0) plan.models.push_back(model);
+    return plan;
+}
+
 }  // namespace
 
 const std::vector<FlightPlan>& FlightPlans() {
@@ -66,28 +77,28 @@ const std::vector<FlightPlan>& FlightPlans() {
         // Scene 2: high round the island looking down into its lagoon, down past the
         // sea stacks, in through the inlet at 20 degrees, and across the lagoon to the
         // stone ring where the tube hangs.
-        s.push_back({"scenes/scene01/scene01.vkc", 2, 24000, 0, {0},
+        s.push_back(Plan(0, 24000, 0,
                      {{0, Polar(200, 31, 8.5f), {0, -2.5f, 0}},
                       {6000, Polar(255, 26, 8.5f), {0, -2.5f, 0}},
                       {11000, Polar(325, 31, 4.0f), {0, -1.0f, 0}},
                       {15000, Polar(15, 25, 1.2f), {0, -0.5f, 0}},
                       {18500, Polar(20, 11, 0.8f), {0, -1.0f, 0}},
                       {21000, Polar(60, 7.5f, 1.0f), {0, -1.2f, 0}, 2},
-                      {24000, Polar(110, 7.5f, 1.8f), {0, -1.5f, 0}}}});
+                      {24000, Polar(110, 7.5f, 1.8f), {0, -1.5f, 0}}}));
         // Scene 3: along the glowing tunnel.
-        s.push_back({"scenes/scene02/scene02.vkc", 3, 24000, 0, {1}, TunnelFlight(0, 240, 24000, 8)});
+        s.push_back(Plan(1, 24000, 0, TunnelFlight(0, 240, 24000, 8)));
         // Scene 4: once round the temple inside the walls.
-        s.push_back({"scenes/scene03/scene03.vkc", 4, 27000, 0, {2, 3},
+        s.push_back(Plan(2, 27000, 0,
                      {{0, {-2, 1.8f, 11}, {0, 2.5f, 0}},
                       {4500, Polar(120, 10.5f, 2.4f), {0, 2.2f, 0}},
                       {9000, Polar(165, 9.0f, 3.4f), {0, 2.2f, 0}},
                       {13500, Polar(210, 9.5f, 4.4f), {0, 2.0f, 0}},
                       {18000, Polar(255, 10.5f, 3.2f), {0, 2.2f, 0}},
                       {22500, Polar(300, 9.0f, 2.2f), {0, 2.6f, 0}, 2},
-                      {27000, Polar(345, 8.0f, 1.8f), {0, 3.0f, 0}}}});
+                      {27000, Polar(345, 8.0f, 1.8f), {0, 3.0f, 0}}}));
         // Scene 5: in through both rings, round the pillar of light inside the
         // colonnade, and out through a gap on the far side.
-        s.push_back({"scenes/scene04/scene04.vkc", 5, 24000, 0, {4},
+        s.push_back(Plan(3, 24000, 0,
                      {{0, Polar(22.5f, 9.0f, 1.3f), {0, 0.2f, 0}},
                       {5000, Polar(22.5f, 4.6f, 0.8f), {0, 0.2f, 0}},
                       {9000, Polar(90, 4.4f, 0.5f), {0, 0.3f, 0}},
@@ -95,32 +106,32 @@ const std::vector<FlightPlan>& FlightPlans() {
                       {15000, Polar(157.5f, 1.7f, 0.3f), {0, 0.3f, 0}},
                       {18000, Polar(225, 1.7f, 0.1f), {0, 0.4f, 0}},
                       {20500, Polar(292.5f, 1.8f, 0.4f), {0, 0.2f, 0}, 2},
-                      {24000, Polar(292.5f, 5.5f, 0.5f), {0, 0.2f, 0}}}});
+                      {24000, Polar(292.5f, 5.5f, 0.5f), {0, 0.2f, 0}}}));
         // Scene 6: round the town, over its roofs and down again.
-        s.push_back({"scenes/scene05/scene05.vkc", 6, 24000, 2, {5},
+        s.push_back(Plan(4, 24000, 2,
                      {{0, Polar(230, 15, 5), {0, 3, 0}},
                       {6000, Polar(290, 14, 7), {0, 3, 0}},
                       {11000, Polar(340, 12, 13), {0, 2, 0}},
                       {16000, Polar(60, 7, 14.5f), {0, 1, 0}},
                       {20000, Polar(120, 13, 9), {0, 3, 0}},
-                      {24000, Polar(170, 15, 6), {0, 3, 0}}}});
+                      {24000, Polar(170, 15, 6), {0, 3, 0}}}));
         // Scene 7: over the lake past the shrine, then out towards the aurora.
-        s.push_back({"scenes/scene06/scene06.vkc", 7, 27000, 5, {6, 7},
+        s.push_back(Plan(5, 27000, 5,
                      {{0, {-3, 0.9f, 9}, {1.5f, 0.5f, -1.3f}},
                       {7000, {6, 0.7f, 6}, {1.5f, 0.8f, -1.3f}},
                       {14000, {8.5f, 1.2f, -1}, {1.5f, 0.8f, -1.3f}},
                       {20000, {14, 2.0f, 4}, {22, 1.5f, 20}, 2},
-                      {27000, {10, 2.6f, 12}, {24, 3.5f, 30}}}});
+                      {27000, {10, 2.6f, 12}, {24, 3.5f, 30}}}));
         // Scene 8: past the colonnade, through the middle arch of the arcade, and round
         // to look back at both.
-        s.push_back({"scenes/scene07/scene07.vkc", 8, 24000, 0, {8},
+        s.push_back(Plan(6, 24000, 0,
                      {{0, {-16, 2.6f, 8}, {-4, 1.5f, -4}},
                       {6500, {-6, 2.0f, 1.5f}, {-3, 2, -5}},
                       {12000, {1, 1.9f, 1.0f}, {3, 2, -5}},
                       {15500, {4.3f, 1.8f, -0.1f}, {12, 2, -0.1f}},
                       {17500, {11.5f, 2.0f, 0.4f}, {13, 2.0f, -6}},
                       {20500, {13.5f, 2.6f, -2}, {4, 2, -3}},
-                      {24000, {15.5f, 3.4f, -6.5f}, {0, 2.5f, -3}}}});
+                      {24000, {15.5f, 3.4f, -6.5f}, {0, 2.5f, -3}}}));
         // Scene 9: inside the sculpture, turning with it.
         {
             std::vector<ControlPoint> inside;
@@ -130,16 +141,16 @@ const std::vector<FlightPlan>& FlightPlans() {
                                   Polar(a + 80, 5, 0.8f * std::cos(f * 5)), 1});
             }
             inside.front().mode = 2;
-            s.push_back({"scenes/scene08/scene08.vkc", 9, 24000, 0, {9}, inside});
+            s.push_back(Plan(7, 24000, 0, inside));
         }
         // Scene 10: back along the tunnel under the greetings.
-        s.push_back({"scenes/scene09/scene09.vkc", 10, 12000, 0, {1}, TunnelFlight(300, 190, 12000, 4)});
+        s.push_back(Plan(8, 12000, 0, TunnelFlight(300, 190, 12000, 4)));
         // Scene 11: a slow arc between the two rings of columns behind the credits.
-        s.push_back({"scenes/scene10/scene10.vkc", 11, 27000, 0, {4},
+        s.push_back(Plan(9, 27000, 0,
                      {{0, Polar(100, 4.8f, 1.7f), {0, -0.2f, 0}},
                       {9000, Polar(150, 4.5f, 2.2f), {0, -0.2f, 0}},
                       {18000, Polar(200, 4.7f, 2.6f), {0, -0.3f, 0}},
-                      {27000, Polar(250, 5.0f, 2.0f), {0, -0.2f, 0}}}});
+                      {27000, Polar(250, 5.0f, 2.0f), {0, -0.2f, 0}}}));
         return s;
     }();
     return plans;

@@ -2,6 +2,7 @@
 #include "skies/sky.h"
 
 #include "art/noise.h"
+#include "content/data_manifest.h"
 
 #include <cmath>
 
@@ -12,7 +13,8 @@ using art::Mix;
 using art::Rgb;
 using art::Smoothstep;
 
-const char* const kFaceSuffixes[kFaceCount] = {"bk", "ft", "dn", "up", "lf", "rt"};
+static_assert(sizeof content::kSkyFaceSuffixes / sizeof content::kSkyFaceSuffixes[0] == kFaceCount,
+              "one picture per face the sky box loads");
 
 namespace {
 
@@ -204,5 +206,9 @@ art::Image UnfoldedCross(const std::array<art::Image, kFaceCount>& faces, int ce
     blit(faces[2], 1, 2, true);
     return sheet;
 }
+
+const SkyPainter kShowSkies[] = {MountainSky, DuskSky, ArcticNightSky};
+static_assert(sizeof kShowSkies / sizeof kShowSkies[0] == content::kSkyCount,
+              "one sky painter per sky box of the data manifest");
 
 }  // namespace skies

@@ -17,9 +17,9 @@ struct Direction {
 
 using SkyFunction = std::function<art::Color(const Direction&)>;
 
-// Face order and file suffixes as the sky box loads them: "bk", "ft", "dn", "up", "lf", "rt".
+// Face order as the sky box loads them: the data manifest's face suffixes ("bk", "ft",
+// "dn", "up", "lf", "rt").
 constexpr int kFaceCount = 6;
-extern const char* const kFaceSuffixes[kFaceCount];
 
 // World position on face `face` of a box centred at the origin with the given size, at
 // texture coordinate (s, t) (t = 0 is the bottom row of the face picture as loaded).
@@ -33,6 +33,10 @@ std::array<art::Image, kFaceCount> RenderFaces(const SkyFunction& sky, float wid
 art::Color MountainSky(const Direction& d);  // LMmnts_2: ridges in haze, late-day light
 art::Color DuskSky(const Direction& d);      // inletdusk: low sun, orange to violet, sea
 art::Color ArcticNightSky(const Direction& d);  // arcn: stars and an aurora band
+
+// The sky painted on each sky box of the data manifest, in its order.
+using SkyPainter = art::Color (*)(const Direction&);
+extern const SkyPainter kShowSkies[];
 
 // Six faces unfolded as a cross (up above front; left, front, right, back in a row;
 // down below) for contact sheets.
