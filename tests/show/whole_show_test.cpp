@@ -80,9 +80,10 @@ TEST(WholeShow, PlaysEverySceneToTheEndRow) {
         const int frame = static_cast<int>((start + kSceneEnds[scene]) / 2 * kFps);
         ASSERT_TRUE(ReadPng("frames/" + FrameName(frame), &middles[scene])) << frame;
         EXPECT_GT(LitShare(middles[scene]), 0.05) << "scene " << scene + 1 << " is black";
-        if (scene > 0)
+        if (scene > 0) {
             EXPECT_GT(MeanDifference(middles[scene], middles[scene - 1]), 6.0)
                 << "scene " << scene + 1 << " looks like scene " << scene;
+        }
         start = kSceneEnds[scene];
     }
 }
