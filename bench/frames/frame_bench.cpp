@@ -275,10 +275,6 @@ bool LoggedLoadNextStage() {
     return done;
 }
 
-int CurrentScene() {
-    return currentRow >= 0 && currentRow < kSequenceRows ? rows[currentRow].type : 0;
-}
-
 bool TimedRunFrame() {
     int64_t start = PlatformPerformanceCounter();
     const size_t index = show.starts.size();
@@ -298,9 +294,9 @@ bool TimedRunFrame() {
     show.cpuStarts.push_back(CpuSeconds());
     show.timed.push_back(!probed);
     bool ended = programRunFrame();
-    show.scenes.push_back(CurrentScene());
+    show.scenes.push_back(CurrentSceneType());
     if (!show.sheet.path.empty() && !ended && appState.frameTime + 1e-4 >= show.nextSheetTime) {
-        AddThumb(&show.sheet, CurrentScene(), appState.frameTime);
+        AddThumb(&show.sheet, CurrentSceneType(), appState.frameTime);
         show.nextSheetTime += kContactSheetStep;
     }
     if (show.finish) glFinish();
