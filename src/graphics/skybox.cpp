@@ -1,10 +1,12 @@
 // Sky boxes: six clamped bitmap faces compiled with their quads into one display list.
 #include "graphics/skybox.h"
 
+#include "content/data_manifest.h"
 #include "core/log.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,12 +30,10 @@ void Skybox::Load(float x, float y, float z, float width, float height, float de
                   const char* base) {
     std::string prefix = base ? base : "";
     if (prefix.size() > kMaxBaseLength) FatalError("Skybox->Load: path too long: %s!", prefix.c_str());
-    back.LoadSkyboxTex((prefix + "bk.bmp").c_str());
-    front.LoadSkyboxTex((prefix + "ft.bmp").c_str());
-    down.LoadSkyboxTex((prefix + "dn.bmp").c_str());
-    up.LoadSkyboxTex((prefix + "up.bmp").c_str());
-    left.LoadSkyboxTex((prefix + "lf.bmp").c_str());
-    right.LoadSkyboxTex((prefix + "rt.bmp").c_str());
+    // The manifest's face order: back, front, down, up, left, right.
+    VKTexture* const faces[6] = {&back, &front, &down, &up, &left, &right};
+    const std::vector<std::string> files = content::SkyFaceFiles(prefix.c_str());
+    for (int face = 0; face < 6; ++face) faces[face]->LoadSkyboxTex(files[face].c_str());
 
     float x0 = x - width / 2, y0 = y - height / 2, z0 = z - depth / 2;
     float x1 = x0 + width, y1 = y0 + height, z1 = z0 + depth;

@@ -1,4 +1,5 @@
 // Sky boxes in a real context: each face shows its picture, upright, on its plane.
+#include "content/data_manifest.h"
 #include "core/log.h"
 #include "formats/bmp_writer.h"
 #include "graphics/skybox.h"
@@ -33,7 +34,7 @@ std::vector<uint8_t> Face(Colour top, Colour bottom) {
     return rgb;
 }
 
-const char* const kSuffixes[] = {"bk", "ft", "dn", "up", "lf", "rt"};
+const auto& kSuffixes = content::kSkyFaceSuffixes;
 const Colour kTops[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}, {0, 255, 255}};
 
 class SkyboxTest : public GLTest {

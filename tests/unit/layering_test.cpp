@@ -62,10 +62,12 @@ TEST(Layering, NoFileUnderSrcIncludesALayerAboveItsOwn) {
     const fs::path src = fs::path(DRIFTMARK_SOURCE_DIR) / "src";
     ASSERT_TRUE(fs::is_directory(src)) << src;
     // Every folder under src/ has its place in the order.
-    for (const auto& entry : fs::directory_iterator(src))
-        if (entry.is_directory())
+    for (const auto& entry : fs::directory_iterator(src)) {
+        if (entry.is_directory()) {
             EXPECT_GE(LayerOf(entry.path().filename().string()), 0)
                 << "src/" << entry.path().filename().string() << " has no place in the layer order";
+        }
+    }
     const std::vector<std::string> violations = LayerViolations(src);
     EXPECT_TRUE(violations.empty()) << "includes that reach up a layer or out of the order:\n"
                                     << Joined(violations);
