@@ -27,13 +27,19 @@ void Quad(const float (&v)[4][5]) {
 Skybox::~Skybox() { Release(); }
 
 void Skybox::Load(float x, float y, float z, float width, float height, float depth,
-                  const char* base) {
+                  const char* base, const Skybox* sameFaces) {
     std::string prefix = base ? base : "";
     if (prefix.size() > kMaxBaseLength) FatalError("Skybox->Load: path too long: %s!", prefix.c_str());
     // The manifest's face order: back, front, down, up, left, right.
     VKTexture* const faces[6] = {&back, &front, &down, &up, &left, &right};
     const std::vector<std::string> files = content::SkyFaceFiles(prefix.c_str());
-    for (int face = 0; face < 6; ++face) faces[face]->LoadSkyboxTex(files[face].c_str());
+    if (sameFaces) {
+        const VKTexture* const loaded[6] = {&sameFaces->back, &sameFaces->front, &sameFaces->down,
+                                            &sameFaces->up,   &sameFaces->left,  &sameFaces->right};
+        for (int face = 0; face < 6; ++face) faces[face]->ShareSkyboxTex(files[face].c_str(), *loaded[face]);
+    } else {
+        for (int face = 0; face < 6; ++face) faces[face]->LoadSkyboxTex(files[face].c_str());
+    }
 
     float x0 = x - width / 2, y0 = y - height / 2, z0 = z - depth / 2;
     float x1 = x0 + width, y1 = y0 + height, z1 = z0 + depth;

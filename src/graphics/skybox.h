@@ -24,9 +24,11 @@ public:
     Skybox& operator=(const Skybox&) = delete;
 
     // Loads the six faces from base + "bk.bmp" ... (no separator added) and compiles a
-    // box centred on (x, y, z). A base longer than 253 characters is fatal.
+    // box centred on (x, y, z). A base longer than 253 characters is fatal. sameFaces,
+    // when given, is a box loaded from the same base: its textures are shared, not
+    // loaded again (the log still names every face).
     void Load(float x, float y, float z, float width, float height, float depth,
-              const char* base);
+              const char* base, const Skybox* sameFaces = nullptr);
     // glCallList of the box; the caller sets depth test, lighting, colour and camera.
     void Draw();
     // Deletes the display list (needs the GL context); safe to call more than once.

@@ -84,6 +84,12 @@ void UploadMipmaps(GLint components, int width, int height, GLenum format,
         height = newHeight;
         pixels = scaled.data();
     }
+    // Told the last level up front, Mesa stores the whole chain in one block; left at
+    // its default, it keeps each level apart until the first draw copies them together,
+    // which costs about 1.7 times the memory until then and a copy in the show.
+    int lastLevel = 0;
+    for (int side = width > height ? width : height; side > 1; side /= 2) ++lastLevel;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, lastLevel);
     // The chain GLU would build, made here in a fraction of its time.
     std::vector<uint8_t> level;
     for (int index = 0;; ++index) {
@@ -152,6 +158,13 @@ void VKTexture::LoadSkyboxTex(const char* file) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
     UploadMipmaps(3, width, height, GL_RGB, image.rgb.data());
+}
+
+void VKTexture::ShareSkyboxTex(const char* file, const VKTexture& loaded) {
+    LogText("VKTexture->LoadSkyboxTex: %s\n", file);
+    id = loaded.id;
+    width = loaded.width;
+    height = loaded.height;
 }
 
 void VKTexture::LoadTGA(const char* file) {

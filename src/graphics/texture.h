@@ -30,6 +30,9 @@ public:
     void LoadBMP(const char* path);
     // As LoadBMP, with edges clamped and the default filters (sky-box faces).
     void LoadSkyboxTex(const char* path);
+    // As LoadSkyboxTex for a file that loaded already: logs the same line, then shares
+    // that texture instead of reading and storing the face a second time.
+    void ShareSkyboxTex(const char* path, const VKTexture& loaded);
     // Uncompressed 24- or 32-bit Targa. Unopenable: fatal. Any other Targa is refused
     // silently: no texture is created.
     void LoadTGA(const char* path);

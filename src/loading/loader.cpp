@@ -13,6 +13,8 @@
 
 #include <GL/gl.h>
 
+#include <cstring>
+
 LoaderState loaderState;
 
 namespace {
@@ -72,9 +74,19 @@ void LoadModels() {
     modelsLoaded = true;
 }
 
+// A box over faces an earlier box loaded (the second dusk box) shares their textures.
+const Skybox* EarlierBoxWithFaces(const SkyboxFile& file) {
+    for (const SkyboxFile& earlier : skyboxFiles) {
+        if (&earlier == &file) return nullptr;
+        if (std::strcmp(earlier.base, file.base) == 0) return earlier.skybox;
+    }
+    return nullptr;
+}
+
 void LoadSkyboxes() {
     for (const SkyboxFile& file : skyboxFiles)
-        file.skybox->Load(0.0f, 0.0f, 0.0f, file.width, file.height, file.depth, file.base);
+        file.skybox->Load(0.0f, 0.0f, 0.0f, file.width, file.height, file.depth, file.base,
+                          EarlierBoxWithFaces(file));
     skyboxesLoaded = true;
 }
 

@@ -49,7 +49,8 @@ extern VKTexture envmapTexture;
 extern VKTexture waterTexture;
 extern VKTexture maskTexture;
 
-// Sky boxes, in loading order (skyboxDusk2 is a second copy of the dusk faces).
+// Sky boxes, in loading order (skyboxDusk2 is a second box over the dusk faces, whose
+// textures it shares).
 extern Skybox skyboxMountains;
 extern Skybox skyboxDusk;
 extern Skybox skyboxArcn;

@@ -146,6 +146,8 @@ TEST_F(LoaderTest, SixTicksFromTheArchiveLoadEveryFileInTableOrder) {
     EXPECT_NE(mask2Image.face.id, 0u);
     EXPECT_NE(maskTexture.id, 0u);
     EXPECT_NE(skyboxArcn.displayList, Skybox::kNoList);
+    EXPECT_EQ(skyboxDusk2.back.id, skyboxDusk.back.id);  // same faces, stored once
+    EXPECT_NE(skyboxDusk2.displayList, skyboxDusk.displayList);
     EXPECT_EQ(cameraPath10.count, 2);
     EXPECT_FLOAT_EQ(cameraPath10.keys[1].position.z, 3.0f);
     EXPECT_TRUE(soundStarted);
