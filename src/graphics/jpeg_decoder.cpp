@@ -207,15 +207,35 @@ bool DecodeJpegMemory(const uint8_t* data, size_t size, JpegImage* image, std::s
     return converted;
 }
 
-JpegImage DecodeJPEG(const char* path) {
+namespace {
+
+bool ReadFileBytes(const char* path, std::vector<uint8_t>* bytes) {
     FILE* file = std::fopen(path, "rb");
-    if (!file) FatalError("cant open %s!", path);
-    std::vector<uint8_t> bytes;
+    if (!file) return false;
     uint8_t chunk[65536];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
     std::fclose(file);
+    return true;
+}
 
+}  // namespace
+
+bool ReadJPEGFile(const char* path, JpegImage* image, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, &bytes)) {
+        if (error) *error = "cannot open file";
+        return false;
+    }
+    std::string reason;
+    if (DecodeJpegMemory(bytes.data(), bytes.size(), image, &reason)) return true;
+    if (error) *error = reason;
+    return false;
+}
+
+JpegImage DecodeJPEG(const char* path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, &bytes)) FatalError("cant open %s!", path);
     JpegImage image;
     std::string error;
     if (!DecodeJpegMemory(bytes.data(), bytes.size(), &image, &error)) {

@@ -23,6 +23,10 @@ constexpr uint64_t kJpegMaxPixels = uint64_t(4096) * 4096;
 // file, or more scans than the picture's size allows (at most 100).
 bool DecodeJpegMemory(const uint8_t* data, size_t size, JpegImage* image, std::string* error);
 
+// Reads and decodes a JPEG file. False, with the reason in *error (when given), when the
+// file cannot be opened or decoded; never fatal.
+bool ReadJPEGFile(const char* path, JpegImage* image, std::string* error);
+
 // Decodes a JPEG file through DecodeJpegMemory. A file that cannot be opened is fatal
 // ("cant open %s!"); one that cannot be decoded is fatal ("cant decode %s!") with the
 // file's name and the reason.

@@ -5,102 +5,68 @@
 #include "graphics/bmp_reader.h"
 #include "graphics/jpeg_decoder.h"
 #include "graphics/mipmap.h"
+#include "graphics/picture_prefetch.h"
 #include "graphics/screen_target.h"
 #include "graphics/tga.h"
 
 #include <cctype>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int kMaxGrabSide = 8192;
 
-// GLU's rescale of a non-power-of-two image, as gluBuild2DMipmaps would choose it:
-// each side to the nearest power of two (ties upwards), within the driver's limit.
-int NearestPowerOfTwo(int value) {
-    int power = 1;
-    while (power * 2 <= value) power *= 2;
-    return value - power >= power * 2 - value ? power * 2 : power;
-}
-
-bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
-
-// Bilinear resample to newWidth x newHeight. Done here rather than by GLU: GLU's
-// rescale loses the last row when only the width changes (3 x 2 to 4 x 2, say).
-std::vector<uint8_t> Resample(const uint8_t* in, int width, int height, int components,
-                              int newWidth, int newHeight) {
-    std::vector<uint8_t> out(static_cast<size_t>(newWidth) * newHeight * components);
-    auto source = [](int outIndex, int outSize, int inSize, int* i0, int* i1, float* f) {
-        float at = (outIndex + 0.5f) * inSize / outSize - 0.5f;
-        if (at < 0) at = 0;
-        *i0 = static_cast<int>(at);
-        if (*i0 > inSize - 1) *i0 = inSize - 1;
-        *i1 = *i0 + 1 < inSize ? *i0 + 1 : *i0;
-        *f = at - *i0;
-    };
-    for (int y = 0; y < newHeight; ++y) {
-        int y0, y1;
-        float fy;
-        source(y, newHeight, height, &y0, &y1, &fy);
-        for (int x = 0; x < newWidth; ++x) {
-            int x0, x1;
-            float fx;
-            source(x, newWidth, width, &x0, &x1, &fx);
-            for (int c = 0; c < components; ++c) {
-                auto at = [&](int px, int py) {
-                    return static_cast<float>(in[(static_cast<size_t>(py) * width + px) * components + c]);
-                };
-                float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * fx;
-                float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * fx;
-                out[(static_cast<size_t>(y) * newWidth + x) * components + c] =
-                    static_cast<uint8_t>(top + (bottom - top) * fy + 0.5f);
-            }
-        }
-    }
-    return out;
+BmpImage ReadBitmapOrDie(const char* path) {
+    BmpImage image;
+    if (!ReadBMPFile(path, &image, nullptr)) FatalError("cant open %s!", path);
+    return image;
 }
 
 // Every loader hands over tightly packed rows; alignment 1 makes rows of any width
-// upload correctly. Sides that are not powers of two are resampled first, to the sizes
-// gluBuild2DMipmaps would choose.
-void UploadMipmaps(GLint components, int width, int height, GLenum format,
-                   const void* pixels) {
+// upload correctly.
+void UploadMipChain(GLint internalFormat, GLenum format, const MipChain& chain) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const int bytes = format == GL_RGBA ? 4 : 3;
-    std::vector<uint8_t> scaled;
-    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)) {
-        GLint maxSize = 0;
-        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-        int newWidth = NearestPowerOfTwo(width);
-        int newHeight = NearestPowerOfTwo(height);
-        while (maxSize > 0 && (newWidth > maxSize || newHeight > maxSize)) {
-            if (newWidth > maxSize) newWidth /= 2;
-            if (newHeight > maxSize) newHeight /= 2;
-        }
-        scaled = Resample(static_cast<const uint8_t*>(pixels), width, height, bytes, newWidth,
-                          newHeight);
-        width = newWidth;
-        height = newHeight;
-        pixels = scaled.data();
-    }
     // Told the last level up front, Mesa stores the whole chain in one block; left at
     // its default, it keeps each level apart until the first draw copies them together,
     // which costs about 1.7 times the memory until then and a copy in the show.
-    int lastLevel = 0;
-    for (int side = width > height ? width : height; side > 1; side /= 2) ++lastLevel;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, lastLevel);
-    // The chain GLU would build, made here in a fraction of its time.
-    std::vector<uint8_t> level;
-    for (int index = 0;; ++index) {
-        glTexImage2D(GL_TEXTURE_2D, index, components, width, height, 0, format, GL_UNSIGNED_BYTE,
-                     pixels);
-        if (width == 1 && height == 1) break;
-        level = HalveImage(static_cast<const uint8_t*>(pixels), width, height, bytes);
-        pixels = level.data();
-        width = width > 1 ? width / 2 : 1;
-        height = height > 1 ? height / 2 : 1;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(chain.levels.size()) - 1);
+    for (size_t index = 0; index < chain.levels.size(); ++index) {
+        const MipLevel& level = chain.levels[index];
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(index), internalFormat, level.width, level.height,
+                     0, format, GL_UNSIGNED_BYTE, level.pixels.data());
     }
+}
+
+// Sides that are not powers of two are resampled first, to the sizes gluBuild2DMipmaps
+// would choose.
+void UploadMipmaps(GLint internalFormat, int width, int height, GLenum format, std::vector<uint8_t> pixels) {
+    const int components = format == GL_RGBA ? 4 : 3;
+    UploadMipChain(internalFormat, format,
+                   BuildMipChain(std::move(pixels), width, height, components, TextureSideLimit()));
+}
+
+// The picture the worker prepared, or the file read here and now. The second (a missing
+// or broken file) reports the error as each loader always has.
+PreparedPicture PrepareBitmap(const char* file) {
+    PreparedPicture picture;
+    if (TakePrefetchedPicture(file, PictureDecoder::Bitmap, &picture)) return picture;
+    BmpImage image = ReadBitmapOrDie(file);
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.chain = BuildMipChain(std::move(image.rgb), image.width, image.height, 3, TextureSideLimit());
+    return picture;
+}
+
+PreparedPicture PrepareJpeg(const char* file) {
+    PreparedPicture picture;
+    if (TakePrefetchedPicture(file, PictureDecoder::Jpeg, &picture)) return picture;
+    JpegImage image = DecodeJPEG(file);
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.chain = BuildMipChain(std::move(image.pixels), image.width, image.height, 3, TextureSideLimit());
+    return picture;
 }
 
 void SetFilters(GLint minification) {
@@ -117,13 +83,13 @@ std::string StripQuotes(const std::string& path) {
     return path.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-BmpImage ReadBitmapOrDie(const char* path) {
-    BmpImage image;
-    if (!ReadBMPFile(path, &image, nullptr)) FatalError("cant open %s!", path);
-    return image;
-}
-
 }  // namespace
+
+int TextureSideLimit() {
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    return maxSide;
+}
 
 void VKTexture::Load(const char* givenPath) {
     std::string copy = givenPath ? givenPath : "";
@@ -139,25 +105,25 @@ void VKTexture::Load(const char* givenPath) {
 
 void VKTexture::LoadBMP(const char* file) {
     LogText("VKTexture->LoadBMP: %s\n", file);
-    BmpImage image = ReadBitmapOrDie(file);
-    width = image.width;
-    height = image.height;
+    PreparedPicture picture = PrepareBitmap(file);
+    width = picture.width;
+    height = picture.height;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     SetFilters(GL_LINEAR_MIPMAP_NEAREST);
-    UploadMipmaps(3, width, height, GL_RGB, image.rgb.data());
+    UploadMipChain(3, GL_RGB, picture.chain);
 }
 
 void VKTexture::LoadSkyboxTex(const char* file) {
     LogText("VKTexture->LoadSkyboxTex: %s\n", file);
-    BmpImage image = ReadBitmapOrDie(file);
-    width = image.width;
-    height = image.height;
+    PreparedPicture picture = PrepareBitmap(file);
+    width = picture.width;
+    height = picture.height;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    UploadMipmaps(3, width, height, GL_RGB, image.rgb.data());
+    UploadMipChain(3, GL_RGB, picture.chain);
 }
 
 void VKTexture::ShareSkyboxTex(const char* file, const VKTexture& loaded) {
@@ -185,37 +151,37 @@ void VKTexture::LoadTGA(const char* file) {
     glBindTexture(GL_TEXTURE_2D, id);
     SetFilters(GL_LINEAR_MIPMAP_NEAREST);
     UploadMipmaps(static_cast<GLint>(format), image.width, image.height, format,
-                  image.pixels.data());
+                  std::move(image.pixels));
 }
 
 void VKTexture::LoadJPG(const char* file) {
     LogText("VKTexture->LoadJPG: %s\n", file);
-    JpegImage image = DecodeJPEG(file);
+    PreparedPicture picture = PrepareJpeg(file);
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    UploadMipmaps(3, image.width, image.height, GL_RGB, image.pixels.data());
+    UploadMipChain(3, GL_RGB, picture.chain);
     SetFilters(GL_LINEAR_MIPMAP_NEAREST);
 }
 
 void VKTexture::LoadEnvMapJPG(const char* file) {
     LogText("VKTexture->LoadEnvMapJPG: %s\n", file);
-    JpegImage image = DecodeJPEG(file);
+    PreparedPicture picture = PrepareJpeg(file);
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     // Texture-unit state, not texture state: scenes that enable sphere mapping rely on
     // it for the rest of the run.
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    UploadMipmaps(3, image.width, image.height, GL_RGB, image.pixels.data());
+    UploadMipChain(3, GL_RGB, picture.chain);
     SetFilters(GL_LINEAR_MIPMAP_LINEAR);
 }
 
 void VKTexture::CreateSolidColor(uint8_t r, uint8_t g, uint8_t b) {
-    const uint8_t pixels[12] = {r, g, b, r, g, b, r, g, b, r, g, b};
+    std::vector<uint8_t> pixels = {r, g, b, r, g, b, r, g, b, r, g, b};
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     SetFilters(GL_LINEAR_MIPMAP_NEAREST);
-    UploadMipmaps(3, 2, 2, GL_RGB, pixels);
+    UploadMipmaps(3, 2, 2, GL_RGB, std::move(pixels));
 }
 
 void VKTexture::Bind() {
@@ -235,5 +201,5 @@ void VKTexture::GrabScreen(int grabWidth, int grabHeight) {
     if (!glIsTexture(id)) glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     SetFilters(GL_LINEAR_MIPMAP_NEAREST);
-    UploadMipmaps(3, grabWidth, grabHeight, GL_RGB, pixels.data());
+    UploadMipmaps(3, grabWidth, grabHeight, GL_RGB, std::move(pixels));
 }

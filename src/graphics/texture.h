@@ -3,7 +3,8 @@
 //
 // Every upload rescales sides that are not powers of two to the nearest power of two
 // and uploads the mipmaps gluBuild2DMipmaps would build (graphics/mipmap), with unpack
-// alignment 1, and leaves the texture bound to GL_TEXTURE_2D.
+// alignment 1, and leaves the texture bound to GL_TEXTURE_2D. A JPEG or bitmap file the
+// picture prefetch has prepared is taken from it instead of read again.
 // Texture objects are never released: they live until the process ends, and a copy of
 // a VKTexture shares its GL texture.
 #pragma once
@@ -12,6 +13,9 @@
 
 #include <cstdint>
 #include <string>
+
+// The largest texture side the driver takes (GL_MAX_TEXTURE_SIZE); needs a context.
+int TextureSideLimit();
 
 class VKTexture {
 public:

@@ -4,8 +4,11 @@
 #include "loading/loader.h"
 
 #include "core/app_state.h"
+#include "content/data_manifest.h"
 #include "core/log.h"
 #include "graphics/pbuffer.h"
+#include "graphics/picture_prefetch.h"
+#include "graphics/texture.h"
 #include "loading/archive.h"
 #include "resources/resources.h"
 #include "timeline/music.h"
@@ -14,6 +17,8 @@
 #include <GL/gl.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 LoaderState loaderState;
 
@@ -33,6 +38,44 @@ void DrawGLBar(float percent) {
     glEnd();
     glEnable(GL_TEXTURE_2D);
     glFlush();
+}
+
+// A box over faces an earlier box loaded (the second dusk box) shares their textures.
+const Skybox* EarlierBoxWithFaces(const SkyboxFile& file) {
+    for (const SkyboxFile& earlier : skyboxFiles) {
+        if (&earlier == &file) return nullptr;
+        if (std::strcmp(earlier.base, file.base) == 0) return earlier.skybox;
+    }
+    return nullptr;
+}
+
+// What Load picks by the name: a plain ".jpg" or ".bmp" file (others are read in place).
+void RequestByExtension(const char* path, std::vector<PictureRequest>* requests) {
+    std::string name = path;
+    bool jpeg = name.find(".jpg") != std::string::npos;
+    bool bitmap = name.find(".bmp") != std::string::npos;
+    if (jpeg != bitmap && name.find(".tga") == std::string::npos && name.find('"') == std::string::npos)
+        requests->push_back({name, jpeg ? PictureDecoder::Jpeg : PictureDecoder::Bitmap});
+}
+
+// Every picture the texture and sky box stages read, in the order they read them (the
+// models' own maps are named inside their files and read in place).
+std::vector<PictureRequest> PicturesInLoadingOrder() {
+    std::vector<PictureRequest> requests;
+    for (const ImageFile& file : imageFiles) {
+        RequestByExtension(file.face, &requests);
+        if (file.mask && file.mask[0]) RequestByExtension(file.mask, &requests);
+    }
+    for (const TextureFile& file : textureFiles) {
+        if (file.loader == TextureLoader::ByExtension) RequestByExtension(file.path, &requests);
+        else requests.push_back({file.path, PictureDecoder::Jpeg});
+    }
+    for (const SkyboxFile& file : skyboxFiles) {
+        if (EarlierBoxWithFaces(file)) continue;
+        for (const std::string& face : content::SkyFaceFiles(file.base))
+            requests.push_back({face, PictureDecoder::Bitmap});
+    }
+    return requests;
 }
 
 void LoadCameraPaths() {
@@ -74,15 +117,6 @@ void LoadModels() {
     modelsLoaded = true;
 }
 
-// A box over faces an earlier box loaded (the second dusk box) shares their textures.
-const Skybox* EarlierBoxWithFaces(const SkyboxFile& file) {
-    for (const SkyboxFile& earlier : skyboxFiles) {
-        if (&earlier == &file) return nullptr;
-        if (std::strcmp(earlier.base, file.base) == 0) return earlier.skybox;
-    }
-    return nullptr;
-}
-
 void LoadSkyboxes() {
     for (const SkyboxFile& file : skyboxFiles)
         file.skybox->Load(0.0f, 0.0f, 0.0f, file.width, file.height, file.depth, file.base,
@@ -100,6 +134,8 @@ bool LoadNextStage() {
         texturesLoaded = modelsLoaded = skyboxesLoaded = pbuffersReady = false;
         ExtractArchive();
         LoadSequence();
+        // The GL thread uploads while a second core decodes what comes next.
+        StartPicturePrefetch(PicturesInLoadingOrder(), TextureSideLimit());
         SetProgress(5);
         loadingStarted = true;
         return false;
@@ -118,6 +154,7 @@ bool LoadNextStage() {
     SetProgress(60);
     if (!skyboxesLoaded) {
         LoadSkyboxes();
+        StopPicturePrefetch();
         SetProgress(75);
         return false;
     }
@@ -134,6 +171,7 @@ bool LoadNextStage() {
 }
 
 void ReleaseResources() {
+    StopPicturePrefetch();
     // Destroyed in this order: the quad's list goes; the textures, like every texture,
     // stay until the process ends (a default picture no longer names them).
     MaskedImage* screenshots[] = {&screenshot01Image, &screenshot02Image, &screenshot03Image,
