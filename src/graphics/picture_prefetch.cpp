@@ -37,7 +37,38 @@ struct Prefetch {
 // Never destroyed while its thread runs: a fatal error may end the process mid-stage.
 Prefetch* active = nullptr;
 
-bool Prepare(const PictureRequest& request, int maxSide, PreparedPicture* picture) {
+void Work(Prefetch* prefetch) {
+    std::unique_lock<std::mutex> lock(prefetch->mutex);
+    for (;;) {
+        prefetch->changed.wait(lock, [prefetch] {
+            return prefetch->stopping || prefetch->nextToPrepare >= prefetch->slots.size() ||
+                   prefetch->nextToPrepare < prefetch->nextToTake + kLookAhead;
+        });
+        if (prefetch->stopping || prefetch->nextToPrepare >= prefetch->slots.size()) return;
+        Slot& slot = prefetch->slots[prefetch->nextToPrepare++];
+        if (slot.state == SlotState::Dropped) continue;
+        slot.state = SlotState::Working;
+        PictureRequest request = slot.request;
+        lock.unlock();
+        PreparedPicture picture;
+        bool prepared = PreparePicture(request, prefetch->maxSide, &picture);
+        lock.lock();
+        if (slot.state == SlotState::Working) {
+            slot.picture = std::move(picture);
+            slot.state = prepared ? SlotState::Ready : SlotState::Failed;
+        }
+        prefetch->changed.notify_all();
+    }
+}
+
+void Drop(Slot& slot) {
+    slot.state = SlotState::Dropped;
+    slot.picture = PreparedPicture();
+}
+
+}  // namespace
+
+bool PreparePicture(const PictureRequest& request, int maxSide, PreparedPicture* picture) {
     std::vector<uint8_t> pixels;
     if (request.decoder == PictureDecoder::Bitmap) {
         BmpImage image;
@@ -55,37 +86,6 @@ bool Prepare(const PictureRequest& request, int maxSide, PreparedPicture* pictur
     picture->chain = BuildMipChain(std::move(pixels), picture->width, picture->height, 3, maxSide);
     return true;
 }
-
-void Work(Prefetch* prefetch) {
-    std::unique_lock<std::mutex> lock(prefetch->mutex);
-    for (;;) {
-        prefetch->changed.wait(lock, [prefetch] {
-            return prefetch->stopping || prefetch->nextToPrepare >= prefetch->slots.size() ||
-                   prefetch->nextToPrepare < prefetch->nextToTake + kLookAhead;
-        });
-        if (prefetch->stopping || prefetch->nextToPrepare >= prefetch->slots.size()) return;
-        Slot& slot = prefetch->slots[prefetch->nextToPrepare++];
-        if (slot.state == SlotState::Dropped) continue;
-        slot.state = SlotState::Working;
-        PictureRequest request = slot.request;
-        lock.unlock();
-        PreparedPicture picture;
-        bool prepared = Prepare(request, prefetch->maxSide, &picture);
-        lock.lock();
-        if (slot.state == SlotState::Working) {
-            slot.picture = std::move(picture);
-            slot.state = prepared ? SlotState::Ready : SlotState::Failed;
-        }
-        prefetch->changed.notify_all();
-    }
-}
-
-void Drop(Slot& slot) {
-    slot.state = SlotState::Dropped;
-    slot.picture = PreparedPicture();
-}
-
-}  // namespace
 
 void StartPicturePrefetch(std::vector<PictureRequest> requests, int maxSide) {
     StopPicturePrefetch();

@@ -25,6 +25,10 @@ struct PreparedPicture {
     MipChain chain;  // RGB, rows in the order the loader uploads them
 };
 
+// Reads, decodes and builds the mip chain of one picture, on any thread. False when the
+// file cannot be read or decoded; never fatal.
+bool PreparePicture(const PictureRequest& request, int maxSide, PreparedPicture* picture);
+
 // Starts preparing the requests in order on a worker thread; mip chains are limited to
 // maxSide (see BuildMipChain). Any earlier prefetch is stopped first.
 void StartPicturePrefetch(std::vector<PictureRequest> requests, int maxSide);

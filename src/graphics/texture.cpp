@@ -47,26 +47,17 @@ void UploadMipmaps(GLint internalFormat, int width, int height, GLenum format, s
                    BuildMipChain(std::move(pixels), width, height, components, TextureSideLimit()));
 }
 
-// The picture the worker prepared, or the file read here and now. The second (a missing
-// or broken file) reports the error as each loader always has.
-PreparedPicture PrepareBitmap(const char* file) {
+// The picture the worker prepared, or the file read here and now. One that cannot be
+// read is read once more through the loader's own reader, which stops with the error
+// each loader has always reported.
+PreparedPicture PrepareFile(const char* file, PictureDecoder decoder) {
     PreparedPicture picture;
-    if (TakePrefetchedPicture(file, PictureDecoder::Bitmap, &picture)) return picture;
-    BmpImage image = ReadBitmapOrDie(file);
-    picture.width = image.width;
-    picture.height = image.height;
-    picture.chain = BuildMipChain(std::move(image.rgb), image.width, image.height, 3, TextureSideLimit());
-    return picture;
-}
-
-PreparedPicture PrepareJpeg(const char* file) {
-    PreparedPicture picture;
-    if (TakePrefetchedPicture(file, PictureDecoder::Jpeg, &picture)) return picture;
-    JpegImage image = DecodeJPEG(file);
-    picture.width = image.width;
-    picture.height = image.height;
-    picture.chain = BuildMipChain(std::move(image.pixels), image.width, image.height, 3, TextureSideLimit());
-    return picture;
+    if (TakePrefetchedPicture(file, decoder, &picture) ||
+        PreparePicture({file, decoder}, TextureSideLimit(), &picture))
+        return picture;
+    if (decoder == PictureDecoder::Bitmap) ReadBitmapOrDie(file);
+    else DecodeJPEG(file);
+    FatalError("cant open %s!", file);  // the file changed between the two reads
 }
 
 void SetFilters(GLint minification) {
@@ -105,7 +96,7 @@ void VKTexture::Load(const char* givenPath) {
 
 void VKTexture::LoadBMP(const char* file) {
     LogText("VKTexture->LoadBMP: %s\n", file);
-    PreparedPicture picture = PrepareBitmap(file);
+    PreparedPicture picture = PrepareFile(file, PictureDecoder::Bitmap);
     width = picture.width;
     height = picture.height;
     glGenTextures(1, &id);
@@ -116,7 +107,7 @@ void VKTexture::LoadBMP(const char* file) {
 
 void VKTexture::LoadSkyboxTex(const char* file) {
     LogText("VKTexture->LoadSkyboxTex: %s\n", file);
-    PreparedPicture picture = PrepareBitmap(file);
+    PreparedPicture picture = PrepareFile(file, PictureDecoder::Bitmap);
     width = picture.width;
     height = picture.height;
     glGenTextures(1, &id);
@@ -156,7 +147,7 @@ void VKTexture::LoadTGA(const char* file) {
 
 void VKTexture::LoadJPG(const char* file) {
     LogText("VKTexture->LoadJPG: %s\n", file);
-    PreparedPicture picture = PrepareJpeg(file);
+    PreparedPicture picture = PrepareFile(file, PictureDecoder::Jpeg);
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     UploadMipChain(3, GL_RGB, picture.chain);
@@ -165,7 +156,7 @@ void VKTexture::LoadJPG(const char* file) {
 
 void VKTexture::LoadEnvMapJPG(const char* file) {
     LogText("VKTexture->LoadEnvMapJPG: %s\n", file);
-    PreparedPicture picture = PrepareJpeg(file);
+    PreparedPicture picture = PrepareFile(file, PictureDecoder::Jpeg);
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     // Texture-unit state, not texture state: scenes that enable sphere mapping rely on

@@ -3,8 +3,6 @@
 // with work outstanding neither hangs nor leaks.
 #include "formats/bmp_writer.h"
 #include "formats/jpeg_writer.h"
-#include "graphics/bmp_reader.h"
-#include "graphics/jpeg_decoder.h"
 #include "graphics/picture_prefetch.h"
 #include "support/test_support.h"
 
@@ -33,21 +31,7 @@ protected:
 
     static PreparedPicture ReadInPlace(const std::string& path, PictureDecoder decoder, int maxSide) {
         PreparedPicture picture;
-        std::vector<uint8_t> rgb;
-        if (decoder == PictureDecoder::Jpeg) {
-            JpegImage image;
-            EXPECT_TRUE(ReadJPEGFile(path.c_str(), &image, nullptr)) << path;
-            picture.width = image.width;
-            picture.height = image.height;
-            rgb = image.pixels;
-        } else {
-            BmpImage image;
-            EXPECT_TRUE(ReadBMPFile(path.c_str(), &image, nullptr)) << path;
-            picture.width = image.width;
-            picture.height = image.height;
-            rgb = image.rgb;
-        }
-        picture.chain = BuildMipChain(rgb, picture.width, picture.height, 3, maxSide);
+        EXPECT_TRUE(PreparePicture({path, decoder}, maxSide, &picture)) << path;
         return picture;
     }
 
