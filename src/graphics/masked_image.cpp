@@ -4,7 +4,10 @@
 
 #include "core/app_state.h"
 #include "core/log.h"
+#include "graphics/magnified_filter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -153,6 +156,7 @@ void MaskedImage::DrawPasses() {
         glEnable(GL_BLEND);
         glColor4f(alpha, alpha, alpha, 1.0f);
         mask.Bind();
+        FilterForQuad();
         glCallList(displayList);
     }
     // Add the face, modulated by the colour and weighted by itself.
@@ -161,10 +165,12 @@ void MaskedImage::DrawPasses() {
     glColor4f(red, green, blue, alpha);
     face.Bind();
     // A black face adds nothing (the track's fully faded ends): skip the fill.
-    if (red <= 0.0f && green <= 0.0f && blue <= 0.0f)
+    if (red <= 0.0f && green <= 0.0f && blue <= 0.0f) {
         SetPictureState();
-    else
+    } else {
+        FilterForQuad();
         glCallList(displayList);
+    }
 }
 
 // Both passes in one: unit 0 gives (face * colour, mask * alpha), unit 1 squares the
@@ -184,6 +190,7 @@ void MaskedImage::DrawCombined() {
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, combined);
+    FilterForQuad();
     glBlendFunc(GL_ONE, GL_SRC_ALPHA);
     glEnable(GL_BLEND);
     glColor4f(red, green, blue, alpha);
@@ -216,13 +223,11 @@ void MaskedImage::ClearToBlack() {
     SetPictureState();
 }
 
-bool MaskedImage::HidesScreen() const {
-    if (!hasMask || alpha > 0.0f || red > 0.0f || green > 0.0f || blue > 0.0f) return false;
+bool MaskedImage::ProjectQuad(float (&corners)[4][2]) const {
     GLfloat m[16];
     glGetFloatv(GL_PROJECTION_MATRIX, m);
     const float xs[4] = {quadLeft, quadLeft, quadLeft + quadWidth, quadLeft + quadWidth};
     const float ys[4] = {quadBottom, quadBottom + quadHeight, quadBottom + quadHeight, quadBottom};
-    float corners[4][2];
     for (int i = 0; i < 4; ++i) {
         const float x = xs[i] + position.x, y = ys[i] + position.y, z = quadZ + position.z;
         const float w = m[3] * x + m[7] * y + m[11] * z + m[15];
@@ -230,11 +235,38 @@ bool MaskedImage::HidesScreen() const {
         corners[i][0] = (m[0] * x + m[4] * y + m[8] * z + m[12]) / w;
         corners[i][1] = (m[1] * x + m[5] * y + m[9] * z + m[13]) / w;
     }
+    return true;
+}
+
+bool MaskedImage::HidesScreen() const {
+    if (!hasMask || alpha > 0.0f || red > 0.0f || green > 0.0f || blue > 0.0f) return false;
+    float corners[4][2];
+    if (!ProjectQuad(corners)) return false;
     // The viewport is the square [-1, 1]^2 after projection.
     for (float sx : {-1.0f, 1.0f})
         for (float sy : {-1.0f, 1.0f})
             if (!InsideQuad(corners, sx, sy)) return false;
     return true;
+}
+
+// Level-0 filtering for the bound picture texture when the quad shows it at up to
+// sqrt(2) texels per pixel (the full-screen stills at 800 x 600 and up).
+void MaskedImage::FilterForQuad() const {
+    float corners[4][2];
+    GLint viewport[4] = {}, width = 0, height = 0;
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    if (!ProjectQuad(corners)) {
+        FilterForScale(0, 0);
+        return;
+    }
+    const float across = std::min(std::fabs(corners[3][0] - corners[0][0]), std::fabs(corners[2][0] - corners[1][0])) *
+                         static_cast<float>(viewport[2]) / 2.0f;
+    const float down = std::min(std::fabs(corners[1][1] - corners[0][1]), std::fabs(corners[2][1] - corners[3][1])) *
+                       static_cast<float>(viewport[3]) / 2.0f;
+    FilterForScale(across > 0 ? static_cast<float>(width) / across : 0,
+                   down > 0 ? static_cast<float>(height) / down : 0);
 }
 
 void MaskedImage::PlayTrack(const Keyframe* keys, int count, int restartIndex,

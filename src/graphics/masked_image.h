@@ -49,5 +49,7 @@ private:
     void DrawPasses();
     void DrawCombined();
     void ClearToBlack();
+    bool ProjectQuad(float (&corners)[4][2]) const;
+    void FilterForQuad() const;
     float quadLeft = 0, quadBottom = 0, quadZ = 0, quadWidth = 0, quadHeight = 0;
 };
