@@ -1,6 +1,7 @@
 // Masked images: a full-screen picture quad in eye space, drawn in two blending passes
 // (an optional mask that multiplies the frame buffer, then the face added on top),
-// whose colour, opacity and offset can follow a keyframe track.
+// whose colour, opacity and offset can follow a keyframe track. A grey mask rides in
+// the alpha of a combined copy of the face, so both passes take one fill.
 #pragma once
 
 #include "graphics/keyframe.h"
@@ -22,6 +23,9 @@ public:
     bool hasMask = false;
     VKTexture face;
     VKTexture mask;
+    // Face in RGB and mask in alpha, level by level; 0 when the mask is not grey (or
+    // the two chains differ), and the two passes are drawn apart.
+    GLuint combined = 0;
 
     // Loads the face (and the mask, when maskPath is non-empty; null counts as empty)
     // and compiles a quad of width x height centred on (x, y) at depth z.
@@ -34,4 +38,18 @@ public:
     // ms, minus timeOffset), at most one key per call, then draws. restartIndex != 0
     // loops back to that key once the last segment has ended.
     void PlayTrack(const Keyframe* keys, int count, int restartIndex, float sceneStart);
+    // The stepping half of PlayTrack, without the draw.
+    void AdvanceTrack(const Keyframe* keys, int count, int restartIndex, float sceneStart);
+    // True when Draw would leave the whole viewport black: a mask at opacity 0 under a
+    // black face, over a quad that covers the viewport under the current projection.
+    // Whatever is drawn before it in the frame cannot show.
+    bool HidesScreen() const;
+
+private:
+    void DrawPasses();
+    void DrawCombined();
+    void ClearToBlack();
+    bool ProjectQuad(float (&corners)[4][2]) const;
+    void FilterForQuad() const;
+    float quadLeft = 0, quadBottom = 0, quadZ = 0, quadWidth = 0, quadHeight = 0;
 };

@@ -63,6 +63,25 @@ void Skybox::Load(float x, float y, float z, float width, float height, float de
 
 void Skybox::Draw() { glCallList(displayList); }
 
+void Skybox::DrawBehind() {
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
+                 GL_VIEWPORT_BIT | GL_TEXTURE_BIT | GL_LIGHTING_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glColor4f(1, 1, 1, 1);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // Every sky fragment lands on the far end, which only a cleared depth equals.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_EQUAL);
+    glDepthMask(GL_FALSE);
+    glDepthRange(1, 1);
+    glCallList(displayList);
+    glPopAttrib();
+}
+
 void Skybox::Release() {
     if (displayList == kNoList) return;
     glDeleteLists(displayList, 1);

@@ -31,6 +31,11 @@ public:
               const char* base, const Skybox* sameFaces = nullptr);
     // glCallList of the box; the caller sets depth test, lighting, colour and camera.
     void Draw();
+    // Draws the sky after the opaque picture instead of before it: only where the depth
+    // buffer is still clear (depth test equal at the far end, no depth writes), in the
+    // state the scenes draw their sky in (white, unlit, unblended, no culling). Pixels
+    // the models covered are never filled twice.
+    void DrawBehind();
     // Deletes the display list (needs the GL context); safe to call more than once.
     // The destructor calls it too, so a released box is never released twice.
     void Release();

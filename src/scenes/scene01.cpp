@@ -45,18 +45,23 @@ void InitScene1() {
 void RenderScene1() {
     const float e = appState.frameTime - sceneStart;
 
-    glEnable(GL_DEPTH_TEST);
-    glPushMatrix();
-    glColor4f(e / 30, e / 30, e / 30, e / 50);
-    glTranslatef(0, 0, -e / 500);
-    glRotatef(90, 1, 0, 0);
-    glRotatef(appState.frameTime * 5, 0, 1, 0);  // the spin follows the show clock
-    glDisable(GL_BLEND);
-    scene08Model.Render();
-    glPopMatrix();
+    // Until the title fades in (and once it has faded out), its mask at opacity 0
+    // blacks out the whole screen: the sculpture beneath would be drawn for nothing.
+    titleImage.AdvanceTrack(pictureTrack, 3, 0, sceneStart);
+    if (!titleImage.HidesScreen()) {
+        glEnable(GL_DEPTH_TEST);
+        glPushMatrix();
+        glColor4f(e / 30, e / 30, e / 30, e / 50);
+        glTranslatef(0, 0, -e / 500);
+        glRotatef(90, 1, 0, 0);
+        glRotatef(appState.frameTime * 5, 0, 1, 0);  // the spin follows the show clock
+        glDisable(GL_BLEND);
+        scene08Model.Render();
+        glPopMatrix();
+    }
 
     glPushMatrix();
-    titleImage.PlayTrack(pictureTrack, 3, 0, sceneStart);
+    titleImage.Draw();
     textBlock.DrawPlain(sceneStart);
     DrawNoiseOverlay(pictureTrack, 3, sceneStart);
     glPopMatrix();

@@ -72,7 +72,6 @@ void InitScene2() {
 void RenderScene2() {
     camera.PlayPath(cameraPath01.keys, cameraPath01.count, 0, sceneStart);
     glPushMatrix();
-    skyboxMountains.Draw();
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     SetWhiteLight(light, MakeVector4(0, 1, 0, 1));
@@ -84,6 +83,7 @@ void RenderScene2() {
     glPushMatrix();
     scene01Model.Render();
     glPopMatrix();
+    skyboxMountains.DrawBehind();  // the island covers much of it; the tube adds to it
 
     DrawTube();
     glPopMatrix();

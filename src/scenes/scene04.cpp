@@ -37,7 +37,6 @@ void InitScene4() {
 
 void RenderScene4() {
     camera.PlayPath(cameraPath03.keys, cameraPath03.count, 0, sceneStart);
-    skyboxDusk.Draw();
     SetWhiteLight(light, MakeVector4(0, 5, 0, 20));
     light.Enable();
 
@@ -50,6 +49,7 @@ void RenderScene4() {
     templeModel.scale = 0.6f;
     templeModel.Render();
     glPopMatrix();
+    skyboxDusk.DrawBehind();  // only where the walls and the temple left it showing
 
     DrawNoiseOverlay(noiseTrack, 4, sceneStart);
     poem.Draw(sceneStart);

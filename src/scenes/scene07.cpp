@@ -66,7 +66,6 @@ void RenderScene7() {
     camera.PlayPath(cameraPath06.keys, cameraPath06.count, 0, frame.sceneStart);
 
     glDisable(GL_LIGHTING);
-    skyboxArcn.Draw();
     glEnable(GL_DEPTH_TEST);
 
     terrainModel.scale = 1;
@@ -81,6 +80,7 @@ void RenderScene7() {
     glPushMatrix();
     scene06Model.Render();
     glPopMatrix();
+    skyboxArcn.DrawBehind();  // under the water, which adds to it
 
     DrawWater(appState.frameTime);
     DrawSceneFrame(frame, screenshot06Image, screenshot07Image);

@@ -26,16 +26,13 @@ void RenderScene8() {
     glLoadIdentity();
     camera.PlayPath(cameraPath07.keys, cameraPath07.count, 0, frame.sceneStart);
     glPushMatrix();
-    skyboxDusk2.Draw();
-    glPopMatrix();
-
-    glPushMatrix();
     SetWhiteLight(light, MakeVector4(0, 10, 0, 20));
     light.Enable();
     glEnable(GL_DEPTH_TEST);
     scene07Model.position.Set(0, 0, 0);
     scene07Model.Render();
     glPopMatrix();
+    skyboxDusk2.DrawBehind();
 
     DrawSceneFrame(frame, screenshot07Image, screenshot08Image);
 }

@@ -3,6 +3,7 @@
 
 #include "content/texts.h"
 #include "core/app_state.h"
+#include "graphics/magnified_filter.h"
 #include "scenes/screen_effects.h"
 
 #include <GL/gl.h>
@@ -42,6 +43,7 @@ void SetupPoem(TextBlock& poem, int sceneType) {
 }
 
 void DrawGlowQuad() {
+    FilterForFullViewport();  // the small grab is only ever magnified
     glBegin(GL_QUADS);
     glTexCoord2f(0, 1);
     glVertex3f(-4, 3, -3);

@@ -40,7 +40,8 @@ void SetWhiteLight(Light& light, Vector4 position);
 void SetupPoem(TextBlock& poem, int sceneType);
 
 // Adds the stretched glow texture over the whole screen: an 8 x 6 quad at z = -3, which
-// fills the 90-degree 4:3 view, in the current colour.
+// fills the 90-degree 4:3 view, in the current colour. The bound texture gets the
+// filter for that scale (see FilterForFullViewport).
 void DrawGlowQuad();
 
 // The viewport of the whole window, restored after the small glow pass.

@@ -2,6 +2,7 @@
 #include "scenes/screen_effects.h"
 
 #include "core/app_state.h"
+#include "graphics/magnified_filter.h"
 #include "resources/resources.h"
 
 #include <GL/gl.h>
@@ -48,6 +49,7 @@ void DrawNoiseOverlay(const Keyframe* keys, int count, float sceneStart) {
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_BLEND);
     noiseTexture.Bind();
+    FilterForFullViewport();
     glColor4f(c.x / kColourDivisor, c.y / kColourDivisor, c.z / kColourDivisor,
               intensity / kColourDivisor);
     const float v = appState.frameTime * kScrollPerSecond;

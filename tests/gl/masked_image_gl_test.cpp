@@ -177,4 +177,77 @@ TEST_F(MaskedImageTest, RestartIndexLoopsTheTrack) {
     EXPECT_FLOAT_EQ(image.timeOffset, 100.0f);  // keys[count - 1].time
 }
 
+// A grey mask rides in the alpha of one combined texture (one fill); a coloured one
+// multiplies each channel apart, so it keeps the two passes.
+TEST_F(MaskedImageTest, ColouredMaskKeepsItsChannels) {
+    WriteFile("face.jpg", formats::EncodeJPEG(8, 8, Solid(8, 8, 102).data(), 95));
+    std::vector<uint8_t> tinted;
+    for (int i = 0; i < 64; ++i) tinted.insert(tinted.end(), {255, 0, 128});
+    WriteFile("mask.jpg", formats::EncodeJPEG(8, 8, tinted.data(), 95));
+    WriteFile("grey.jpg", formats::EncodeJPEG(8, 8, Solid(8, 8, 128).data(), 95));
+    MaskedImage coloured, grey;
+    coloured.Load(0, 0, -2, 5.34f, 4, "face.jpg", "mask.jpg");
+    grey.Load(0, 0, -2, 5.34f, 4, "face.jpg", "grey.jpg");
+    EXPECT_EQ(coloured.combined, 0u);
+    EXPECT_NE(grey.combined, 0u);
+    glClearColor(0.8f, 0.8f, 0.8f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    coloured.Draw();  // 0.8 * mask + 0.4^2, channel by channel
+    EXPECT_TRUE(PixelNear(Pixel(400, 300), 204 + 41, 0 + 41, 102 + 41, 8));
+    // The one-pass draw leaves the state the two passes leave: unit 1 off again.
+    grey.Draw();
+    glActiveTexture(GL_TEXTURE1);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    glActiveTexture(GL_TEXTURE0);
+    GLint source = 0, bound = 0;
+    glGetIntegerv(GL_BLEND_SRC, &source);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(source, GL_SRC_COLOR);
+    EXPECT_EQ(static_cast<GLuint>(bound), grey.face.id);
+}
+
+// At opacity 0 under a black face the mask blacks out the quad; when the quad covers
+// the viewport that is all the screen shows, and a clear of the viewport gives it.
+TEST_F(MaskedImageTest, HidesScreenOnlyWhenBlackOverTheWholeViewport) {
+    WriteFile("face.jpg", formats::EncodeJPEG(8, 8, Solid(8, 8, 102).data(), 95));
+    WriteFile("mask.jpg", formats::EncodeJPEG(8, 8, Solid(8, 8, 255).data(), 95));
+    MaskedImage image;
+    image.Load(0, 0, -2, 5.34f, 4, "face.jpg", "mask.jpg");
+    struct Case {
+        const char* what;
+        float colour;
+        Vector3 position;
+        bool masked;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"black, covering", 0, {0, 0, 0}, true, true},
+        {"nearer, a little aside (the title's track)", 0, {-0.05f, 0, 0.5f}, true, true},
+        {"faintly lit", 0.01f, {0, 0, 0}, true, false},
+        {"moved off an edge", 0, {0.1f, 0, 0}, true, false},
+        {"farther, smaller than the view", 0, {0, 0, -1}, true, false},
+        {"behind the eye", 0, {0, 0, 3}, true, false},
+        {"no mask", 0, {0, 0, 0}, false, false},
+    };
+    for (const Case& c : cases) {
+        image.red = image.green = image.blue = image.alpha = c.colour;
+        image.position = c.position;
+        image.hasMask = c.masked;
+        EXPECT_EQ(image.HidesScreen(), c.hides) << c.what;
+    }
+    // The clear stays inside the viewport, like the quad it stands for.
+    image.hasMask = true;
+    image.position = Vector3();
+    image.red = image.green = image.blue = image.alpha = 0;
+    glClearColor(0.8f, 0.8f, 0.8f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(0, 0, 400, 600);
+    ASSERT_TRUE(image.HidesScreen());
+    image.Draw();
+    glViewport(0, 0, 800, 600);
+    EXPECT_TRUE(PixelNear(Pixel(200, 300), 0, 0, 0, 1));
+    EXPECT_TRUE(PixelNear(Pixel(600, 300), 204, 204, 204, 1));
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
 }  // namespace

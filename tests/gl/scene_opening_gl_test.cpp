@@ -38,9 +38,12 @@ TEST_F(SceneGL, Scene1LinesModelTitleNoiseAndClosingStill) {
         });
     At(10000, [&] {
         EXPECT_EQ(Level(kProbe, kRed), 0) << "no noise before 10875 ms";
-        // The model's alpha e / 50 survives the title's darkening pass (alpha 0).
+        // The title's mask at opacity 0 blacks out the screen, so the model under it is
+        // not drawn at all: its alpha e / 50 no longer reaches the frame buffer's alpha,
+        // which nothing shows or reads.
+        for (Channel c : {kRed, kGreen, kBlue}) EXPECT_EQ(Level(kProbe, c), 0) << c;
         if (alphaBits >= 8) {
-            EXPECT_NEAR(Pixel(kProbe.x, kProbe.y)[3], 51, 2);
+            EXPECT_EQ(Pixel(kProbe.x, kProbe.y)[3], 0);
         }
     });
     At(11438, [&] {

@@ -7,6 +7,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -137,6 +138,60 @@ TEST_F(SkyboxTest, MissingFaceAndOverlongBaseAreFatal) {
     }
     EXPECT_NE(message.find(longBase), std::string::npos);
     SetFatalHandler(nullptr);
+}
+
+std::vector<uint8_t> Frame() {
+    std::vector<uint8_t> rgba(800 * 600 * 4);
+    glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+// Drawn after the opaque picture, the sky fills only what the picture left clear, with
+// the same pixels as a sky drawn first, whatever state the picture left behind.
+TEST_F(SkyboxTest, DrawnBehindFillsOnlyWhatThePictureLeftClear) {
+    Skybox box;
+    box.Load(0, 0, 0, 80, 20, 80, "sky/box");
+    glRotatef(30, 0, 1, 0);
+    box.Draw();
+    const std::vector<uint8_t> skyFirst = Frame();
+
+    GLTest::SetUp();
+    glRotatef(30, 0, 1, 0);
+    glPushMatrix();
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glColor3f(0.25f, 0.5f, 0.75f);
+    glBegin(GL_QUADS);  // the left half of the screen, near
+    glVertex3f(-10, -10, -5); glVertex3f(0, -10, -5); glVertex3f(0, 10, -5); glVertex3f(-10, 10, -5);
+    glEnd();
+    glPopMatrix();
+    glEnable(GL_LIGHTING);  // what a lit, blended model might leave
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
+    box.DrawBehind();
+    const std::vector<uint8_t> skyBehind = Frame();
+    for (int y = 0; y < 600; y += 7)
+        for (int x = 0; x < 800; x += 7) {
+            const size_t at = (static_cast<size_t>(y) * 800 + x) * 4;
+            if (x < 400)
+                EXPECT_TRUE(PixelNear(Pixel(x, y), 64, 128, 191, 1)) << x << "," << y;
+            else
+                EXPECT_TRUE(std::equal(&skyBehind[at], &skyBehind[at + 3], &skyFirst[at])) << x << "," << y;
+        }
+    // The state the picture left is back; the depth buffer holds the picture alone.
+    GLint func = 0;
+    GLboolean mask = GL_FALSE;
+    glGetIntegerv(GL_DEPTH_FUNC, &func);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_EQ(func, GL_LESS);
+    EXPECT_TRUE(mask);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    float depth = 0;
+    glReadPixels(600, 300, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_EQ(depth, 1.0f);
 }
 
 }  // namespace
