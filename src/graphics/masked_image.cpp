@@ -112,6 +112,12 @@ void MaskedImage::Load(float x, float y, float z, float width, float height,
         hasMask = true;
         mask.Load(maskPath);
         combined = CombineFaceAndMask(face.id, mask.id);
+        // The mask lives on in the combined texture's alpha; its own copy would only
+        // take memory (the two-pass draw that binds it runs only without a combined one).
+        if (combined) {
+            glDeleteTextures(1, &mask.id);
+            mask.id = 0;
+        }
     }
     quadLeft = left;
     quadBottom = bottom;
