@@ -39,9 +39,6 @@ void PlatformKeepFreedMemory() {
     constexpr int kKeptBlock = 64 << 20;
     mallopt(M_MMAP_THRESHOLD, kKeptBlock);
     mallopt(M_TRIM_THRESHOLD, 4 * kKeptBlock);
-    // One heap for every thread: what the picture worker frees is taken again by the
-    // textures the GL thread allocates next, instead of lying idle in a heap of its own.
-    mallopt(M_ARENA_MAX, 1);
 }
 
 void PlatformRestartWithLargePages(char** argv) {

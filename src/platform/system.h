@@ -16,8 +16,7 @@ void PlatformSleep(int milliseconds);
 // Keeps freed memory of up to 64 MB blocks for the next allocation instead of giving it
 // back to the system at once: loading decodes, rescales and halves one picture after
 // another, and every fresh page costs a fault (half of the start-up's CPU time before).
-// All threads share one heap, so memory one frees another reuses. Call once, before
-// loading starts any thread.
+// Call once, before loading.
 void PlatformKeepFreedMemory();
 
 // Asks glibc, once, to back the heap with transparent huge pages where the kernel gives
