@@ -423,11 +423,6 @@ int RunDecode() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The program re-executes itself for large heap pages before anything else; the
-    // harness does the same with its own arguments, so every figure (the reference ones
-    // too) is taken with the memory set-up the program runs with. Times count from the
-    // second start: the first costs what `driftmark --version` does.
-    PlatformRestartWithLargePages(argv);
     processStart = PlatformPerformanceCounter();
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "show") return RunShow(argc, argv);

@@ -19,15 +19,6 @@ void PlatformSleep(int milliseconds);
 // Call once, before loading.
 void PlatformKeepFreedMemory();
 
-// Asks glibc, once, to back the heap with transparent huge pages where the kernel gives
-// them only on request: the first touch of each fresh page is costly on virtual machines,
-// and loading touches some 100 MB (on one here, start to first frame 0.55 -> 0.30 s).
-// glibc reads that setting only when a process starts, so this re-executes the program
-// with GLIBC_TUNABLES=glibc.malloc.hugetlb=1 added; it returns (and the program goes on
-// as it is) when the setting is there already, the kernel's mode makes it moot, or the
-// program cannot be run again. Call first thing in main, before any other work.
-void PlatformRestartWithLargePages(char** argv);
-
 // The desktop task bar stays alone on Linux: full-screen windows cover it already.
 void PlatformHideTaskBar();
 void PlatformShowTaskBar();

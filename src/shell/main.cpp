@@ -42,7 +42,6 @@ int PrintShowLength() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    PlatformRestartWithLargePages(argv);
     CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (commandLine.action) {
         case CommandLineAction::Help:
