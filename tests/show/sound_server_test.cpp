@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -42,6 +44,28 @@ std::vector<ClockSample> Thinned(const std::vector<ClockSample>& trace, double m
     for (const ClockSample& c : trace)
         if (kept.empty() || c.seconds >= kept.back().seconds + ms / 1000) kept.push_back(c);
     return kept;
+}
+
+// The clock's distance from the heard track, one median per second of the trace: where
+// a spread came from when the bound is missed (a slow drift, a step, or one bad second).
+std::string OffsetBySecond(const std::vector<ClockSample>& trace,
+                           const std::function<double(double)>& heardMs) {
+    std::string text;
+    std::vector<double> second;
+    auto flush = [&] {
+        if (second.empty()) return;
+        std::nth_element(second.begin(), second.begin() + second.size() / 2, second.end());
+        char item[16];
+        std::snprintf(item, sizeof item, " %.1f", second[second.size() / 2]);
+        text += item;
+        second.clear();
+    };
+    for (size_t i = 0; i < trace.size(); ++i) {
+        if (i > 0 && static_cast<int>(trace[i].seconds) != static_cast<int>(trace[i - 1].seconds)) flush();
+        second.push_back(trace[i].ms - heardMs(trace[i].seconds));
+    }
+    flush();
+    return text;
 }
 
 const char* kShowFlags = "--autostart --windowed --resolution 640x480";
@@ -89,7 +113,8 @@ TEST(SoundServer, LoadedShowIsHeardWithoutGapsOnASteadyClock) {
     EXPECT_LE(clock.jitterMs, 2.0) << "over " << clock.samples << " readings";
     // The sink plays at its own sample clock, a little off the nominal rate: the clock
     // follows it, so the distance stays put.
-    EXPECT_LE(clock.offsetSpreadMs, 5.0) << "offset " << clock.offsetMs << " ms";
+    EXPECT_LE(clock.offsetSpreadMs, 5.0) << "offset " << clock.offsetMs << " ms; by second:"
+                                         << OffsetBySecond(trace, heardMs);
     RecordProperty("jitter_ms", std::to_string(clock.jitterMs));
     RecordProperty("offset_spread_ms", std::to_string(clock.offsetSpreadMs));
     std::printf("heard %d windows, %zu faults; sink %+.0f ppm off its rate; clock: %d readings "
