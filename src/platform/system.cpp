@@ -4,10 +4,14 @@
 #include <SDL.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 namespace {
 ExitHandler exitHandler = nullptr;
@@ -35,6 +39,38 @@ void PlatformKeepFreedMemory() {
     constexpr int kKeptBlock = 64 << 20;
     mallopt(M_MMAP_THRESHOLD, kKeptBlock);
     mallopt(M_TRIM_THRESHOLD, 4 * kKeptBlock);
+}
+
+namespace {
+
+// Writes one byte per page. Asking the kernel to populate the range first takes its
+// share of each fault in one call (about half their cost here); where that is not
+// supported, the writes fault the pages in one by one.
+void FaultIn(char* piece, size_t bytes) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    char* first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(piece) + page - 1) & ~(page - 1));
+#ifdef MADV_POPULATE_WRITE
+    if (first < piece + bytes)
+        madvise(first, static_cast<size_t>(piece + bytes - first) / page * page, MADV_POPULATE_WRITE);
+#endif
+    for (char* p = first; p < piece + bytes; p += page) *static_cast<volatile char*>(p) = 0;
+}
+
+}  // namespace
+
+void PlatformWarmHeap(size_t bytes) {
+    // Pieces well under the kept-block size come from the main heap, not from mmap, and
+    // they are allocated here so that they belong to the arena the GL thread uses.
+    constexpr size_t kPiece = 4 << 20;
+    std::vector<char*> pieces;
+    for (size_t done = 0; done < bytes; done += kPiece)
+        if (char* piece = static_cast<char*>(std::malloc(kPiece))) pieces.push_back(piece);
+    std::thread([pieces] {
+        for (char* piece : pieces) {
+            FaultIn(piece, kPiece);
+            std::free(piece);
+        }
+    }).detach();
 }
 
 void PlatformHideTaskBar() {}

@@ -2,6 +2,7 @@
 // ending the process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 int64_t PlatformPerformanceCounter();
@@ -18,6 +19,12 @@ void PlatformSleep(int milliseconds);
 // another, and every fresh page costs a fault (half of the start-up's CPU time before).
 // Call once, before loading.
 void PlatformKeepFreedMemory();
+
+// Maps `bytes` of fresh heap on a second thread while this one goes on (opening windows,
+// creating the GL context), freeing each piece as soon as its pages are in: loading then
+// finds warm memory for its textures instead of taking a fault per page itself. Call
+// once, after PlatformKeepFreedMemory, which keeps the freed pieces in the heap.
+void PlatformWarmHeap(size_t bytes);
 
 // The desktop task bar stays alone on Linux: full-screen windows cover it already.
 void PlatformHideTaskBar();

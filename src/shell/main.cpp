@@ -21,6 +21,11 @@
 
 namespace {
 
+// About what loading adds to the heap before the first frame: textures with their
+// mipmaps, models, sky boxes (93 MB measured). Warming more than is used afterwards
+// only adds to the peak.
+constexpr size_t kWarmHeapBytes = 96 << 20;
+
 // A fatal error during the show must not leave the desktop in the show's display
 // mode: give the desktop its mode back, then end as FatalError does.
 [[noreturn]] void RestoreDisplayAndExit(const char* message) {
@@ -72,6 +77,7 @@ int main(int argc, char** argv) {
 
     SetFatalHandler(RestoreDisplayAndExit);
     PlatformKeepFreedMemory();
+    PlatformWarmHeap(kWarmHeapBytes);
     if (!PlatformInitVideo()) return 1;   // the reason is on stderr already
     PlatformWindow* dialog = OpenStartupDialog(!runOptions.autostart);
     if (!dialog) {
