@@ -112,10 +112,14 @@ void MaskedImage::Load(float x, float y, float z, float width, float height,
         hasMask = true;
         mask.Load(maskPath);
         combined = CombineFaceAndMask(face.id, mask.id);
-        // The mask lives on in the combined texture's alpha; its own copy would only
-        // take memory (the two-pass draw that binds it runs only without a combined one).
+        // The mask lives on in the combined texture's alpha and the face in its colour:
+        // their own copies would only take memory (the two-pass draw runs only without
+        // a combined texture). Binding the face, as the draws do to leave the state the
+        // passes leave, binds the combined texture from here on.
         if (combined) {
-            glDeleteTextures(1, &mask.id);
+            const GLuint apart[2] = {face.id, mask.id};
+            glDeleteTextures(2, apart);
+            face.id = combined;
             mask.id = 0;
         }
     }
@@ -140,6 +144,14 @@ void MaskedImage::Load(float x, float y, float z, float width, float height,
     glVertex3f(left + width, bottom, z);
     glEnd();
     glEndList();
+}
+
+void MaskedImage::ReleaseTextures() {
+    if (combined == face.id) face.id = 0;   // the face lives in the combined texture
+    face.Release();
+    mask.Release();
+    glDeleteTextures(1, &combined);
+    combined = 0;
 }
 
 void MaskedImage::Draw() {

@@ -44,6 +44,8 @@ public:
     // black face, over a quad that covers the viewport under the current projection.
     // Whatever is drawn before it in the frame cannot show.
     bool HidesScreen() const;
+    // Deletes the face, mask and combined textures: for a picture nothing will draw.
+    void ReleaseTextures();
 
 private:
     void DrawPasses();

@@ -180,6 +180,11 @@ void VKTexture::Bind() {
     glBindTexture(GL_TEXTURE_2D, id);
 }
 
+void VKTexture::Release() {
+    glDeleteTextures(1, &id);
+    id = 0;
+}
+
 void VKTexture::GrabScreen(int grabWidth, int grabHeight) {
     if (grabWidth <= 0 || grabHeight <= 0 || grabWidth > kMaxGrabSide ||
         grabHeight > kMaxGrabSide)

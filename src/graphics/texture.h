@@ -5,8 +5,8 @@
 // and uploads the mipmaps gluBuild2DMipmaps would build (graphics/mipmap), with unpack
 // alignment 1, and leaves the texture bound to GL_TEXTURE_2D. A JPEG or bitmap file the
 // picture prefetch has prepared is taken from it instead of read again.
-// Texture objects are never released: they live until the process ends, and a copy of
-// a VKTexture shares its GL texture.
+// Texture objects live until the process ends, except those released because nothing
+// draws them; a copy of a VKTexture shares its GL texture.
 #pragma once
 
 #include <GL/gl.h>
@@ -51,6 +51,8 @@ public:
 
     // Enables 2D texturing and binds this texture.
     void Bind();
+    // Deletes the GL texture (id becomes 0): for a texture nothing will draw.
+    void Release();
     // Copies the lower-left width x height pixels of the read buffer into the texture,
     // creating it on the first call and reusing the same name afterwards.
     void GrabScreen(int width, int height);

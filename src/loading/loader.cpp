@@ -10,6 +10,7 @@
 #include "graphics/picture_prefetch.h"
 #include "graphics/texture.h"
 #include "loading/archive.h"
+#include "platform/system.h"
 #include "resources/resources.h"
 #include "timeline/music.h"
 #include "timeline/sequencer.h"
@@ -99,15 +100,20 @@ void SetProgress(float percent) {
     DrawGLBar(percent);
 }
 
+// Pictures and textures nothing draws are still read, so their files are checked and
+// logged like every other, but their texture memory goes at once.
 void LoadTextures() {
-    for (const ImageFile& file : imageFiles)
+    for (const ImageFile& file : imageFiles) {
         file.image->Load(kImageX, kImageY, kImageZ, kImageWidth, kImageHeight, file.face, file.mask);
+        if (!file.drawn) file.image->ReleaseTextures();
+    }
     for (const TextureFile& file : textureFiles) {
         switch (file.loader) {
             case TextureLoader::JPG: file.texture->LoadJPG(file.path); break;
             case TextureLoader::EnvMapJPG: file.texture->LoadEnvMapJPG(file.path); break;
             case TextureLoader::ByExtension: file.texture->Load(file.path); break;
         }
+        if (!file.drawn) file.texture->Release();
     }
     texturesLoaded = true;
 }
@@ -166,6 +172,8 @@ bool LoadNextStage() {
     }
     SetProgress(100);
     LoadCameraPaths();
+    // Loading's buffers are not needed again: the show starts on a smaller footprint.
+    PlatformReturnFreedMemory();
     StartMusic();
     return true;
 }

@@ -73,6 +73,8 @@ void PlatformWarmHeap(size_t bytes) {
     }).detach();
 }
 
+void PlatformReturnFreedMemory() { malloc_trim(0); }
+
 void PlatformHideTaskBar() {}
 
 void PlatformShowTaskBar() {}

@@ -26,6 +26,9 @@ void PlatformKeepFreedMemory();
 // once, after PlatformKeepFreedMemory, which keeps the freed pieces in the heap.
 void PlatformWarmHeap(size_t bytes);
 
+// Gives the heap's free pages back to the system, whatever PlatformKeepFreedMemory kept.
+void PlatformReturnFreedMemory();
+
 // The desktop task bar stays alone on Linux: full-screen windows cover it already.
 void PlatformHideTaskBar();
 void PlatformShowTaskBar();

@@ -74,7 +74,7 @@ const ImageFile imageFiles[kImageCount] = {
     {&screenshot09Image, kScenes[8].still, nullptr},
     {&screenshot10Image, kScenes[9].still, nullptr},
     {&maskImage, content::kFramePicture.face, content::kFramePicture.mask},
-    {&mask2Image, content::kSparePicture.face, content::kSparePicture.mask},
+    {&mask2Image, content::kSparePicture.face, content::kSparePicture.mask, false},
 };
 
 const TextureFile textureFiles[kTextureCount] = {
@@ -82,7 +82,7 @@ const TextureFile textureFiles[kTextureCount] = {
     {&noiseTexture, kTextures[1], TextureLoader::JPG},
     {&envmapTexture, kTextures[2], TextureLoader::EnvMapJPG},
     {&waterTexture, kTextures[3], TextureLoader::ByExtension},
-    {&maskTexture, kTextures[4], TextureLoader::ByExtension},
+    {&maskTexture, kTextures[4], TextureLoader::ByExtension, false},
 };
 
 // skyboxDusk2 is a second box over the dusk faces.

@@ -78,7 +78,9 @@ struct ModelFile {
 struct ImageFile {
     MaskedImage* image;
     const char* face;
-    const char* mask;  // null: no mask
+    const char* mask;    // null: no mask
+    bool drawn = true;   // false: loaded, checked and logged like the others, then its
+                         // textures are let go (nothing draws it)
 };
 
 enum class TextureLoader { JPG, EnvMapJPG, ByExtension };
@@ -87,6 +89,7 @@ struct TextureFile {
     VKTexture* texture;
     const char* path;
     TextureLoader loader;
+    bool drawn = true;   // as ImageFile::drawn
 };
 
 struct SkyboxFile {

@@ -143,8 +143,10 @@ TEST_F(LoaderTest, SixTicksFromTheArchiveLoadEveryFileInTableOrder) {
 
     EXPECT_TRUE(texturesLoaded && modelsLoaded && skyboxesLoaded && pbuffersReady);
     EXPECT_TRUE(titleImage.hasMask && maskImage.hasMask && !mask2Image.hasMask);
-    EXPECT_NE(mask2Image.face.id, 0u);
-    EXPECT_NE(maskTexture.id, 0u);
+    // Read and logged above like every file, then let go: nothing draws them.
+    EXPECT_EQ(mask2Image.face.id, 0u);
+    EXPECT_EQ(maskTexture.id, 0u);
+    EXPECT_NE(titleImage.face.id, 0u);
     EXPECT_NE(skyboxArcn.displayList, Skybox::kNoList);
     EXPECT_EQ(skyboxDusk2.back.id, skyboxDusk.back.id);  // same faces, stored once
     EXPECT_NE(skyboxDusk2.displayList, skyboxDusk.displayList);

@@ -190,6 +190,7 @@ TEST_F(MaskedImageTest, ColouredMaskKeepsItsChannels) {
     grey.Load(0, 0, -2, 5.34f, 4, "face.jpg", "grey.jpg");
     EXPECT_EQ(coloured.combined, 0u);
     EXPECT_NE(grey.combined, 0u);
+    EXPECT_EQ(grey.face.id, grey.combined);  // the face's own copy is gone
     glClearColor(0.8f, 0.8f, 0.8f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     coloured.Draw();  // 0.8 * mask + 0.4^2, channel by channel
