@@ -66,6 +66,9 @@ void PlatformWarmHeap(size_t bytes) {
     for (size_t done = 0; done < bytes; done += kPiece)
         if (char* piece = static_cast<char*>(std::malloc(kPiece))) pieces.push_back(piece);
     std::thread([pieces] {
+        // Idle time only: when the picture decoder needs the second core it comes first,
+        // and the GL thread maps what is left itself while it would wait anyway.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
         for (char* piece : pieces) {
             FaultIn(piece, kPiece);
             std::free(piece);

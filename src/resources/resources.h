@@ -27,7 +27,8 @@ extern VKModel3DS terrainModel;
 extern VKModel3DS scene07Model;
 extern VKModel3DS scene08Model;
 
-// Full-screen pictures, in loading order. mask2Image is loaded but never drawn.
+// Full-screen pictures, in loading order. mask2Image is loaded but never drawn: its
+// texture is let go once it has loaded.
 extern MaskedImage titleImage;
 extern MaskedImage screenshot01Image;
 extern MaskedImage screenshot02Image;
@@ -42,7 +43,8 @@ extern MaskedImage screenshot10Image;
 extern MaskedImage maskImage;
 extern MaskedImage mask2Image;
 
-// Textures, loaded after the pictures, in this order.
+// Textures, loaded after the pictures, in this order. Nothing draws maskTexture (the
+// frame picture's face again): its texture is let go once it has loaded.
 extern VKTexture particlesTexture;
 extern VKTexture noiseTexture;
 extern VKTexture envmapTexture;
