@@ -147,10 +147,8 @@ void MaskedImage::Load(float x, float y, float z, float width, float height,
 }
 
 void MaskedImage::ReleaseTextures() {
-    if (combined == face.id) face.id = 0;   // the face lives in the combined texture
-    face.Release();
+    face.Release();   // with a combined texture, the face's id names it
     mask.Release();
-    glDeleteTextures(1, &combined);
     combined = 0;
 }
 
