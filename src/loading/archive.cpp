@@ -1,28 +1,63 @@
 // Data archive extraction: open, then header/extract per entry, then close. A header
-// that cannot be read ends the loop as the end of the archive would.
+// that cannot be read ends the loop as the end of the archive would. The unpacking may
+// run early on a worker thread; what it found is logged (or is fatal) only when the
+// first loading stage asks for it, so the log reads as if it ran there.
 #include "loading/archive.h"
 
 #include "core/log.h"
 #include "platform/rar.h"
 
+#include <future>
+#include <string>
+#include <vector>
+
 const char* const kDataArchive = "./driftmark.dat";
 
-void ExtractArchive() {
+namespace {
+
+struct Unpacking {
+    std::vector<std::string> unpacked;  // in archive order
+    bool failed = false;
+    std::string failedName;  // the entry that ended it, when failed
+};
+
+// Nothing is logged here: this may run beside the GL thread.
+Unpacking Unpack() {
+    Unpacking result;
     RarOpenArchiveData open;
     open.arcName = kDataArchive;
     open.openMode = kRarOpenExtract;
     RarArchive* archive = RarOpenArchive(&open);
-    if (open.openResult != kRarSuccess) return;
+    if (open.openResult != kRarSuccess) return result;
 
     RarHeaderData header;
     while (RarReadHeader(archive, &header) == kRarSuccess) {
         if (RarProcessFile(archive, kRarExtract) != kRarSuccess) {
-            // Closed first: a fatal handler that returns control (tests, fuzzing) must
-            // not be left holding the archive and its descriptor.
-            RarCloseArchive(archive);
-            FatalError("Cant unpack %s!\n", header.fileName);
+            result.failed = true;
+            result.failedName = header.fileName;
+            break;
         }
-        LogText("Unpacked: %s OK\n", header.fileName);
+        result.unpacked.emplace_back(header.fileName);
     }
+    // Closed before anything is reported: a fatal handler that returns control (tests,
+    // fuzzing) must not be left holding the archive and its descriptor.
     RarCloseArchive(archive);
+    return result;
+}
+
+void Report(const Unpacking& result) {
+    for (const std::string& name : result.unpacked) LogText("Unpacked: %s OK\n", name.c_str());
+    if (result.failed) FatalError("Cant unpack %s!\n", result.failedName.c_str());
+}
+
+std::future<Unpacking> early;
+
+}  // namespace
+
+void StartArchiveExtraction() {
+    if (!early.valid()) early = std::async(std::launch::async, Unpack);
+}
+
+void ExtractArchive() {
+    Report(early.valid() ? early.get() : Unpack());
 }

@@ -5,8 +5,12 @@
 // Extracts every entry in archive order, logging "Unpacked: NAME OK" for each. A
 // missing or unreadable archive is skipped silently (the tree on disk is used); an
 // entry that cannot or may not be extracted is fatal ("Cant unpack NAME!"). Called
-// once, by the first loading stage.
+// once, by the first loading stage; takes over an extraction started early.
 void ExtractArchive();
+
+// Starts the extraction on a worker thread, so the disk work overlaps the window's
+// creation; ExtractArchive waits for it, then logs and reports as it always does.
+void StartArchiveExtraction();
 
 // The archive the program reads.
 extern const char* const kDataArchive;

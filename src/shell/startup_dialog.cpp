@@ -4,6 +4,7 @@
 #include "core/app_state.h"
 #include "core/frame_clock.h"
 #include "core/log.h"
+#include "loading/archive.h"
 #include "loading/loader.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
@@ -74,6 +75,7 @@ void PressStart(PlatformWindow* dialog) {
     if (appState.mainWindow) return;
     ReadOptions(dialog);
     RestartLog();
+    StartArchiveExtraction();
     CreateMainWindow();
     InitOpenGL();
     StartFrameClock();

@@ -181,6 +181,25 @@ TEST_F(ArchiveTest, HostileEntriesAreRefusedAndNothingLandsOutside) {
     }
 }
 
+TEST_F(ArchiveTest, ExtractionStartedEarlyLogsAndFailsOnlyWhenTheStageAsks) {
+    ASSERT_TRUE(WriteRarArchive(kDataArchive, {File("data/ok.txt", "ok"), Named("../x"),
+                                               File("data/late.txt", "late")}));
+    StartArchiveExtraction();
+    StartArchiveExtraction();  // a second start joins the first
+    // The worker logs nothing: lines written now would land among the GL thread's own.
+    EXPECT_FALSE(fs::exists("demo.log"));
+    EXPECT_EQ(Extract(), "Cant unpack ../x!");
+    EXPECT_EQ(ReadFile("demo.log"), "Unpacked: data/ok.txt OK\nCant unpack ../x!\n");
+    EXPECT_FALSE(fs::exists("data/late.txt"));
+
+    // Taken once: the next call unpacks afresh.
+    fs::remove("demo.log");
+    ASSERT_TRUE(WriteRarArchive(kDataArchive, {File("data/ok.txt", "again")}));
+    EXPECT_EQ(Extract(), "");
+    EXPECT_EQ(ReadFile("data/ok.txt"), "again");
+    EXPECT_EQ(ReadFile("demo.log"), "Unpacked: data/ok.txt OK\n");
+}
+
 TEST_F(ArchiveTest, LinksAlreadyOnDiskAreNeverWrittenThrough) {
     WriteFile("../outside.txt", "kept");
     fs::create_directory("data");
