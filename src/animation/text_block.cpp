@@ -46,9 +46,17 @@ void DrawBand(float a) {
     glVertex3f(15, -0.05f, -1);
     glEnd();
 }
-}  // namespace
+// Twenty blocks would otherwise hold twenty copies of the same atlas, in memory and
+// as textures. A refused font is not kept: each block tries, and logs, for itself.
+std::shared_ptr<BFLFont> SharedFont(FILE* file) {
+    static std::weak_ptr<BFLFont> shared;
+    if (std::shared_ptr<BFLFont> font = shared.lock()) return font;
+    std::shared_ptr<BFLFont> font(BFL_LoadFont(file), BFL_FreeFont);
+    if (font) shared = font;
+    return font;
+}
 
-TextBlock::~TextBlock() { BFL_FreeFont(font); }
+}  // namespace
 
 void TextBlock::Setup(float t1, float x1, float y1, float z1, const char* text1,
                       float t2, float x2, float y2, float z2, const char* text2,
@@ -78,9 +86,8 @@ void TextBlock::LoadFont() {
     FILE* file = std::fopen(kFontPath, "rb");
     if (!file) FatalError("can't find font: %s\n", kFontPath);
     LogText("reading font: %s\n", kFontPath);
-    // One font per block for the whole run, freed with the block.
     if (!font) {
-        font = BFL_LoadFont(file);
+        font = SharedFont(file);
         if (!font) {
             std::string why = std::string(kFontPath) + " (" + BFL_GetError() + ")";
             LogText("TextBlock->LoadFont: refused %s\n", why.c_str());
@@ -148,6 +155,6 @@ void TextBlock::DrawString(float x, float y, float z, const char* text) {
     glLoadIdentity();
     glTranslatef(x, y, z);
     glScalef(kGlyphScale, kGlyphScale, kGlyphScale);
-    BFL_DrawString(font, text, int(std::strlen(text)) + 1);
+    BFL_DrawString(font.get(), text, int(std::strlen(text)) + 1);
     glPopMatrix();
 }

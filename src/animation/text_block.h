@@ -7,6 +7,8 @@
 #include "graphics/keyframe.h"
 #include "graphics/math.h"
 
+#include <memory>
+
 struct BFLFont;
 
 // What a text block shows at one moment.
@@ -23,14 +25,16 @@ public:
     static constexpr const char* kFontPath = content::kTextFontFile;
 
     int currentKey = 0;        // key that starts the current segment; never reset
-    BFLFont* font = nullptr;   // loaded by the first LoadFont, owned; freed with the block
+    // Loaded by the first LoadFont. Every block reads the same file, so the blocks
+    // share one parsed font and one texture; it goes with the last block holding it.
+    std::shared_ptr<BFLFont> font;
     Keyframe keys[kKeyCount];  // rotation.x is the opacity
     Keyframe scratchKey;
 
     TextBlock() = default;
-    TextBlock(const TextBlock&) = delete;  // owns its font
+    TextBlock(const TextBlock&) = delete;
     TextBlock& operator=(const TextBlock&) = delete;
-    virtual ~TextBlock();
+    virtual ~TextBlock() = default;
 
     // Five lines: start time tn (ms, scene clock), place (xn, yn, zn) and text (empty
     // where the scene shows fewer lines); every line lasts duration ms: fade in over

@@ -119,11 +119,30 @@ TEST_F(TextTrack, KeysOutOfOrderStopTheBlock) {
 
 TEST_F(TextTrack, FontIsLoggedEachSetupAndReadOnce) {
     SetupScene1();
-    BFLFont* first = block.font;
+    BFLFont* first = block.font.get();
     SetupScene1();  // the scene starts again
-    EXPECT_EQ(block.font, first);
+    EXPECT_EQ(block.font.get(), first);
     EXPECT_EQ(ReadFile("demo.log"),
               "reading font: ./data/font/expoo.bf\nreading font: ./data/font/expoo.bf\n");
+}
+
+TEST_F(TextTrack, BlocksShareOneFontWhileAnyHoldsIt) {
+    SetupScene1();
+    {
+        TextBlock other;
+        other.LoadFont();
+        EXPECT_EQ(other.font.get(), block.font.get());
+    }
+    ASSERT_NE(block.font, nullptr);  // the other block's end leaves it to this one
+    EXPECT_EQ(ReadFile("demo.log"),
+              "reading font: ./data/font/expoo.bf\nreading font: ./data/font/expoo.bf\n");
+
+    // Once no block holds it, the next one reads the file afresh.
+    block.font.reset();
+    WriteFile("./data/font/expoo.bf", "BFNT");
+    TextBlock later;
+    later.LoadFont();
+    EXPECT_EQ(later.font, nullptr);
 }
 
 TEST_F(TextTrack, RefusedFontIsLoggedWithItsReason) {
