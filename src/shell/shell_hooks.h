@@ -4,10 +4,11 @@
 #pragma once
 
 struct ShellHooks {
+    void (*startLoading)();      // on "start", before the window: work that needs no GL
     bool (*loadNextStage)();     // one loading stage per dialog-timer tick
     bool (*runFrame)();          // one frame of the timeline; true at its end
     void (*releaseResources)();  // first step of the end sequence
 };
 
-// Defaults: LoadNextStage, RunFrame and ReleaseResources.
+// Defaults: StartArchiveExtraction, LoadNextStage, RunFrame and ReleaseResources.
 extern ShellHooks shellHooks;

@@ -4,7 +4,6 @@
 #include "core/app_state.h"
 #include "core/frame_clock.h"
 #include "core/log.h"
-#include "loading/archive.h"
 #include "loading/loader.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
@@ -75,7 +74,7 @@ void PressStart(PlatformWindow* dialog) {
     if (appState.mainWindow) return;
     ReadOptions(dialog);
     RestartLog();
-    StartArchiveExtraction();
+    shellHooks.startLoading();
     CreateMainWindow();
     InitOpenGL();
     StartFrameClock();

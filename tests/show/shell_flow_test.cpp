@@ -32,11 +32,13 @@ struct FatalCalled : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+int loadingStarts = 0;
 int stagesRun = 0;
 int framesRun = 0;
 int releases = 0;
 int endAtFrame = -1;   // the stand-in timeline ends on this frame (-1: never)
 
+void FakeStartLoading() { ++loadingStarts; }
 bool FakeLoadNextStage() {
     ++stagesRun;
     SetDialogProgress(stagesRun * 15);
@@ -69,10 +71,10 @@ protected:
         runOptions = RunOptions{};
         runOptions.windowed = true;
         PlatformClearMessages();
-        stagesRun = framesRun = releases = 0;
+        loadingStarts = stagesRun = framesRun = releases = 0;
         endAtFrame = -1;
         savedHooks_ = shellHooks;
-        shellHooks = {FakeLoadNextStage, FakeRunFrame, FakeReleaseResources};
+        shellHooks = {FakeStartLoading, FakeLoadNextStage, FakeRunFrame, FakeReleaseResources};
         PlatformSetExitHandler(ThrowExit);
         SetFatalHandler(ThrowFatal);
     }
@@ -141,6 +143,8 @@ TEST_F(ShellFlowTest, DefaultStartLogsHeaderAndLoadsOneStagePerTick) {
     EXPECT_TRUE(appState.renderingEnabled);
     EXPECT_TRUE(appState.loadingActive);
     EXPECT_FALSE(PlatformIsWindowVisible(appState.mainWindow));
+    EXPECT_EQ(loadingStarts, 1);
+    EXPECT_EQ(stagesRun, 0) << "the first stage waits for the timer";
 
     for (int tick = 1; tick <= 5; ++tick) {
         Tick();
@@ -203,6 +207,7 @@ TEST_F(ShellFlowTest, SecondStartWhileLoadingIsIgnored) {
     EXPECT_EQ(appState.mainWindow, first);
     EXPECT_EQ(Log(), before);
     EXPECT_EQ(stagesRun, 1);
+    EXPECT_EQ(loadingStarts, 1);
 }
 
 TEST_F(ShellFlowTest, InputWhileLoadingIsLoggedAndChangesNothing) {
