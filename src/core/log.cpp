@@ -1,5 +1,8 @@
-// Log file and fatal errors: one append per entry, nothing kept open between calls.
+// Log file and fatal errors: one append per entry (one open, write and close), nothing
+// kept open between calls.
 #include "core/log.h"
+
+#include "platform/system.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,42 +14,30 @@ const char* const kLogFile = "demo.log";
 FatalHandler fatalHandler = nullptr;
 LogSink logSink = nullptr;
 
-// Formats like the log would, for the stderr copy of a fatal message.
-std::string FormatText(const char* format, const char* text) {
-    int size = std::snprintf(nullptr, 0, format, text ? text : "");
+// What fprintf would write for the entry.
+template <typename Value>
+std::string Format(const char* format, Value value) {
+    int size = std::snprintf(nullptr, 0, format, value);
     if (size < 0) return format;
     std::string out(static_cast<size_t>(size) + 1, '\0');
-    std::snprintf(out.data(), out.size(), format, text ? text : "");
+    std::snprintf(out.data(), out.size(), format, value);
     out.resize(static_cast<size_t>(size));
     return out;
 }
 
+std::string FormatText(const char* format, const char* text) { return Format(format, text ? text : ""); }
+
+// A log that cannot be opened (read-only directory) simply drops the entry.
+void Append(const std::string& entry) {
+    if (logSink) logSink(entry.c_str());
+    else PlatformAppendToFile(kLogFile, entry.data(), entry.size());
+}
+
 }  // namespace
 
-void LogText(const char* format, const char* text) {
-    if (logSink) {
-        logSink(FormatText(format, text).c_str());
-        return;
-    }
-    // A log that cannot be opened (read-only directory) simply drops the entry.
-    FILE* file = std::fopen(kLogFile, "a+");
-    if (!file) return;
-    std::fprintf(file, format, text ? text : "");
-    std::fclose(file);
-}
+void LogText(const char* format, const char* text) { Append(FormatText(format, text)); }
 
-void LogInt(const char* format, int value) {
-    if (logSink) {
-        char entry[256];
-        std::snprintf(entry, sizeof entry, format, value);
-        logSink(entry);
-        return;
-    }
-    FILE* file = std::fopen(kLogFile, "a+");
-    if (!file) return;
-    std::fprintf(file, format, value);
-    std::fclose(file);
-}
+void LogInt(const char* format, int value) { Append(Format(format, value)); }
 
 void DeleteLog() { std::remove(kLogFile); }
 

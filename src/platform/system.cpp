@@ -3,11 +3,13 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -77,6 +79,24 @@ void PlatformWarmHeap(size_t bytes) {
 }
 
 void PlatformReturnFreedMemory() { malloc_trim(0); }
+
+bool PlatformAppendToFile(const char* path, const char* data, size_t size) {
+    int file = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (file < 0) return false;
+    bool written = true;
+    while (size > 0) {
+        ssize_t done = write(file, data, size);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) {
+            written = false;
+            break;
+        }
+        data += done;
+        size -= static_cast<size_t>(done);
+    }
+    close(file);
+    return written;
+}
 
 void PlatformHideTaskBar() {}
 

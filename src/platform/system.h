@@ -1,5 +1,5 @@
-// System services: the performance counter, priorities, sleeping, the task bar and
-// ending the process.
+// System services: the performance counter, priorities, sleeping, the heap, appending
+// to a file, the task bar and ending the process.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +28,12 @@ void PlatformWarmHeap(size_t bytes);
 
 // Gives the heap's free pages back to the system, whatever PlatformKeepFreedMemory kept.
 void PlatformReturnFreedMemory();
+
+// Appends `size` bytes to the file at `path`, creating it when missing: one open in
+// append mode, one write, one close, so each call's bytes are in the file when it
+// returns. Plain system calls: a buffered stream costs half as much again per line of
+// log, and loading writes two thousand. False when the file cannot be opened or written.
+bool PlatformAppendToFile(const char* path, const char* data, size_t size);
 
 // The desktop task bar stays alone on Linux: full-screen windows cover it already.
 void PlatformHideTaskBar();
