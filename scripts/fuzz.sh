@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets (clang, ASan + UBSan, own build directory) and runs each
 # from its seed corpus for SECONDS (default 60), then replays its regressions. Prints
 # "<target>: <N> execs, cov <C>, <F> findings" per target; exits 1 on any finding
-# (crash, sanitizer report, leak, > 1 s per input, > 512 MB). Findings are kept under
+# (crash, sanitizer report, leak, > 1 s per input, > 512 MB, scratch files left in
+# its temporary directory after it ends). Findings are kept under
 # $FUZZ_OUT (default build-fuzz/findings/<target>/); the seeds in fuzz/corpus are only read.
 #
 # usage: scripts/fuzz.sh [SECONDS]
@@ -33,6 +34,7 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
+run_target() { TMPDIR=$work/tmp "$program" "$@"; }
 for target in $targets; do
   program=$build/fuzz/fuzz_$target
   findings=$out/$target
@@ -40,10 +42,12 @@ for target in $targets; do
   mkdir -p "$findings"
   # A copy of the seeds: what the run adds to its corpus stays out of the repository.
   cp -r "fuzz/corpus/$target" "$work/corpus"
+  # The target's own scratch files go here, and must be gone when it ends.
+  mkdir "$work/tmp"
   before=$(find "$findings" -type f -name '*-*' ! -name 'not-repeated-*' | wc -l)
   log=$findings/run.log
   set +e
-  "$program" -max_total_time="$seconds" -rss_limit_mb=512 -timeout="$timeout" -print_final_stats=1 \
+  run_target -max_total_time="$seconds" -rss_limit_mb=512 -timeout="$timeout" -print_final_stats=1 \
     -artifact_prefix="$findings/" "$work/corpus" >"$log" 2>&1
   run_status=$?
   set -e
@@ -54,7 +58,7 @@ for target in $targets; do
   noise=0
   for slow in "$findings"/timeout-*; do
     [ -e "$slow" ] || continue
-    if "$program" -rss_limit_mb=512 -timeout="$timeout" "$slow" >/dev/null 2>&1; then
+    if run_target -rss_limit_mb=512 -timeout="$timeout" "$slow" >/dev/null 2>&1; then
       mv -f -- "$slow" "$findings/not-repeated-${slow##*/}"
       noise=$((noise + 1))
     fi
@@ -65,11 +69,15 @@ for target in $targets; do
   # Every fixed finding must stay fixed.
   if [ -d "fuzz/regressions/$target" ]; then
     while IFS= read -r -d '' input; do
-      if ! "$program" -rss_limit_mb=512 -timeout="$timeout" "$input" >>"$findings/replay.log" 2>&1; then
+      if ! run_target -rss_limit_mb=512 -timeout="$timeout" "$input" >>"$findings/replay.log" 2>&1; then
         echo "fuzz: regression $input fails again" >&2
         found=$((found + 1))
       fi
     done < <(find "fuzz/regressions/$target" -type f ! -name '.*' -print0)
+  fi
+  if [ -n "$(ls -A "$work/tmp")" ]; then
+    echo "fuzz: $target left scratch files behind: $(ls -A "$work/tmp" | head -n 3 | tr '\n' ' ')" >&2
+    found=$((found + 1))
   fi
   rm -rf -- "$work"
   echo "$target: ${execs:-0} execs, cov ${cov:-0}, $found findings"

@@ -18,17 +18,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path& ScratchRoot() {
-    static const fs::path root = [] {
+// The scratch root lives as long as the process and is removed with it. (A cleanup
+// registered with atexit from inside the initialiser ran after the path was destroyed,
+// so every run left its directory behind.)
+struct ScratchDirectory {
+    fs::path path;
+    ScratchDirectory() {
         std::string pattern = (fs::temp_directory_path() / "driftmark-fuzz-archive.XXXXXX").string();
         FuzzCheck(mkdtemp(pattern.data()) != nullptr, "scratch directory created");
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(ScratchRoot(), ignored);
-        });
-        return fs::path(pattern);
-    }();
-    return root;
+        path = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+const fs::path& ScratchRoot() {
+    static const ScratchDirectory root;
+    return root.path;
 }
 
 // The only entry of `dir` is `child`.
