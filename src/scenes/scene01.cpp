@@ -56,7 +56,7 @@ void RenderScene1() {
         glRotatef(90, 1, 0, 0);
         glRotatef(appState.frameTime * 5, 0, 1, 0);  // the spin follows the show clock
         glDisable(GL_BLEND);
-        scene08Model.Render();
+        RenderClosedModel(scene08Model);
         glPopMatrix();
     }
 

@@ -81,7 +81,7 @@ void RenderScene2() {
     scene01Model.position.Set(0, 0, 0);
     glEnable(GL_NORMALIZE);
     glPushMatrix();
-    scene01Model.Render();
+    RenderClosedModel(scene01Model);
     glPopMatrix();
     skyboxMountains.DrawBehind();  // the island covers much of it; the tube adds to it
 

@@ -25,11 +25,16 @@ Keyframe openingTrack[2];
 Keyframe closingTrack[2];
 Keyframe scratch;
 
-void DrawLitModel() {
+// The small grab for the glow keeps every face: a seam pixel there spreads across the
+// glow. The full-size pass leaves out the faces turned away.
+void DrawLitModel(bool fullSize) {
     glEnable(GL_DEPTH_TEST);
     scene02Model.position.Set(0, 0, 0);
     glEnable(GL_NORMALIZE);
-    scene02Model.Render();
+    if (fullSize)
+        RenderClosedModel(scene02Model);
+    else
+        scene02Model.Render();
 }
 
 }  // namespace
@@ -47,14 +52,14 @@ void RenderScene3() {
     glPushMatrix();
     SetWhiteLight(light, MakeVector4(0, 4, 0, 20));
     light.Enable();
-    DrawLitModel();
+    DrawLitModel(false);
     glowTexture.GrabScreen(kGlowWidth, kGlowHeight);
     glPopMatrix();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     RestoreFullViewport();
     glPushMatrix();
-    DrawLitModel();
+    DrawLitModel(true);
     glPopMatrix();
 
     glPushMatrix();

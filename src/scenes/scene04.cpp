@@ -44,10 +44,10 @@ void RenderScene4() {
     glEnable(GL_DEPTH_TEST);
     wallsModel.position.Set(0, 0, 0);
     glEnable(GL_NORMALIZE);
-    wallsModel.Render();
+    RenderClosedModel(wallsModel);
     templeModel.position.y = 0.051f;
     templeModel.scale = 0.6f;
-    templeModel.Render();
+    RenderClosedModel(templeModel);
     glPopMatrix();
     skyboxDusk.DrawBehind();  // only where the walls and the temple left it showing
 

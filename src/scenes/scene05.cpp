@@ -65,7 +65,7 @@ void RenderScene5() {
     glEnable(GL_DEPTH_TEST);
     columnModel.scale = 5;  // stays in the shared model; scene 11 draws it so
     glEnable(GL_NORMALIZE);
-    columnModel.Render();
+    RenderClosedModel(columnModel);
     glPopMatrix();
 
     DrawParticleBundle();

@@ -14,11 +14,16 @@ namespace {
 FramedScene frame;
 Camera camera;
 
-void DrawTown() {
+// The small grab for the glow keeps every face: a seam pixel there spreads across the
+// glow. The full-size pass leaves out the faces turned away.
+void DrawTown(bool fullSize) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
     scene05Model.scale = 0.2f;
-    scene05Model.Render();
+    if (fullSize)
+        RenderClosedModel(scene05Model);
+    else
+        scene05Model.Render();
 }
 
 }  // namespace
@@ -34,7 +39,7 @@ void RenderScene6() {
 
     glPushMatrix();
     glViewport(0, 0, kGlowWidth, kGlowHeight);
-    DrawTown();
+    DrawTown(false);
     glowTexture.GrabScreen(kGlowWidth, kGlowHeight);
     RestoreFullViewport();
     glPopMatrix();
@@ -43,7 +48,7 @@ void RenderScene6() {
     // the frame empty.
     glPushMatrix();
     glClear(GL_DEPTH_BUFFER_BIT);
-    DrawTown();
+    DrawTown(true);
     glPopMatrix();
 
     glLoadIdentity();

@@ -72,13 +72,13 @@ void RenderScene7() {
     terrainModel.position.x = -0.5f;
     terrainModel.position.y = -4.5f;
     glPushMatrix();
-    terrainModel.Render();
+    RenderClosedModel(terrainModel);
     glPopMatrix();
 
     scene06Model.scale = 3;
     scene06Model.position.Set(1.5f, -2.26f, -1.3f);
     glPushMatrix();
-    scene06Model.Render();
+    RenderClosedModel(scene06Model);
     glPopMatrix();
     skyboxArcn.DrawBehind();  // under the water, which adds to it
 

@@ -30,7 +30,7 @@ void RenderScene8() {
     light.Enable();
     glEnable(GL_DEPTH_TEST);
     scene07Model.position.Set(0, 0, 0);
-    scene07Model.Render();
+    RenderClosedModel(scene07Model);
     glPopMatrix();
     skyboxDusk2.DrawBehind();
 

@@ -23,11 +23,16 @@ void SetDirectionalLight() {
     light.Enable();
 }
 
-void DrawSculpture() {
+// The small grab for the glow keeps every face: a seam pixel there spreads across the
+// glow. The full-size pass leaves out the faces turned away.
+void DrawSculpture(bool fullSize) {
     SetDirectionalLight();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    scene08Model.Render();
+    if (fullSize)
+        RenderClosedModel(scene08Model);
+    else
+        scene08Model.Render();
 }
 
 }  // namespace
@@ -41,14 +46,14 @@ void RenderScene9() {
 
     glPushMatrix();
     glViewport(0, 0, kGlowWidth, kGlowHeight);
-    DrawSculpture();
+    DrawSculpture(false);
     glowTexture.GrabScreen(kGlowWidth, kGlowHeight);
     RestoreFullViewport();
     glPopMatrix();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glPushMatrix();
-    DrawSculpture();
+    DrawSculpture(true);
     glPopMatrix();
 
     glLoadIdentity();

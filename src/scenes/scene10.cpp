@@ -62,7 +62,7 @@ void RenderScene10() {
     light.Enable();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    scene02Model.Render();
+    RenderClosedModel(scene02Model);
     glPopMatrix();
 
     for (TextBlock& block : greetings) block.DrawPlain(sceneStart);

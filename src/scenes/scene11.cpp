@@ -47,7 +47,7 @@ void RenderScene11() {
     light.Enable();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    columnModel.Render();
+    RenderClosedModel(columnModel);
     glPopMatrix();
 
     maskImage.Draw();

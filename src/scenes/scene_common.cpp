@@ -70,3 +70,10 @@ void DrawSceneFrame(FramedScene& scene, const MaskedImage& previousStill, const 
     DrawImageTrack(previousStill, scene.openingTrack, scene.sceneStart);
     DrawImageTrack(ownStill, scene.closingTrack, scene.sceneStart);
 }
+
+void RenderClosedModel(VKModel3DS& model) {
+    glCullFace(GL_BACK);  // the glass tube of scene 2 leaves it on GL_FRONT
+    glEnable(GL_CULL_FACE);
+    model.Render();
+    glDisable(GL_CULL_FACE);
+}

@@ -1,12 +1,13 @@
 // What the scene modules share: the key-table helpers their init routines use, the
-// glow texture and its full-screen quad (scenes 3, 6 and 9), the poem set-up, and the
-// frame that scenes 5 to 9 put round their picture.
+// glow texture and its full-screen quad (scenes 3, 6 and 9), the poem set-up, the
+// frame that scenes 5 to 9 put round their picture, and how closed models are drawn.
 #pragma once
 
 #include "animation/light.h"
 #include "animation/text_block.h"
 #include "graphics/keyframe.h"
 #include "graphics/masked_image.h"
+#include "graphics/model3ds.h"
 #include "graphics/texture.h"
 
 // Receives the 128 x 92 grab of the glow scenes every frame. Owned by scene 3; scenes 6
@@ -66,3 +67,9 @@ void StartFramedScene(FramedScene& scene, int sceneType, float openEnd, float cl
 // The end of RenderSceneN of a framed scene, over its picture: the poem, then the
 // previous still fading out and this scene's still fading in.
 void DrawSceneFrame(FramedScene& scene, const MaskedImage& previousStill, const MaskedImage& ownStill);
+
+// Draws a closed model (every scene set is one) without the faces turned away from the
+// camera: they lie behind its front faces, so leaving them out halves the triangles the
+// rasteriser sets up and only removes the stripes where a face turned away showed
+// through a front face in the same plane. Face culling is off again afterwards.
+void RenderClosedModel(VKModel3DS& model);

@@ -5,6 +5,7 @@
 #include "formats/tds_writer.h"
 #include "formats/tga_writer.h"
 #include "graphics/model3ds.h"
+#include "scenes/scene_common.h"
 #include "support/test_support.h"
 
 #include <GL/gl.h>
@@ -131,6 +132,33 @@ TEST_F(Model3DSRenderTest, PlacementTranslatesRotatesXYZThenScales) {
         EXPECT_TRUE(PixelNear(Pixel(480, 300), 0, 0, 0));
         EXPECT_TRUE(PixelNear(Pixel(400, 220), 0, 0, 0));
     }
+}
+
+// A closed model loses only the faces turned away from the camera, whatever cull mode
+// an earlier layer left (the glass tube leaves GL_FRONT), and no later layer is culled.
+TEST_F(Model3DSRenderTest, ClosedModelLeavesOutFacesTurnedAwayAndCullsNothingAfter) {
+    TdsModel source;
+    source.materials.push_back({"blue", 0, 0, 255, ""});
+    source.objects.push_back(Square("facing", -0.5f, 0, 0.2f, "blue"));
+    TdsObject away = Square("away", 0.5f, 0, 0.2f, "blue");
+    away.faces = {{0, 2, 1}, {0, 3, 2}};
+    source.objects.push_back(away);
+    VKModel3DS model;
+    Load(model, source);
+    model.position.z = -1;
+
+    glCullFace(GL_FRONT);
+    glPushMatrix();
+    RenderClosedModel(model);
+    glPopMatrix();
+    EXPECT_TRUE(PixelNear(Pixel(240, 300), 0, 0, 255)) << "the face towards the camera";
+    EXPECT_TRUE(PixelNear(Pixel(560, 300), 0, 0, 0)) << "the face turned away";
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    model.Render();
+    EXPECT_TRUE(PixelNear(Pixel(240, 300), 0, 0, 255));
+    EXPECT_TRUE(PixelNear(Pixel(560, 300), 0, 0, 255)) << "a plain render keeps every face";
 }
 
 TEST_F(Model3DSRenderTest, ObjectsSharingAMaterialBothDraw) {

@@ -53,8 +53,9 @@ void WritePicture(const std::string& path, Rgb left, Rgb right) {
     ASSERT_TRUE(formats::WriteJPEG(Under(".", path), kSide, kSide, rgb.data(), 95)) << path;
 }
 
-// A cube of half side `half` centred on the origin, in one solid material colour.
-void WriteCube(const std::string& path, float half, Rgb colour) {
+// A cube of half side `half` centred on the origin, in one solid material colour. A
+// room's faces turn inwards: the scenes leave out faces turned away from the camera.
+void WriteCube(const std::string& path, float half, Rgb colour, bool room) {
     formats::TdsModel model;
     model.materials.push_back({"paint", colour.r, colour.g, colour.b, ""});
     formats::TdsObject& cube = model.objects.emplace_back();
@@ -66,6 +67,8 @@ void WriteCube(const std::string& path, float half, Rgb colour) {
     // Counter-clockwise seen from outside: front, back, left, right, top, bottom.
     cube.faces = {{4, 5, 6}, {4, 6, 7}, {1, 0, 3}, {1, 3, 2}, {0, 4, 7}, {0, 7, 3},
                   {5, 1, 2}, {5, 2, 6}, {7, 6, 2}, {7, 2, 3}, {0, 1, 5}, {0, 5, 4}};
+    if (room)
+        for (formats::TdsFace& face : cube.faces) std::swap(face.b, face.c);
     cube.groups.push_back({"paint", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}});
     std::string error;
     ASSERT_TRUE(formats::WriteTds(Under(".", path), model, &error)) << path << ": " << error;
@@ -82,6 +85,7 @@ void WriteRestingPath(const std::string& path, float x, float y, float z) {
 struct CubeSpec {
     float half;
     Rgb colour;
+    bool room = false;   // the camera is inside it
 };
 
 void WriteWorld() {
@@ -123,10 +127,10 @@ void WriteWorld() {
         {&templeModel, {0.5f, kWhiteRgb}},           {&wallsModel, {0.5f, kWhiteRgb}},
         {&columnModel, {0.5f, kWhiteRgb}},           {&scene05Model, {5, {200, 200, 200}}},
         {&scene06Model, {0.5f, kWhiteRgb}},          {&terrainModel, {0.5f, kWhiteRgb}},
-        {&scene07Model, {1, kWhiteRgb}},             {&scene08Model, {10, kBlueRgb}},
+        {&scene07Model, {1, kWhiteRgb}},             {&scene08Model, {10, kBlueRgb, true}},  // round scene 1's camera
     };
     for (const ModelFile& file : modelFiles)
-        WriteCube(file.path, cubes.at(file.model).half, cubes.at(file.model).colour);
+        WriteCube(file.path, cubes.at(file.model).half, cubes.at(file.model).colour, cubes.at(file.model).room);
 
     const uint8_t black[4 * 4 * 3] = {};
     for (const SkyboxFile& file : skyboxFiles)
