@@ -68,8 +68,9 @@ void StartFramedScene(FramedScene& scene, int sceneType, float openEnd, float cl
 // previous still fading out and this scene's still fading in.
 void DrawSceneFrame(FramedScene& scene, const MaskedImage& previousStill, const MaskedImage& ownStill);
 
-// Draws a closed model (every scene set is one) without the faces turned away from the
-// camera: they lie behind its front faces, so leaving them out halves the triangles the
-// rasteriser sets up and only removes the stripes where a face turned away showed
-// through a front face in the same plane. Face culling is off again afterwards.
+// Draws a model the camera only ever sees from outside (every scene set: closed bodies,
+// and ground seen from above) without the faces turned away from the camera: they lie
+// behind its front faces, so leaving them out halves the triangles the rasteriser sets
+// up and only removes the stripes where a face turned away showed through a front face
+// in the same plane. Face culling is off again afterwards.
 void RenderClosedModel(VKModel3DS& model);
