@@ -25,16 +25,11 @@ Keyframe openingTrack[2];
 Keyframe closingTrack[2];
 Keyframe scratch;
 
-// The small grab for the glow keeps every face: a seam pixel there spreads across the
-// glow. The full-size pass leaves out the faces turned away.
-void DrawLitModel(bool fullSize) {
+void DrawLitModel(GlowPass pass) {
     glEnable(GL_DEPTH_TEST);
     scene02Model.position.Set(0, 0, 0);
     glEnable(GL_NORMALIZE);
-    if (fullSize)
-        RenderClosedModel(scene02Model);
-    else
-        scene02Model.Render();
+    RenderGlowSceneModel(scene02Model, pass);
 }
 
 }  // namespace
@@ -52,14 +47,14 @@ void RenderScene3() {
     glPushMatrix();
     SetWhiteLight(light, MakeVector4(0, 4, 0, 20));
     light.Enable();
-    DrawLitModel(false);
+    DrawLitModel(GlowPass::Grab);
     glowTexture.GrabScreen(kGlowWidth, kGlowHeight);
     glPopMatrix();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     RestoreFullViewport();
     glPushMatrix();
-    DrawLitModel(true);
+    DrawLitModel(GlowPass::FullSize);
     glPopMatrix();
 
     glPushMatrix();

@@ -14,16 +14,11 @@ namespace {
 FramedScene frame;
 Camera camera;
 
-// The small grab for the glow keeps every face: a seam pixel there spreads across the
-// glow. The full-size pass leaves out the faces turned away.
-void DrawTown(bool fullSize) {
+void DrawTown(GlowPass pass) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
     scene05Model.scale = 0.2f;
-    if (fullSize)
-        RenderClosedModel(scene05Model);
-    else
-        scene05Model.Render();
+    RenderGlowSceneModel(scene05Model, pass);
 }
 
 }  // namespace
@@ -39,7 +34,7 @@ void RenderScene6() {
 
     glPushMatrix();
     glViewport(0, 0, kGlowWidth, kGlowHeight);
-    DrawTown(false);
+    DrawTown(GlowPass::Grab);
     glowTexture.GrabScreen(kGlowWidth, kGlowHeight);
     RestoreFullViewport();
     glPopMatrix();
@@ -48,7 +43,7 @@ void RenderScene6() {
     // the frame empty.
     glPushMatrix();
     glClear(GL_DEPTH_BUFFER_BIT);
-    DrawTown(true);
+    DrawTown(GlowPass::FullSize);
     glPopMatrix();
 
     glLoadIdentity();

@@ -23,16 +23,11 @@ void SetDirectionalLight() {
     light.Enable();
 }
 
-// The small grab for the glow keeps every face: a seam pixel there spreads across the
-// glow. The full-size pass leaves out the faces turned away.
-void DrawSculpture(bool fullSize) {
+void DrawSculpture(GlowPass pass) {
     SetDirectionalLight();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    if (fullSize)
-        RenderClosedModel(scene08Model);
-    else
-        scene08Model.Render();
+    RenderGlowSceneModel(scene08Model, pass);
 }
 
 }  // namespace
@@ -46,14 +41,14 @@ void RenderScene9() {
 
     glPushMatrix();
     glViewport(0, 0, kGlowWidth, kGlowHeight);
-    DrawSculpture(false);
+    DrawSculpture(GlowPass::Grab);
     glowTexture.GrabScreen(kGlowWidth, kGlowHeight);
     RestoreFullViewport();
     glPopMatrix();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glPushMatrix();
-    DrawSculpture(true);
+    DrawSculpture(GlowPass::FullSize);
     glPopMatrix();
 
     glLoadIdentity();

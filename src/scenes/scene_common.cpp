@@ -77,3 +77,10 @@ void RenderClosedModel(VKModel3DS& model) {
     model.Render();
     glDisable(GL_CULL_FACE);
 }
+
+void RenderGlowSceneModel(VKModel3DS& model, GlowPass pass) {
+    if (pass == GlowPass::FullSize)
+        RenderClosedModel(model);
+    else
+        model.Render();
+}

@@ -74,3 +74,9 @@ void DrawSceneFrame(FramedScene& scene, const MaskedImage& previousStill, const 
 // up and only removes the stripes where a face turned away showed through a front face
 // in the same plane. Face culling is off again afterwards.
 void RenderClosedModel(VKModel3DS& model);
+
+// The glow scenes (3, 6 and 9) draw their model twice: into the small grab the glow is
+// made from, with every face (one seam pixel there spreads across the whole glow), and
+// at full size as a closed model (see RenderClosedModel).
+enum class GlowPass { Grab, FullSize };
+void RenderGlowSceneModel(VKModel3DS& model, GlowPass pass);
