@@ -46,8 +46,8 @@ void SetFatalHandler(FatalHandler handler) { fatalHandler = handler; }
 void SetLogSink(LogSink sink) { logSink = sink; }
 
 void FatalError(const char* format, const char* text) {
-    LogText(format, text);
     std::string message = FormatText(format, text);
+    Append(message);  // the entry as written, before the line ends come off for stderr
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
     if (fatalHandler) fatalHandler(message.c_str());
     std::fprintf(stderr, "driftmark: %s\n", message.c_str());
