@@ -3,9 +3,10 @@
 //
 //   driftmark_framebench show [--finish] [--contact-sheet PNG] -- PROGRAM FLAGS
 //       plays the show and prints, per scene, the median, p95 and worst frame time, the
-//       full-screen textured-quad probe (measured after the first frame, every 200
-//       frames and after the last, in the same context) with each scene's cost in quads, the time
-//       from process start to the end of the first frame, and the peak memory.
+//       full-screen textured-quad probe (measured after the first drawn frame, every
+//       200 frames and after the last, in the same context) with each scene's cost in
+//       quads, the time from process start to the end of the first frame, and the peak
+//       memory. Frames played with drawing off (before --from) are not timed.
 //       --finish ends every frame with glFinish, so no frame can pile up behind the
 //       next one (the offscreen driver never waits on its own).
 //   driftmark_framebench context [WxH]
@@ -23,6 +24,7 @@
 #include "platform/image_writer.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "shell/playback.h"
 #include "shell/shell_hooks.h"
 #include "timeline/sequencer.h"
 
@@ -45,8 +47,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The probe: 40 quads after the first frame and after the last, and 8 every 200 frames
-// in between, so it sees the same load as the show around it.
+// The probe: 40 quads after the first drawn frame and after the last, and 8 every
+// 200 frames in between, so it sees the same load as the show around it.
 constexpr int kProbeFrames = 40;
 constexpr int kProbeFramesBetween = 8;
 constexpr size_t kProbeEvery = 200;
@@ -248,6 +250,7 @@ struct ShowRecord {
     std::vector<double> cpuStarts; // process CPU time at the same moments
     std::vector<int> scenes;       // scene type of each timed frame
     std::vector<bool> timed;       // false: a probe ran inside that frame's interval
+    std::vector<bool> hidden;      // played with drawing off (before --from): not timed
     double startupSeconds = 0;
     double startupCpuSeconds = 0;
     Probe probe;
@@ -280,12 +283,16 @@ bool TimedRunFrame() {
     const size_t index = show.starts.size();
     bool probed = false;
     if (index == 1) {
-        // The first frame is on screen: the start-up figure, then the probe.
+        // The first frame is on screen: the start-up figure.
         show.startupSeconds = Seconds(processStart, start);
         show.startupCpuSeconds = CpuSeconds();
+    }
+    // The probe needs drawing on: after the first frame that was drawn.
+    const bool drawn = !show.hidden.empty() && !show.hidden.back();
+    if (drawn && show.probe.quad.empty()) {
         RunProbe(&show.probe, show.finish, kProbeFrames);
         probed = true;
-    } else if (index > 1 && index % kProbeEvery == 0) {
+    } else if (drawn && index % kProbeEvery == 0) {
         RunProbe(&show.probe, show.finish, kProbeFramesBetween);
         probed = true;
     }
@@ -294,6 +301,8 @@ bool TimedRunFrame() {
     show.cpuStarts.push_back(CpuSeconds());
     show.timed.push_back(!probed);
     bool ended = programRunFrame();
+    // Seeking ends at the start of the first frame that is drawn.
+    show.hidden.push_back(PlaybackSeeking());
     show.scenes.push_back(CurrentSceneType());
     if (!show.sheet.path.empty() && !ended && appState.frameTime + 1e-4 >= show.nextSheetTime) {
         AddThumb(&show.sheet, CurrentSceneType(), appState.frameTime);
@@ -321,7 +330,7 @@ void PrintShowFigures() {
     std::map<int, std::vector<double>> wall, cpu;
     std::vector<double> allWall, allCpu;
     for (size_t k = 0; k + 1 < show.starts.size(); ++k) {
-        if (!show.timed[k + 1] || show.scenes[k] == 0) continue;
+        if (!show.timed[k + 1] || show.hidden[k] || show.scenes[k] == 0) continue;
         double ms = 1000.0 * Seconds(show.starts[k], show.starts[k + 1]);
         double cpuMs = 1000.0 * (show.cpuStarts[k + 1] - show.cpuStarts[k]);
         wall[show.scenes[k]].push_back(ms);
