@@ -52,6 +52,8 @@ constexpr double kLatencyBuffers = 2.0;
 constexpr int kServerLatencyMilliseconds = 200;
 // A device whose callback has not run for this long is taken as gone.
 constexpr double kStallSeconds = 2.0;
+// How long SoundInit waits for the device to take its first buffer.
+constexpr int kFirstBufferWaitMilliseconds = 1000;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -63,6 +65,7 @@ SDL_AudioSpec deviceSpec{};
 SoundClockSource externalClock = nullptr;
 SoundStream* activeStream = nullptr;  // the stream the callback plays (device lock)
 std::atomic<int64_t> underruns{0};
+std::atomic<int64_t> callbacks{0};
 
 double SteadySeconds() {
     return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
@@ -215,6 +218,7 @@ void DecoderLoop(SoundStream* stream) {
 // (heard as a gap), silence after it keeps the clock running.
 void SDLCALL AudioCallback(void*, Uint8* out, int length) {
     std::memset(out, 0, static_cast<size_t>(length));
+    callbacks.fetch_add(1, std::memory_order_release);
     SoundStream* stream = activeStream;
     if (!stream || !stream->playing || stream->paused) return;
     double now = SteadySeconds();
@@ -284,6 +288,15 @@ double DeviceMilliseconds(SoundStream* stream) {
     return frames * 1000.0 / deviceSpec.freq;
 }
 
+// A sound server may drop the first few milliseconds of a new stream as it starts it
+// (PulseAudio under load: 150-170 frames). Once the device has taken a buffer of
+// silence, a track never starts in that first buffer, so none of the track is lost.
+void WaitForFirstBuffer() {
+    for (int waited = 0; callbacks.load(std::memory_order_acquire) == 0 && waited < kFirstBufferWaitMilliseconds;
+         ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void StopDecoder(SoundStream* stream) {
     if (!stream->decoder.joinable()) return;
     {
@@ -324,7 +337,9 @@ bool SoundInit(int mixRate) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
+        callbacks = 0;
         SDL_PauseAudioDevice(device, 0);
+        WaitForFirstBuffer();
     }
     underruns = 0;
     started = true;

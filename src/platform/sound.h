@@ -34,7 +34,8 @@ struct SoundStream;
 bool SoundSetOutput(int output);
 bool SoundSetBufferSize(int milliseconds);
 
-// Starts the layer at the given mixing rate (opens the device for device output).
+// Starts the layer at the given mixing rate (opens the device for device output, and
+// returns once the device has taken its first buffer of silence, or after a second).
 bool SoundInit(int mixRate);
 
 // Name of the output in use: the SDL audio driver, or "nosound" for the silent output.
