@@ -8,11 +8,13 @@
 # in full-screen textured quads: the probe that runs in the same context during the
 # same run; each figure twice, in wall time and in the process's CPU time (all driver
 # threads included), which other work on a shared machine hardly moves. The machine's
-# speed drifts, so compare the quads, or runs made side by side by one call.
+# speed drifts, so compare the quads, or runs made side by side by one call. After each
+# run: its worst scene in quads, against the goal of 5.
 #
 # Then start-up, REPEAT times each: "start" to the first frame of the show, and the
 # two figures it is judged by: a GL context with one frame, and decoding every picture
-# of the archive once.
+# of the archive once; then the start-up ratio (start-up over the two together), against
+# the goal of 1.3.
 #
 # usage: bench/frame_times.sh [BUILD_DIR ...]
 #   Several build directories (say, before and after a change) run side by side,
@@ -76,6 +78,16 @@ run() {
   sed "s|^|$label |" "$work/out"
 }
 
+# worst_scene LABEL < FIGURES: the scene whose median frame costs the most quads (wall
+# time), the figure the frame-time goal is set on.
+worst_scene() {
+  awk -v name="$1" '{
+    for (i = 1; i < NF; i++) if ($i == "scene") { scene = $(i + 1); kind = $(i + 2) }
+    if (kind == "wall" && $NF + 0 > worst) { worst = $NF + 0; at = scene }
+    kind = ""
+  } END { if (at != "") printf "%s worst_scene_quads %.2f (scene %s; goal <= 5)\n", name, worst, at }'
+}
+
 if [[ " $drivers " == *" x11 "* ]] && ! start_xvfb; then drivers=${drivers//x11/}; fi
 
 echo "# frame times at $fps fps; build: ${builds[*]}"
@@ -86,7 +98,8 @@ for size in $sizes; do
       [ "$driver" = offscreen ] && finish=(--finish)
       run "$(label "$build") $size $driver" "$build" "$driver" show "${finish[@]}" -- \
         --autostart --no-sound --windowed --fixed-fps "$fps" --resolution "$size" |
-        grep -v -E ' startup(_cpu)?_s '
+        grep -v -E ' startup(_cpu)?_s ' | tee "$work/frames"
+      worst_scene "$(label "$build") $size $driver" <"$work/frames"
     done
   done
 done
@@ -95,6 +108,7 @@ echo "# start-up at 1024x768 (offscreen driver), $repeat runs each, seconds"
 for build in "${builds[@]}"; do
   name=$(label "$build")
   : >"$work/startup"
+  declare -A median_of=()
   for _ in $(seq "$repeat"); do
     run "$name" "$build" offscreen context 1024x768 | grep context_frame >>"$work/startup"
     run "$name" "$build" offscreen decode | grep -E 'decode(_cpu)?_s' >>"$work/startup"
@@ -106,6 +120,11 @@ for build in "${builds[@]}"; do
   for key in context_frame_s decode_s startup_s context_frame_cpu_s decode_cpu_s startup_cpu_s; do
     values=$(awk -v k="$key" '$2 == k { print $3 }' "$work/startup" | sort -n)
     median=$(echo "$values" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    median_of[$key]=$median
     echo "$name $key median $median (runs: $(echo $values))"
   done
+  awk -v name="$name" -v s="${median_of[startup_s]}" -v c="${median_of[context_frame_s]}" \
+    -v d="${median_of[decode_s]}" 'BEGIN { if (c + d > 0)
+      printf "%s startup_ratio %.2f (start-up over context and frame plus decoding; goal <= 1.3)\n",
+             name, s / (c + d) }'
 done
