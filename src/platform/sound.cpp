@@ -65,7 +65,7 @@ SDL_AudioSpec deviceSpec{};
 SoundClockSource externalClock = nullptr;
 SoundStream* activeStream = nullptr;  // the stream the callback plays (device lock)
 std::atomic<int64_t> underruns{0};
-std::atomic<int64_t> callbacks{0};
+std::atomic<bool> firstBufferTaken{false};  // the callback has run since the device opened
 
 double SteadySeconds() {
     return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
@@ -218,7 +218,7 @@ void DecoderLoop(SoundStream* stream) {
 // (heard as a gap), silence after it keeps the clock running.
 void SDLCALL AudioCallback(void*, Uint8* out, int length) {
     std::memset(out, 0, static_cast<size_t>(length));
-    callbacks.fetch_add(1, std::memory_order_release);
+    firstBufferTaken.store(true, std::memory_order_release);
     SoundStream* stream = activeStream;
     if (!stream || !stream->playing || stream->paused) return;
     double now = SteadySeconds();
@@ -292,7 +292,7 @@ double DeviceMilliseconds(SoundStream* stream) {
 // (PulseAudio under load: 150-170 frames). Once the device has taken a buffer of
 // silence, a track never starts in that first buffer, so none of the track is lost.
 void WaitForFirstBuffer() {
-    for (int waited = 0; callbacks.load(std::memory_order_acquire) == 0 && waited < kFirstBufferWaitMilliseconds;
+    for (int waited = 0; !firstBufferTaken.load(std::memory_order_acquire) && waited < kFirstBufferWaitMilliseconds;
          ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -337,7 +337,7 @@ bool SoundInit(int mixRate) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        callbacks = 0;
+        firstBufferTaken = false;
         SDL_PauseAudioDevice(device, 0);
         WaitForFirstBuffer();
     }

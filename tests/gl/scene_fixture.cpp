@@ -55,9 +55,16 @@ void WritePicture(const std::string& path, Rgb left, Rgb right) {
 
 // A cube of half side `half` centred on the origin, in one solid material colour. A
 // room's faces turn inwards: the scenes leave out faces turned away from the camera.
-void WriteCube(const std::string& path, float half, Rgb colour, bool room) {
+struct CubeSpec {
+    float half;
+    Rgb colour;
+    bool room = false;   // the camera is inside it
+};
+
+void WriteCube(const std::string& path, const CubeSpec& spec) {
+    const float half = spec.half;
     formats::TdsModel model;
-    model.materials.push_back({"paint", colour.r, colour.g, colour.b, ""});
+    model.materials.push_back({"paint", spec.colour.r, spec.colour.g, spec.colour.b, ""});
     formats::TdsObject& cube = model.objects.emplace_back();
     cube.name = "cube";
     for (int i = 0; i < 8; ++i)
@@ -67,7 +74,7 @@ void WriteCube(const std::string& path, float half, Rgb colour, bool room) {
     // Counter-clockwise seen from outside: front, back, left, right, top, bottom.
     cube.faces = {{4, 5, 6}, {4, 6, 7}, {1, 0, 3}, {1, 3, 2}, {0, 4, 7}, {0, 7, 3},
                   {5, 1, 2}, {5, 2, 6}, {7, 6, 2}, {7, 2, 3}, {0, 1, 5}, {0, 5, 4}};
-    if (room)
+    if (spec.room)
         for (formats::TdsFace& face : cube.faces) std::swap(face.b, face.c);
     cube.groups.push_back({"paint", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}});
     std::string error;
@@ -81,12 +88,6 @@ void WriteRestingPath(const std::string& path, float x, float y, float z) {
     keys[1].Set(1.0e6f, x, y, z, 0, 0, 0);
     ASSERT_TRUE(formats::WriteVKC(Under(".", path), keys, 2)) << path;
 }
-
-struct CubeSpec {
-    float half;
-    Rgb colour;
-    bool room = false;   // the camera is inside it
-};
 
 void WriteWorld() {
     WriteFile(TextBlock::kFontPath, BlockFontBytes());
@@ -130,7 +131,7 @@ void WriteWorld() {
         {&scene07Model, {1, kWhiteRgb}},             {&scene08Model, {10, kBlueRgb, true}},  // round scene 1's camera
     };
     for (const ModelFile& file : modelFiles)
-        WriteCube(file.path, cubes.at(file.model).half, cubes.at(file.model).colour, cubes.at(file.model).room);
+        WriteCube(file.path, cubes.at(file.model));
 
     const uint8_t black[4 * 4 * 3] = {};
     for (const SkyboxFile& file : skyboxFiles)
