@@ -2,7 +2,6 @@
 #include "animation/camera.h"
 
 #include "animation/camera_path.h"
-#include "core/app_state.h"
 
 #include <GL/gl.h>
 
@@ -35,9 +34,9 @@ Keyframe SegmentState(const Keyframe* keys, int count, int i, float t) {
 }  // namespace
 
 void Camera::FollowPath(const Keyframe* keys, int count, int restartIndex,
-                        float sceneStart) {
+                        const SceneTime& time) {
     count = std::min(count, CameraPath::kCapacity);
-    float t = (appState.frameTime - sceneStart) * 1000.0f - pathTimeOffset;
+    float t = time.ElapsedMs() - pathTimeOffset;
     if (currentKey < count) {
         Keyframe state = SegmentState(keys, count, currentKey, t);
         if (state.time > 1.0f) {
@@ -56,8 +55,8 @@ void Camera::FollowPath(const Keyframe* keys, int count, int restartIndex,
     }
 }
 
-void Camera::PlayPath(const Keyframe* keys, int count, int restartIndex, float sceneStart) {
-    FollowPath(keys, count, restartIndex, sceneStart);
+void Camera::PlayPath(const Keyframe* keys, int count, int restartIndex, const SceneTime& time) {
+    FollowPath(keys, count, restartIndex, time);
     Apply();
 }
 

@@ -2,6 +2,7 @@
 // transform of the resulting eye onto the OpenGL model-view matrix.
 #pragma once
 
+#include "core/scene_time.h"
 #include "graphics/keyframe.h"
 #include "graphics/math.h"
 
@@ -20,16 +21,15 @@ public:
     int currentKey = 0;    // key that starts the current segment; never set back to 0
 
     // FollowPath, then Apply. keys/count: a camera path's table (count is capped at the
-    // table's 256 keys); sceneStart: the frameTime the scene stored at its start.
-    void PlayPath(const Keyframe* keys, int count, int restartIndex, float sceneStart);
+    // table's 256 keys); time: the frame's scene time.
+    void PlayPath(const Keyframe* keys, int count, int restartIndex, const SceneTime& time);
 
-    // Moves the eye along the path to the track time (frameTime - sceneStart) * 1000 -
-    // pathTimeOffset, stepping at most one key per call (when the fraction exceeds 1);
+    // Moves the eye along the path to the track time time.ElapsedMs() - pathTimeOffset, stepping at most one key per call (when the fraction exceeds 1);
     // a frame that skips segments extrapolates on the new one. The last key rests the
     // camera. A zero-length segment that the time has passed gives its end key.
     // Past the end (currentKey >= count) a restartIndex in 1..count-1 loops back to
     // that key and adds the last key's time to pathTimeOffset.
-    void FollowPath(const Keyframe* keys, int count, int restartIndex, float sceneStart);
+    void FollowPath(const Keyframe* keys, int count, int restartIndex, const SceneTime& time);
 
     // Multiplies the current matrix by the viewing transform: rotations by -roll about
     // Z, -pitch about X, -yaw about Y (each built from a quaternion), then a

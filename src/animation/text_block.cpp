@@ -1,7 +1,6 @@
 // Text blocks: the 20-key track, the font, and the framed and plain draws.
 #include "animation/text_block.h"
 
-#include "core/app_state.h"
 #include "core/log.h"
 #include "graphics/bitmap_font.h"
 
@@ -117,18 +116,18 @@ TextLineState TextBlock::Advance(float t) {
     return line;
 }
 
-void TextBlock::Draw(float sceneStart) { DrawFrame(sceneStart, true); }
+void TextBlock::Draw(const SceneTime& time) { DrawFrame(time, true); }
 
-void TextBlock::DrawPlain(float sceneStart) { DrawFrame(sceneStart, false); }
+void TextBlock::DrawPlain(const SceneTime& time) { DrawFrame(time, false); }
 
-void TextBlock::DrawFrame(float sceneStart, bool framed) {
+void TextBlock::DrawFrame(const SceneTime& time, bool framed) {
     // Left set after the call, drawn or not.
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_BLEND);
     glDisable(GL_LIGHTING);
 
-    const float t = (appState.frameTime - sceneStart) * 1000.0f;
+    const float t = time.ElapsedMs();
     const TextLineState line = Advance(t);
     if (!line.visible || !font) return;
     const float a = line.opacity;
@@ -136,7 +135,7 @@ void TextBlock::DrawFrame(float sceneStart, bool framed) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glLoadIdentity();
     glTranslatef(0, -0.6f, 0);
-    const float w = float(std::sin(double(appState.frameTime * 4.0f)) / 20.0);
+    const float w = float(std::sin(double(time.now * 4.0f)) / 20.0);
     if (framed) {
         DrawOrnaments(a, w);
         DrawBand(a);

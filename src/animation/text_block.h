@@ -4,6 +4,7 @@
 #pragma once
 
 #include "content/data_manifest.h"
+#include "core/scene_time.h"
 #include "graphics/keyframe.h"
 #include "graphics/math.h"
 
@@ -53,9 +54,9 @@ public:
     void LoadFont();
 
     // The framed variant: band, ornaments and the line 12 units lower.
-    void Draw(float sceneStart);
+    void Draw(const SceneTime& time);
     // The plain variant: the line alone.
-    void DrawPlain(float sceneStart);
+    void DrawPlain(const SceneTime& time);
     // One line at an eye-space position, scaled 0.1, whatever the current camera.
     void DrawString(float x, float y, float z, const char* text);
 
@@ -64,5 +65,5 @@ public:
     TextLineState Advance(float t);
 
 private:
-    void DrawFrame(float sceneStart, bool framed);
+    void DrawFrame(const SceneTime& time, bool framed);
 };

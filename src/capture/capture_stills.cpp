@@ -25,11 +25,11 @@ std::string stillsDir;
 // Renders scene type `scene` at its first frame into the back buffer, as the frame
 // loop would on that row's first frame, minus the cross-fades and the overlay.
 void RenderStill(int scene) {
-    PaintFrame([scene] {
-        appState.frameTime = SceneStartSeconds(scene);
+    const float start = SceneStartSeconds(scene);
+    PaintFrame([scene, start] {
         ResetEffectCounter();
         sceneTable[scene].init();
-        sceneTable[scene].render();
+        sceneTable[scene].render(SceneTime{start, start});
         return false;
     });
 }

@@ -2,7 +2,6 @@
 // mask), the key track, and whether a frame's picture blacks out the whole screen.
 #include "graphics/masked_image.h"
 
-#include "core/app_state.h"
 #include "core/log.h"
 #include "graphics/magnified_filter.h"
 
@@ -286,14 +285,14 @@ void MaskedImage::FilterForQuad() const {
 }
 
 void MaskedImage::PlayTrack(const Keyframe* keys, int count, int restartIndex,
-                            float sceneStart) {
-    AdvanceTrack(keys, count, restartIndex, sceneStart);
+                            const SceneTime& time) {
+    AdvanceTrack(keys, count, restartIndex, time);
     Draw();
 }
 
 void MaskedImage::AdvanceTrack(const Keyframe* keys, int count, int restartIndex,
-                               float sceneStart) {
-    float t = (appState.frameTime - sceneStart) * 1000.0f - timeOffset;
+                               const SceneTime& time) {
+    float t = time.ElapsedMs() - timeOffset;
     if (currentKey < count) {
         Keyframe now;
         now.Interpolate(keys[currentKey], keys[currentKey + 1], t - keys[currentKey].time);

@@ -4,6 +4,7 @@
 // the alpha of a combined copy of the face, so both passes take one fill.
 #pragma once
 
+#include "core/scene_time.h"
 #include "graphics/keyframe.h"
 #include "graphics/math.h"
 #include "graphics/texture.h"
@@ -34,12 +35,12 @@ public:
     // Draws with the current position, colour and alpha; the model-view matrix is
     // replaced by the identity for the duration of the call.
     void Draw();
-    // Advances the track keys[0..count] to the scene clock (frameTime - sceneStart, in
-    // ms, minus timeOffset), at most one key per call, then draws. restartIndex != 0
-    // loops back to that key once the last segment has ended.
-    void PlayTrack(const Keyframe* keys, int count, int restartIndex, float sceneStart);
+    // Advances the track keys[0..count] to the scene time (time.ElapsedMs() minus
+    // timeOffset), at most one key per call, then draws. restartIndex != 0 loops back
+    // to that key once the last segment has ended.
+    void PlayTrack(const Keyframe* keys, int count, int restartIndex, const SceneTime& time);
     // The stepping half of PlayTrack, without the draw.
-    void AdvanceTrack(const Keyframe* keys, int count, int restartIndex, float sceneStart);
+    void AdvanceTrack(const Keyframe* keys, int count, int restartIndex, const SceneTime& time);
     // True when Draw would leave the whole viewport black: a mask at opacity 0 under a
     // black face, over a quad that covers the viewport under the current projection.
     // Whatever is drawn before it in the frame cannot show.

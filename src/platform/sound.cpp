@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -62,7 +61,6 @@ int bufferMilliseconds = 80;
 bool started = false;
 SDL_AudioDeviceID device = 0;
 SDL_AudioSpec deviceSpec{};
-SoundClockSource externalClock = nullptr;
 SoundStream* activeStream = nullptr;  // the stream the callback plays (device lock)
 std::atomic<int64_t> underruns{0};
 std::atomic<bool> firstBufferTaken{false};  // the callback has run since the device opened
@@ -239,7 +237,7 @@ int64_t MillisecondsToFrames(int milliseconds) {
 void StartClock(SoundStream* stream, int milliseconds) {
     stream->startMilliseconds = milliseconds;
     stream->lastReported = milliseconds;
-    stream->clockStart = externalClock ? externalClock() : SteadySeconds();
+    stream->clockStart = SteadySeconds();
     if (stream->heard) {
         stream->deliveredFrames = MillisecondsToFrames(milliseconds);
         stream->heard->Restart(stream->deliveredFrames);
@@ -368,11 +366,6 @@ void SoundClose() {
     started = false;
 }
 
-void SoundSetClockSource(SoundClockSource clock) {
-    DeviceLock lock;
-    externalClock = clock;
-}
-
 SoundStream* SoundStreamOpen(const char* path) {
     if (!started || !path) return nullptr;
     auto* stream = new SoundStream;
@@ -417,13 +410,9 @@ int SoundStreamGetTime(SoundStream* stream) {
     if (!stream || stream->openState != kSoundStreamReady) return 0;
     if (!stream->playing) return stream->lastReported;
     CheckOutput(stream);
-    if (stream->paused && (externalClock || !device || stream->outputLost)) return stream->lastReported;
+    if (stream->paused && (!device || stream->outputLost)) return stream->lastReported;
     double milliseconds;
-    if (externalClock) {
-        // Rounded, so a fixed-step clock lands on whole milliseconds despite float steps.
-        milliseconds = std::round((externalClock() - stream->clockStart) * 1000.0) +
-                       static_cast<double>(stream->startMilliseconds);
-    } else if (stream->outputLost) {
+    if (stream->outputLost) {
         milliseconds = (SteadySeconds() - stream->lostSeconds) * 1000.0 + stream->lostMilliseconds;
     } else if (device) {
         milliseconds = DeviceMilliseconds(stream);
@@ -461,7 +450,7 @@ bool SoundStreamSetPaused(SoundStream* stream, bool paused) {
     if (paused) return true;
     double now = SteadySeconds();
     stream->startMilliseconds = stream->lastReported;
-    stream->clockStart = externalClock ? externalClock() : now;
+    stream->clockStart = now;
     stream->lostSeconds = now;
     stream->lostMilliseconds = stream->lastReported;
     if (stream->heard) {

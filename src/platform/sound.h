@@ -8,8 +8,7 @@
 // Play time is what the listener hears: device output counts the frames the device has
 // consumed, minus what the device and sound server still hold, smoothed over the
 // callbacks and never going backwards. The silent output opens no device; its time
-// advances in real time. An external clock (SoundSetClockSource) replaces both, so
-// fixed-step runs are frame-exact. Time keeps running after the track's last sample
+// advances in real time. Time keeps running after the track's last sample
 // (silence follows). When the device goes away mid-play (the sound server dies, the
 // card is unplugged), one line says so on stderr and the time runs on in real time
 // from the last heard position.
@@ -50,11 +49,6 @@ long long SoundGetUnderruns();
 
 // Stops any stream and the device; the layer can be started again afterwards.
 void SoundClose();
-
-// Seconds of an outside clock; while set, stream time = (clock now − clock when play
-// or the last rewind began) in milliseconds, whatever the output.
-using SoundClockSource = double (*)();
-void SoundSetClockSource(SoundClockSource clock);
 
 // Opens a stream; never null once the layer is started. The open state tells whether
 // the file could be read as Ogg Vorbis.

@@ -5,7 +5,6 @@
 
 #include "animation/text_block.h"
 #include "content/texts.h"
-#include "core/app_state.h"
 #include "resources/resources.h"
 #include "scenes/scene_common.h"
 #include "scenes/screen_effects.h"
@@ -14,7 +13,6 @@
 
 namespace {
 
-float sceneStart = 0.0f;
 TextBlock textBlock;
 Keyframe pictureTrack[4];  // title picture and noise glow; rotation = colour
 Keyframe overlayTrack[2];  // the closing still
@@ -39,22 +37,21 @@ void InitScene1() {
                     8000, 10, 0, -3, PoemLine(1, 4),
                     9000, 10, 0, -3, PoemLine(1, 5),
                     1000);
-    sceneStart = appState.frameTime;
 }
 
-void RenderScene1() {
-    const float e = appState.frameTime - sceneStart;
+void RenderScene1(const SceneTime& time) {
+    const float e = time.now - time.sceneStart;
 
     // Until the title fades in (and once it has faded out), its mask at opacity 0
     // blacks out the whole screen: the sculpture beneath would be drawn for nothing.
-    titleImage.AdvanceTrack(pictureTrack, 3, 0, sceneStart);
+    titleImage.AdvanceTrack(pictureTrack, 3, 0, time);
     if (!titleImage.HidesScreen()) {
         glEnable(GL_DEPTH_TEST);
         glPushMatrix();
         glColor4f(e / 30, e / 30, e / 30, e / 50);
         glTranslatef(0, 0, -e / 500);
         glRotatef(90, 1, 0, 0);
-        glRotatef(appState.frameTime * 5, 0, 1, 0);  // the spin follows the show clock
+        glRotatef(time.now * 5, 0, 1, 0);  // the spin follows the show clock
         glDisable(GL_BLEND);
         RenderClosedModel(scene08Model);
         glPopMatrix();
@@ -62,9 +59,9 @@ void RenderScene1() {
 
     glPushMatrix();
     titleImage.Draw();
-    textBlock.DrawPlain(sceneStart);
-    DrawNoiseOverlay(pictureTrack, 3, sceneStart);
+    textBlock.DrawPlain(time);
+    DrawNoiseOverlay(pictureTrack, 3, time);
     glPopMatrix();
 
-    DrawImageTrack(screenshot01Image, overlayTrack, sceneStart);
+    DrawImageTrack(screenshot01Image, overlayTrack, time);
 }

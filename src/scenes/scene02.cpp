@@ -6,7 +6,6 @@
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
-#include "core/app_state.h"
 #include "resources/resources.h"
 #include "scenes/scene_common.h"
 #include "scenes/screen_effects.h"
@@ -16,7 +15,6 @@
 
 namespace {
 
-float sceneStart = 0.0f;
 Camera camera;
 Light light;
 TextBlock textBlock;
@@ -66,11 +64,10 @@ void InitScene2() {
     SetValueKey(noiseTrack[3], scratch, 23998.186f, 0);
     MakeQuadric();
     SetTransitions(openingTrack, closingTrack, scratch, 600, 23415.965f, 24015.965f);
-    sceneStart = appState.frameTime;
 }
 
-void RenderScene2() {
-    camera.PlayPath(cameraPath01.keys, cameraPath01.count, 0, sceneStart);
+void RenderScene2(const SceneTime& time) {
+    camera.PlayPath(cameraPath01.keys, cameraPath01.count, 0, time);
     glPushMatrix();
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -88,9 +85,9 @@ void RenderScene2() {
     DrawTube();
     glPopMatrix();
 
-    DrawNoiseOverlay(noiseTrack, 4, sceneStart);
+    DrawNoiseOverlay(noiseTrack, 4, time);
     glDisable(GL_CULL_FACE);
-    textBlock.Draw(sceneStart);
-    DrawImageTrack(screenshot01Image, openingTrack, sceneStart);
-    DrawImageTrack(screenshot02Image, closingTrack, sceneStart);
+    textBlock.Draw(time);
+    DrawImageTrack(screenshot01Image, openingTrack, time);
+    DrawImageTrack(screenshot02Image, closingTrack, time);
 }

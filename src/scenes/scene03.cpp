@@ -6,7 +6,6 @@
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
-#include "core/app_state.h"
 #include "resources/resources.h"
 #include "scenes/scene_common.h"
 #include "scenes/screen_effects.h"
@@ -17,7 +16,6 @@ VKTexture glowTexture;
 
 namespace {
 
-float sceneStart = 0.0f;
 Camera camera;
 Light light;
 TextBlock textBlock;  // set up (it loads the font) but never drawn
@@ -37,11 +35,10 @@ void DrawLitModel(GlowPass pass) {
 void InitScene3() {
     SetTransitions(openingTrack, closingTrack, scratch, 600, 23415.965f, 24015.965f);
     SetupPoem(textBlock, 3);
-    sceneStart = appState.frameTime;
 }
 
-void RenderScene3() {
-    camera.PlayPath(cameraPath02.keys, cameraPath02.count, 0, sceneStart);
+void RenderScene3(const SceneTime& time) {
+    camera.PlayPath(cameraPath02.keys, cameraPath02.count, 0, time);
 
     glViewport(0, 0, kGlowWidth, kGlowHeight);
     glPushMatrix();
@@ -67,6 +64,6 @@ void RenderScene3() {
     DrawGlowQuad();
     glPopMatrix();
 
-    DrawImageTrack(screenshot02Image, openingTrack, sceneStart);
-    DrawImageTrack(screenshot03Image, closingTrack, sceneStart);
+    DrawImageTrack(screenshot02Image, openingTrack, time);
+    DrawImageTrack(screenshot03Image, closingTrack, time);
 }

@@ -5,7 +5,6 @@
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
-#include "core/app_state.h"
 #include "resources/resources.h"
 #include "scenes/scene_common.h"
 #include "scenes/screen_effects.h"
@@ -14,7 +13,6 @@
 
 namespace {
 
-float sceneStart = 0.0f;
 Camera camera;
 Light light;
 TextBlock poem;
@@ -32,11 +30,10 @@ void InitScene4() {
     SetValueKey(noiseTrack[3], scratch, 23998.186f, 0);
     SetTransitions(openingTrack, closingTrack, scratch, 400, 26402.902f, 27002.902f);
     SetupPoem(poem, 4);
-    sceneStart = appState.frameTime;
 }
 
-void RenderScene4() {
-    camera.PlayPath(cameraPath03.keys, cameraPath03.count, 0, sceneStart);
+void RenderScene4(const SceneTime& time) {
+    camera.PlayPath(cameraPath03.keys, cameraPath03.count, 0, time);
     SetWhiteLight(light, MakeVector4(0, 5, 0, 20));
     light.Enable();
 
@@ -51,8 +48,8 @@ void RenderScene4() {
     glPopMatrix();
     skyboxDusk.DrawBehind();  // only where the walls and the temple left it showing
 
-    DrawNoiseOverlay(noiseTrack, 4, sceneStart);
-    poem.Draw(sceneStart);
-    DrawImageTrack(screenshot03Image, openingTrack, sceneStart);
-    DrawImageTrack(screenshot04Image, closingTrack, sceneStart);
+    DrawNoiseOverlay(noiseTrack, 4, time);
+    poem.Draw(time);
+    DrawImageTrack(screenshot03Image, openingTrack, time);
+    DrawImageTrack(screenshot04Image, closingTrack, time);
 }

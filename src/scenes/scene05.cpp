@@ -5,7 +5,6 @@
 
 #include "animation/camera.h"
 #include "animation/light.h"
-#include "core/app_state.h"
 #include "resources/resources.h"
 #include "scenes/scene_common.h"
 
@@ -25,8 +24,8 @@ constexpr float kHalfWidth = 0.25f;
 constexpr float kHalfHeight = 0.8f;
 constexpr float kScrollSpeed = 0.3f;  // texture heights per second
 
-void DrawParticleBundle() {
-    const float v = kScrollSpeed * appState.frameTime;
+void DrawParticleBundle(float now) {
+    const float v = kScrollSpeed * now;
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -55,12 +54,12 @@ void InitScene5() {
     StartFramedScene(frame, 5, 600, 23615.965f, 24015.965f);
 }
 
-void RenderScene5() {
-    camera.PlayPath(cameraPath04.keys, cameraPath04.count, 1, frame.sceneStart);
+void RenderScene5(const SceneTime& time) {
+    camera.PlayPath(cameraPath04.keys, cameraPath04.count, 1, time);
     glDisable(GL_BLEND);
     glPushMatrix();
     light.Enable();  // nothing yet on the very first frame: the light is set below
-    const float bob = static_cast<float>(std::sin(60.0 * appState.frameTime));
+    const float bob = static_cast<float>(std::sin(60.0 * time.now));
     SetWhiteLight(light, MakeVector4(0, bob, 0, 1));
     glEnable(GL_DEPTH_TEST);
     columnModel.scale = 5;  // stays in the shared model; scene 11 draws it so
@@ -68,6 +67,6 @@ void RenderScene5() {
     RenderClosedModel(columnModel);
     glPopMatrix();
 
-    DrawParticleBundle();
-    DrawSceneFrame(frame, screenshot04Image, screenshot05Image);
+    DrawParticleBundle(time.now);
+    DrawSceneFrame(frame, screenshot04Image, screenshot05Image, time);
 }

@@ -3,7 +3,6 @@
 #include "scenes/scenes.h"
 
 #include "animation/camera.h"
-#include "core/app_state.h"
 #include "resources/resources.h"
 #include "scenes/scene_common.h"
 
@@ -27,10 +26,10 @@ void InitScene6() {
     StartFramedScene(frame, 6, 600, 23415.965f, 24015.965f);
 }
 
-void RenderScene6() {
+void RenderScene6(const SceneTime& time) {
     glLoadIdentity();
     glTranslatef(0, 0, -2);
-    camera.PlayPath(cameraPath05.keys, cameraPath05.count, 0, frame.sceneStart);
+    camera.PlayPath(cameraPath05.keys, cameraPath05.count, 0, time);
 
     glPushMatrix();
     glViewport(0, 0, kGlowWidth, kGlowHeight);
@@ -53,5 +52,5 @@ void RenderScene6() {
     glEnable(GL_BLEND);
     DrawGlowQuad();
 
-    DrawSceneFrame(frame, screenshot05Image, screenshot06Image);
+    DrawSceneFrame(frame, screenshot05Image, screenshot06Image, time);
 }

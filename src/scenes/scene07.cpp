@@ -3,7 +3,6 @@
 #include "scenes/scenes.h"
 
 #include "animation/camera.h"
-#include "core/app_state.h"
 #include "resources/resources.h"
 #include "scenes/scene_common.h"
 
@@ -60,10 +59,10 @@ void InitScene7() {
     StartFramedScene(frame, 7, 500, 26502.902f, 27002.902f);
 }
 
-void RenderScene7() {
+void RenderScene7(const SceneTime& time) {
     glLoadIdentity();
     glTranslatef(0, 0, -5);
-    camera.PlayPath(cameraPath06.keys, cameraPath06.count, 0, frame.sceneStart);
+    camera.PlayPath(cameraPath06.keys, cameraPath06.count, 0, time);
 
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
@@ -82,6 +81,6 @@ void RenderScene7() {
     glPopMatrix();
     skyboxArcn.DrawBehind();  // under the water, which adds to it
 
-    DrawWater(appState.frameTime);
-    DrawSceneFrame(frame, screenshot06Image, screenshot07Image);
+    DrawWater(time.now);
+    DrawSceneFrame(frame, screenshot06Image, screenshot07Image, time);
 }

@@ -4,7 +4,6 @@
 
 #include "animation/camera.h"
 #include "animation/light.h"
-#include "core/app_state.h"
 #include "resources/resources.h"
 #include "scenes/scene_common.h"
 
@@ -22,9 +21,9 @@ void InitScene8() {
     StartFramedScene(frame, 8, 500, 23515.965f, 24015.965f);
 }
 
-void RenderScene8() {
+void RenderScene8(const SceneTime& time) {
     glLoadIdentity();
-    camera.PlayPath(cameraPath07.keys, cameraPath07.count, 0, frame.sceneStart);
+    camera.PlayPath(cameraPath07.keys, cameraPath07.count, 0, time);
     glPushMatrix();
     SetWhiteLight(light, MakeVector4(0, 10, 0, 20));
     light.Enable();
@@ -34,5 +33,5 @@ void RenderScene8() {
     glPopMatrix();
     skyboxDusk2.DrawBehind();
 
-    DrawSceneFrame(frame, screenshot07Image, screenshot08Image);
+    DrawSceneFrame(frame, screenshot07Image, screenshot08Image, time);
 }

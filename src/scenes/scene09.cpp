@@ -4,7 +4,6 @@
 
 #include "animation/camera.h"
 #include "animation/light.h"
-#include "core/app_state.h"
 #include "resources/resources.h"
 #include "scenes/scene_common.h"
 
@@ -36,8 +35,8 @@ void InitScene9() {
     StartFramedScene(frame, 9, 500, 23515.965f, 24015.965f);
 }
 
-void RenderScene9() {
-    camera.PlayPath(cameraPath08.keys, cameraPath08.count, 0, frame.sceneStart);
+void RenderScene9(const SceneTime& time) {
+    camera.PlayPath(cameraPath08.keys, cameraPath08.count, 0, time);
 
     glPushMatrix();
     glViewport(0, 0, kGlowWidth, kGlowHeight);
@@ -60,5 +59,5 @@ void RenderScene9() {
     DrawGlowQuad();
     glDisable(GL_BLEND);
 
-    DrawSceneFrame(frame, screenshot08Image, screenshot09Image);
+    DrawSceneFrame(frame, screenshot08Image, screenshot09Image, time);
 }

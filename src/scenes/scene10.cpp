@@ -6,7 +6,6 @@
 #include "animation/light.h"
 #include "animation/text_block.h"
 #include "content/texts.h"
-#include "core/app_state.h"
 #include "resources/resources.h"
 #include "scenes/scene_common.h"
 #include "scenes/screen_effects.h"
@@ -15,7 +14,6 @@
 
 namespace {
 
-float sceneStart = 0.0f;
 Camera camera;
 Light light;
 TextBlock greetings[8];  // blocks 1-4: columns of rows 1-5; blocks 5-8: rows 6-10
@@ -51,12 +49,11 @@ void SetupGreetingBlock(int block) {  // block 1..8
 void InitScene10() {
     for (int block = 1; block <= 8; ++block) SetupGreetingBlock(block);
     SetTransitions(openingTrack, closingTrack, scratch, 500, 11729.66f, 12229.66f);
-    sceneStart = appState.frameTime;
 }
 
-void RenderScene10() {
+void RenderScene10(const SceneTime& time) {
     glLoadIdentity();
-    camera.PlayPath(cameraPath09.keys, cameraPath09.count, 0, sceneStart);
+    camera.PlayPath(cameraPath09.keys, cameraPath09.count, 0, time);
     glPushMatrix();
     SetWhiteLight(light, MakeVector4(0, 4, 0, 20));
     light.Enable();
@@ -65,7 +62,7 @@ void RenderScene10() {
     RenderClosedModel(scene02Model);
     glPopMatrix();
 
-    for (TextBlock& block : greetings) block.DrawPlain(sceneStart);
-    DrawImageTrack(screenshot09Image, openingTrack, sceneStart);
-    DrawImageTrack(screenshot10Image, closingTrack, sceneStart);
+    for (TextBlock& block : greetings) block.DrawPlain(time);
+    DrawImageTrack(screenshot09Image, openingTrack, time);
+    DrawImageTrack(screenshot10Image, closingTrack, time);
 }

@@ -6,7 +6,6 @@
 #include "animation/light.h"
 #include "animation/text_block.h"
 #include "content/texts.h"
-#include "core/app_state.h"
 #include "resources/resources.h"
 #include "scenes/scene_common.h"
 
@@ -14,7 +13,6 @@
 
 namespace {
 
-float sceneStart = 0.0f;
 Camera camera;
 Light light;
 TextBlock credits[3];  // five entries each, one every 2000 ms from 2000 ms
@@ -36,12 +34,11 @@ void SetupCreditBlock(int block) {  // block 0..2
 
 void InitScene11() {
     for (int block = 0; block < 3; ++block) SetupCreditBlock(block);
-    sceneStart = appState.frameTime;
 }
 
-void RenderScene11() {
+void RenderScene11(const SceneTime& time) {
     glLoadIdentity();
-    camera.PlayPath(cameraPath10.keys, cameraPath10.count, 0, sceneStart);
+    camera.PlayPath(cameraPath10.keys, cameraPath10.count, 0, time);
     glPushMatrix();
     SetWhiteLight(light, MakeVector4(0, 4, 0, 20));
     light.Enable();
@@ -51,5 +48,5 @@ void RenderScene11() {
     glPopMatrix();
 
     maskImage.Draw();
-    for (TextBlock& block : credits) block.DrawPlain(sceneStart);
+    for (TextBlock& block : credits) block.DrawPlain(time);
 }

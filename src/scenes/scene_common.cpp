@@ -62,13 +62,13 @@ void StartFramedScene(FramedScene& scene, int sceneType, float openEnd, float cl
                       float closeEnd) {
     SetupPoem(scene.poem, sceneType);
     SetTransitions(scene.openingTrack, scene.closingTrack, scene.scratch, openEnd, closeStart, closeEnd);
-    scene.sceneStart = appState.frameTime;
 }
 
-void DrawSceneFrame(FramedScene& scene, const MaskedImage& previousStill, const MaskedImage& ownStill) {
-    scene.poem.Draw(scene.sceneStart);
-    DrawImageTrack(previousStill, scene.openingTrack, scene.sceneStart);
-    DrawImageTrack(ownStill, scene.closingTrack, scene.sceneStart);
+void DrawSceneFrame(FramedScene& scene, const MaskedImage& previousStill, const MaskedImage& ownStill,
+                    const SceneTime& time) {
+    scene.poem.Draw(time);
+    DrawImageTrack(previousStill, scene.openingTrack, time);
+    DrawImageTrack(ownStill, scene.closingTrack, time);
 }
 
 void RenderClosedModel(VKModel3DS& model) {

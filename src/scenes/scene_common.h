@@ -48,25 +48,24 @@ void DrawGlowQuad();
 // The viewport of the whole window, restored after the small glow pass.
 void RestoreFullViewport();
 
-// What a framed scene keeps besides its own picture: its start time, its four poem
-// lines, and the two still tracks (the previous scene's still fading out at the start,
-// its own fading in at the end).
+// What a framed scene keeps besides its own picture: its four poem lines, and the two
+// still tracks (the previous scene's still fading out at the start, its own fading in
+// at the end).
 struct FramedScene {
-    float sceneStart = 0.0f;
     TextBlock poem;
     Keyframe openingTrack[4];
     Keyframe closingTrack[4];
     Keyframe scratch;
 };
 
-// InitSceneN of a framed scene: that scene's poem and transitions (see SetTransitions);
-// the scene starts at the current frame time.
+// InitSceneN of a framed scene: that scene's poem and transitions (see SetTransitions).
 void StartFramedScene(FramedScene& scene, int sceneType, float openEnd, float closeStart,
                       float closeEnd);
 
 // The end of RenderSceneN of a framed scene, over its picture: the poem, then the
 // previous still fading out and this scene's still fading in.
-void DrawSceneFrame(FramedScene& scene, const MaskedImage& previousStill, const MaskedImage& ownStill);
+void DrawSceneFrame(FramedScene& scene, const MaskedImage& previousStill, const MaskedImage& ownStill,
+                    const SceneTime& time);
 
 // Draws a model the camera only ever sees from outside (every scene set: closed bodies,
 // and ground seen from above) without the faces turned away from the camera: they lie

@@ -2,12 +2,15 @@
 // place a new scene type is entered (besides its own module and scenes.h).
 #pragma once
 
+#include "core/scene_time.h"
+
 constexpr int kSceneTypes = 11;
 
 // Scene routines by type: sceneTable[N] holds InitSceneN and RenderSceneN (index 0 is
-// unused). Filled at start-up; tests may put probes in it.
+// unused). Filled at start-up; tests may put probes in it. Init runs on the first frame
+// of a row, before that frame's render; render draws the frame at the time it is given.
 struct SceneRoutines {
     void (*init)();
-    void (*render)();
+    void (*render)(const SceneTime& time);
 };
 extern SceneRoutines sceneTable[kSceneTypes + 1];

@@ -1,7 +1,6 @@
 // Screen effects: the image track and the noise overlay.
 #include "scenes/screen_effects.h"
 
-#include "core/app_state.h"
 #include "graphics/magnified_filter.h"
 #include "resources/resources.h"
 
@@ -16,9 +15,9 @@ constexpr float kScrollPerSecond = 4.0f;
 constexpr float kColourDivisor = 3.0f;
 }  // namespace
 
-void DrawImageTrack(MaskedImage image, const Keyframe* keys, float sceneStart) {
+void DrawImageTrack(MaskedImage image, const Keyframe* keys, const SceneTime& time) {
     if (!imageTracksEnabled) return;
-    image.PlayTrack(keys, 2, 0, sceneStart);
+    image.PlayTrack(keys, 2, 0, time);
 }
 
 Vector3 StepNoiseOverlay(const Keyframe* keys, int count, float t) {
@@ -36,8 +35,8 @@ Vector3 StepNoiseOverlay(const Keyframe* keys, int count, float t) {
     return keys[effectKey].rotation;
 }
 
-void DrawNoiseOverlay(const Keyframe* keys, int count, float sceneStart) {
-    const float t = (appState.frameTime - sceneStart) * 1000.0f;
+void DrawNoiseOverlay(const Keyframe* keys, int count, const SceneTime& time) {
+    const float t = time.ElapsedMs();
     const Vector3 c = StepNoiseOverlay(keys, count, t);
     const float intensity = (c.x + c.y + c.z) / 3.0f;
 
@@ -52,7 +51,7 @@ void DrawNoiseOverlay(const Keyframe* keys, int count, float sceneStart) {
     FilterForFullViewport();
     glColor4f(c.x / kColourDivisor, c.y / kColourDivisor, c.z / kColourDivisor,
               intensity / kColourDivisor);
-    const float v = appState.frameTime * kScrollPerSecond;
+    const float v = time.now * kScrollPerSecond;
     // Adding black changes no pixel: outside its swell the overlay costs no fill.
     if (c.x <= 0.0f && c.y <= 0.0f && c.z <= 0.0f) {
         glPopMatrix();

@@ -5,6 +5,7 @@
 // Both read keys whose rotation x, y, z are red, green, blue; the opacity is their mean.
 #pragma once
 
+#include "core/scene_time.h"
 #include "graphics/keyframe.h"
 #include "graphics/masked_image.h"
 #include "graphics/math.h"
@@ -26,17 +27,17 @@ inline bool& imageTracksEnabled = screenEffects.imageTracksEnabled;
 void ResetEffectCounter();
 
 // Draws a copy of image at the state of the two-key track keys[0..1] for the scene
-// time (frameTime - sceneStart) * 1000. No state is kept between frames: the same time
+// time. No state is kept between frames: the same time
 // always gives the same picture, and the caller's picture is never changed. Draws
 // nothing while imageTracksEnabled is false.
-void DrawImageTrack(MaskedImage image, const Keyframe* keys, float sceneStart);
+void DrawImageTrack(MaskedImage image, const Keyframe* keys, const SceneTime& time);
 
 // Steps effectKey through the four-key table keys for the scene time, then adds the
 // scrolling noiseTexture in (r, g, b) / 3 over the whole screen. count limits
 // effectKey: once it has been reached the overlay starts over at key 0 (after one empty
 // frame). Key 3 is held. Leaves the model-view matrix identity, lighting and depth test
 // off, texturing and additive blending on.
-void DrawNoiseOverlay(const Keyframe* keys, int count, float sceneStart);
+void DrawNoiseOverlay(const Keyframe* keys, int count, const SceneTime& time);
 
 // The stepping half of DrawNoiseOverlay at scene time t (ms): advances effectKey at
 // most one key and returns the overlay colour before the division by 3.

@@ -34,16 +34,26 @@ double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// With a fixed frame rate the music position is driven by the frame clock.
 double FrameClock() { return appState.frameTime; }
 
-// MusicHold: the position is heldStartMs at frameTime heldClockStart, and follows.
+// A position that follows the frame clock: followStartMs at frameTime followClockStart, and
+// on from there. A fixed-step run's music always reads it (stepped), so the run is
+// frame-exact whatever the device does; MusicHold makes any run read it for a while.
 bool held = false;
-int heldStartMs = 0;
-double heldClockStart = 0;
+bool stepped = false;
+int followStartMs = 0;
+double followClockStart = 0;
 
-int HeldTime() {
-    double milliseconds = std::round((FrameClock() - heldClockStart) * 1000.0) + heldStartMs;
+bool FollowsFrameClock() { return held || stepped; }
+
+void FollowFrameClockFrom(int milliseconds) {
+    followStartMs = std::max(milliseconds, 0);
+    followClockStart = FrameClock();
+}
+
+int FollowedTime() {
+    // Rounded, so a fixed step lands on whole milliseconds despite float steps.
+    double milliseconds = std::round((FrameClock() - followClockStart) * 1000.0) + followStartMs;
     return static_cast<int>(std::min(std::max(milliseconds, 0.0), 2147483647.0));
 }
 
@@ -56,7 +66,6 @@ void MusicOpen(const char* path, int output) {
     if (!SoundInit(kMixRate)) FatalError("FMOD: Init Error!");
     soundStarted = true;
     LogText("FMOD: Using %s\n", SoundGetDriverName());
-    SoundSetClockSource(runOptions.fixedFps > 0 ? FrameClock : nullptr);
 
     musicStream = SoundStreamOpen(path);
     int state = SoundStreamGetOpenState(musicStream);
@@ -73,6 +82,10 @@ void MusicPlay() {
     const char* trace = std::getenv("DRIFTMARK_MUSIC_TRACE");
     if (trace && *trace && !clockTrace) clockTrace = std::fopen(trace, "w");
     SoundStreamPlay(musicStream);
+    if (runOptions.fixedFps > 0) {
+        stepped = true;
+        FollowFrameClockFrom(0);
+    }
 }
 
 void MusicClose() {
@@ -84,6 +97,7 @@ void MusicClose() {
     SoundClose();
     musicStream = nullptr;
     held = false;
+    stepped = false;
     soundStarted = false;
     if (clockTrace) std::fclose(clockTrace);
     clockTrace = nullptr;
@@ -92,7 +106,7 @@ void MusicClose() {
 int MusicGetTime() {
     if (!musicStream) return 0;
     double before = clockTrace ? SteadySeconds() : 0;
-    int milliseconds = held ? HeldTime() : SoundStreamGetTime(musicStream);
+    int milliseconds = FollowsFrameClock() ? FollowedTime() : SoundStreamGetTime(musicStream);
     if (clockTrace) {
         double after = SteadySeconds();
         std::fprintf(clockTrace, "%.6f %d %.3f\n", (before + after) / 2, milliseconds, (after - before) * 1000);
@@ -102,25 +116,22 @@ int MusicGetTime() {
 
 void MusicSetPosition(int milliseconds) {
     if (!musicStream) return;
-    if (held) {
-        heldStartMs = std::max(milliseconds, 0);
-        heldClockStart = FrameClock();
-        return;
-    }
+    if (FollowsFrameClock()) FollowFrameClockFrom(milliseconds);
+    if (held) return;  // silent: MusicPlayOn starts the stream where the clock stands
     SoundStreamSetPosition(musicStream, milliseconds);
 }
 
 void MusicHold(bool fromZero) {
     if (!musicStream || held || runOptions.fixedFps > 0) return;
-    heldStartMs = fromZero ? 0 : MusicGetTime();
-    heldClockStart = fromZero ? 0.0 : FrameClock();
+    followStartMs = fromZero ? 0 : MusicGetTime();
+    followClockStart = fromZero ? 0.0 : FrameClock();
     SoundStreamStop(musicStream);
     held = true;
 }
 
 void MusicPlayOn() {
     if (!musicStream || !held) return;
-    int position = HeldTime();
+    int position = FollowedTime();
     held = false;
     // Play restarts the stream's clock at 0; the position then moves it to where the
     // held clock stood.

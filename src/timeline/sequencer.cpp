@@ -69,24 +69,27 @@ void ReadRow(FILE* file, SequenceEntry& row) {
     }
 }
 
-void DispatchScene(int32_t type) {
+// The scene's time for this frame: the frame clock, and the clock as it stood on the
+// row's first frame.
+void DispatchScene(int32_t type, float now) {
     if (type == 1 && musicTime == 0) return;
     const SceneRoutines& scene = sceneTable[type];
     if (!sceneStarted) {
         scene.init();
         sceneStarted = true;
+        sequencer.sceneStart = now;
     }
-    scene.render();
+    scene.render(SceneTime{now, sequencer.sceneStart});
 }
 
-void DispatchRow(int32_t type) {
+void DispatchRow(int32_t type, float now) {
     if (type == kTypeEnd) {
         MusicClose();
         demoFinished = true;
     } else if (type == kTypeRestartMusic) {
         MusicSetPosition(0);
     } else if (type >= kTypeFirstScene && type <= kSceneTypes) {
-        DispatchScene(type);
+        DispatchScene(type, now);
     }
 }
 
@@ -174,7 +177,7 @@ bool RunFrame() {
         sceneStarted = false;
     }
     AdvanceSequence();
-    DispatchRow(rows[currentRow].type);
+    DispatchRow(rows[currentRow].type, appState.frameTime);
     if (startupOptions.showFps) {
         glBlendFunc(GL_ONE, GL_ONE);
         glEnable(GL_BLEND);

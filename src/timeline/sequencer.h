@@ -25,6 +25,7 @@ struct SequencerState {
     int32_t currentRow = 0;
     int32_t musicTime = 0;
     bool sceneStarted = false;
+    float sceneStart = 0.0f;  // frame time of the current row's first frame
     bool demoFinished = false;
     bool fontsLoaded = false;
 };

@@ -16,7 +16,7 @@ namespace {
 
 struct Call {
     int scene;
-    float frameTime;
+    SceneTime time;  // what the render was given; none for an init
     bool imageTracks;
 };
 std::vector<Call> calls;
@@ -25,10 +25,10 @@ std::vector<Call> calls;
 // leaves the bottom half black.
 template <int N>
 void ProbeInit() {
-    calls.push_back({N, appState.frameTime, imageTracksEnabled});
+    calls.push_back({N, SceneTime{}, imageTracksEnabled});
 }
 template <int N>
-void ProbeRender() {
+void ProbeRender(const SceneTime& time) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -36,7 +36,7 @@ void ProbeRender() {
     glDisable(GL_TEXTURE_2D);
     glColor3ub(static_cast<GLubyte>(N * 20), static_cast<GLubyte>(N * 20), static_cast<GLubyte>(N * 20));
     glRectf(-1, 0, 1, 1);
-    calls.push_back({-N, appState.frameTime, imageTracksEnabled});
+    calls.push_back({-N, time, imageTracksEnabled});
 }
 
 template <int... N>
@@ -90,8 +90,9 @@ TEST_F(CaptureStillsTest, StillNIsSceneNPlusOneAtItsStartWithoutCrossFades) {
         const Call& render = calls[2 * (still - 1) + 1];
         EXPECT_EQ(init.scene, scene);
         EXPECT_EQ(render.scene, -scene);
-        // Scene N+1 starts when row N ends: 3 s × N.
-        EXPECT_FLOAT_EQ(init.frameTime, 3.0f * still);
+        // Scene N+1 starts when row N ends: 3 s × N, and the still is its first frame.
+        EXPECT_FLOAT_EQ(render.time.now, 3.0f * still);
+        EXPECT_FLOAT_EQ(render.time.sceneStart, 3.0f * still);
         EXPECT_FALSE(render.imageTracks);
 
         char name[32];

@@ -1,6 +1,5 @@
 // Masked images in a real context: the quad's placement and orientation, the two
 // blending passes, and the key track's fades read back from the frame buffer.
-#include "core/app_state.h"
 #include "formats/jpeg_writer.h"
 #include "graphics/masked_image.h"
 #include "support/test_support.h"
@@ -15,18 +14,11 @@ std::vector<uint8_t> Solid(int w, int h, uint8_t v) { return std::vector<uint8_t
 
 class MaskedImageTest : public GLTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        appState.frameTime = 0;
-    }
-    void TearDown() override { appState.frameTime = 0; }
-
     // Clears to grey, then plays the track at scene time t (milliseconds).
     void PlayAt(MaskedImage* image, const Keyframe* keys, int count, float t) {
         glClearColor(0.8f, 0.8f, 0.8f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        appState.frameTime = 2.0f + t / 1000.0f;
-        image->PlayTrack(keys, count, 0, 2.0f);
+        image->PlayTrack(keys, count, 0, SceneTime{2.0f + t / 1000.0f, 2.0f});
     }
     ScopedWorkDir dir;
 };
@@ -170,9 +162,8 @@ TEST_F(MaskedImageTest, RestartIndexLoopsTheTrack) {
     keys[0].Set(0, 0, 0, 0, 0, 0, 0);
     keys[1].Set(100, 0, 0, 0, 1, 1, 1);
     keys[2].Set(200, 0, 0, 0, 0, 0, 0);
-    appState.frameTime = 1.0f;
     image.currentKey = 2;
-    image.PlayTrack(keys, 2, 1, 0.0f);
+    image.PlayTrack(keys, 2, 1, SceneTime{1.0f, 0.0f});
     EXPECT_EQ(image.currentKey, 1);
     EXPECT_FLOAT_EQ(image.timeOffset, 100.0f);  // keys[count - 1].time
 }

@@ -256,13 +256,13 @@ void SceneGL::ExpectPoem() {
     });
 }
 
-void SceneGL::RenderFrame(Routine render) {
+void SceneGL::RenderFrame(RenderRoutine render) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     GLint matrixDepth = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &matrixDepth);
     glPushMatrix();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    render();
+    render(time);
     glGetIntegerv(GL_VIEWPORT, viewportAfterRender);
     GLint matrixAfter = 0, attribAfter = 0, mode = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &matrixAfter);
@@ -272,7 +272,7 @@ void SceneGL::RenderFrame(Routine render) {
     if ((error != GL_NO_ERROR || matrixAfter != matrixDepth + 1 || attribAfter != 1 ||
          mode != GL_MODELVIEW) &&
         frameFaults_++ == 0)
-        ADD_FAILURE() << "frame at " << appState.frameTime << " s: GL error " << error
+        ADD_FAILURE() << "frame at " << time.now << " s: GL error " << error
                       << ", model-view depth " << matrixAfter << " (expected "
                       << matrixDepth + 1 << "), attribute depth " << attribAfter
                       << ", matrix mode " << mode;
@@ -280,7 +280,7 @@ void SceneGL::RenderFrame(Routine render) {
     glPopMatrix();
 }
 
-void SceneGL::Play(Routine init, Routine render, float stepMs) {
+void SceneGL::Play(Routine init, RenderRoutine render, float stepMs) {
     std::stable_sort(checks_.begin(), checks_.end(),
                      [](const Timed& a, const Timed& b) { return a.ms < b.ms; });
     const float last = checks_.empty() ? 0.0f : checks_.back().ms;
@@ -291,11 +291,11 @@ void SceneGL::Play(Routine init, Routine render, float stepMs) {
     times.erase(std::unique(times.begin(), times.end()), times.end());
 
     ResetEffectCounter();
-    appState.frameTime = sceneStartTime;
+    time = SceneTime{sceneStartTime, sceneStartTime};
     init();
     size_t next = 0;
     for (float ms : times) {
-        appState.frameTime = sceneStartTime + ms / 1000.0f;
+        time.now = sceneStartTime + ms / 1000.0f;
         RenderFrame(render);
         for (; next < checks_.size() && checks_[next].ms == ms; ++next) {
             SCOPED_TRACE("scene time " + std::to_string(ms) + " ms");

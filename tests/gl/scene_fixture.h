@@ -12,6 +12,7 @@
 // channel reads 255 at full, about 64 at half and 0 when the picture is not shown.
 #pragma once
 
+#include "core/scene_time.h"
 #include "support/test_support.h"
 
 #include <functional>
@@ -42,6 +43,7 @@ Px PoemGlyph(const char* text);
 class SceneGL : public GLTest {
 protected:
     using Routine = void (*)();
+    using RenderRoutine = void (*)(const SceneTime&);
     using Check = std::function<void()>;
 
     void SetUp() override;
@@ -70,14 +72,15 @@ protected:
     // order, up to the last check. Each frame is drawn as the shell draws it (clear,
     // matrix and attribute push, render, pop) and must leave no GL error and the
     // matrix and attribute stacks as it found them.
-    void Play(Routine init, Routine render, float stepMs = 100.0f);
+    void Play(Routine init, RenderRoutine render, float stepMs = 100.0f);
 
     // Draws one more frame of the running scene at the current time, as Play does.
-    void RenderFrame(Routine render);
+    void RenderFrame(RenderRoutine render);
 
     // The viewport right after the last render, before the frame's pop.
     int viewportAfterRender[4] = {};
     float sceneStartTime = 20.0f;  // show time (s) at which Play starts the scene
+    SceneTime time;                // the time of the frame Play draws now
 
 private:
     struct Timed {

@@ -2,7 +2,6 @@
 // it leaves; the image track's picture at a chosen time, the same on every frame.
 #include "scenes/screen_effects.h"
 
-#include "core/app_state.h"
 #include "formats/jpeg_writer.h"
 #include "resources/resources.h"
 #include "support/test_support.h"
@@ -39,8 +38,7 @@ TEST_F(OverlayGL, NoiseAddsAThirdOfItsKeyedColour) {
     keys[1].Set(12001, 0, 0, 0, 1, 1, 1);
     keys[2].Set(18004, 0, 0, 0, 1, 1, 1);
     keys[3].Set(27006, 0, 0, 0, 0, 0, 0);
-    appState.frameTime = 11.438f;
-    DrawNoiseOverlay(keys, 3, 0);
+    DrawNoiseOverlay(keys, 3, SceneTime{11.438f, 0.0f});
     for (auto [x, y] : {std::pair{400, 300}, {2, 2}, {797, 597}})
         EXPECT_TRUE(PixelNear(Pixel(x, y), 43, 43, 43, 2)) << x << ", " << y;  // 0.167
 
@@ -51,12 +49,11 @@ TEST_F(OverlayGL, NoiseAddsAThirdOfItsKeyedColour) {
     for (Keyframe& key : keys) key.rotation.Set(0.9f, 0.6f, 0.3f);
     ResetEffectCounter();
     for (int frame = 0; frame < 4; ++frame) {
-        appState.frameTime = 40.0f + frame / 60.0f;
-        DrawNoiseOverlay(keys, 4, 0);
+        DrawNoiseOverlay(keys, 4, SceneTime{40.0f + frame / 60.0f, 0.0f});
     }
     EXPECT_EQ(effectKey, 3);
     glClear(GL_COLOR_BUFFER_BIT);
-    DrawNoiseOverlay(keys, 4, 0);
+    DrawNoiseOverlay(keys, 4, SceneTime{40.0f + 3 / 60.0f, 0.0f});
     EXPECT_TRUE(PixelNear(Pixel(400, 300), 77, 51, 26, 2));
 }
 
@@ -66,8 +63,7 @@ TEST_F(OverlayGL, NoiseLeavesTheModelviewIdentityAndItsStateSet) {
     glRotatef(40, 0, 1, 0);
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
-    appState.frameTime = 1.0f;
-    DrawNoiseOverlay(keys, 4, 0);
+    DrawNoiseOverlay(keys, 4, SceneTime{1.0f, 0.0f});
     float m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(m[i], (i % 5 == 0) ? 1.0f : 0.0f) << i;
@@ -97,8 +93,7 @@ TEST_F(OverlayGL, ImageTrackIsTheSameOnEveryFrameForTheSameTime) {
     } frames[] = {{2.0f, 64}, {2.0f, 64}, {3.5f, 255}, {2.0f, 64}, {0.5f, 0}};
     for (const auto& f : frames) {
         glClear(GL_COLOR_BUFFER_BIT);
-        appState.frameTime = f.seconds;
-        DrawImageTrack(picture, keys, 0);
+        DrawImageTrack(picture, keys, SceneTime{f.seconds, 0.0f});
         EXPECT_TRUE(PixelNear(Pixel(400, 300), f.level, f.level, f.level, 3)) << f.seconds;
     }
     // The caller's picture is never changed.

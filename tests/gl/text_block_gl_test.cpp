@@ -2,7 +2,6 @@
 // keys, the band and ornaments, the state left behind, and a picture of a framed line.
 #include "animation/text_block.h"
 
-#include "core/app_state.h"
 #include "formats/bf_writer.h"
 #include "graphics/bitmap_font.h"
 #include "support/block_font.h"
@@ -45,7 +44,7 @@ protected:
         block.Setup(5000, x, y, z, text, 60000, 0, 0, 0, "", 61000, 0, 0, 0, "", 62000, 0,
                     0, 0, "", 63000, 0, 0, 0, "", 1000);
     }
-    static void At(float ms) { appState.frameTime = ms / 1000.0f; }
+    static SceneTime At(float ms) { return SceneTime{ms / 1000.0f, 0.0f}; }
     // Brightest red value in a small column around (x, y): lines may fall on either row.
     static int ColumnMax(int x, int y) {
         int best = 0;
@@ -111,8 +110,7 @@ TEST_F(TextGL, PlainLineAppearsAndFadesAtItsKeys) {
                   {5500, 255}, {5625, 128}, {5750, 0}, {5900, 0}};
     for (const auto& f : frames) {
         glClear(GL_COLOR_BUFFER_BIT);
-        At(f.ms);
-        block.DrawPlain(0);
+        block.DrawPlain(At(f.ms));
         EXPECT_TRUE(PixelNear(Pixel(glyph.x, glyph.y), f.level, f.level, f.level)) << f.ms;
     }
 }
@@ -121,8 +119,7 @@ TEST_F(TextGL, FramedLineDarkensItsBandAndDrawsItsOrnaments) {
     ClearGrey();
     TextBlock block;
     SetupOneLine(block, -10, 0, 0, "A");  // drawn from (-25, -12, -20)
-    At(5400);
-    block.Draw(0);
+    block.Draw(At(5400));
 
     const Px glyph = Project(-25 + 0.8f, -12 + 0.5f, -20);
     EXPECT_TRUE(PixelNear(Pixel(glyph.x, glyph.y), 255, 255, 255));
@@ -137,7 +134,7 @@ TEST_F(TextGL, FramedLineDarkensItsBandAndDrawsItsOrnaments) {
     ClearGrey();
     TextBlock empty;
     SetupOneLine(empty, -10, 0, 0, "");
-    empty.Draw(0);
+    empty.Draw(SceneTime{});
     EXPECT_TRUE(PixelNear(Pixel(600, 125), 64, 64, 64));
     EXPECT_TRUE(PixelNear(Pixel(glyph.x, glyph.y), 64, 64, 64)) << "no glyph";
 }
@@ -146,8 +143,7 @@ TEST_F(TextGL, PlainLineDrawsOnlyItsGlyphs) {
     ClearGrey();
     TextBlock block;
     SetupOneLine(block, -10, -12, 0, "A");  // the framed line's place, without a band
-    At(5400);
-    block.DrawPlain(0);
+    block.DrawPlain(At(5400));
     const Px glyph = Project(-25 + 0.8f, -12 + 0.5f, -20);
     EXPECT_TRUE(PixelNear(Pixel(glyph.x, glyph.y), 255, 255, 255));
     for (Px p : {Px{600, 125}, Px{50, 165}, Px{750, 84}, Px{400, 300}})
@@ -163,8 +159,7 @@ TEST_F(TextGL, StateIsLeftSetWhetherOrNotALineIsDrawn) {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             TextBlock block;
             SetupOneLine(block, 0, 0, 0, "A");
-            At(ms);
-            framed ? block.Draw(0) : block.DrawPlain(0);
+            framed ? block.Draw(At(ms)) : block.DrawPlain(At(ms));
             GLint src = 0, dst = 0;
             glGetIntegerv(GL_BLEND_SRC, &src);
             glGetIntegerv(GL_BLEND_DST, &dst);
@@ -182,8 +177,7 @@ TEST_F(TextGL, RefusedFontDrawsNothing) {
     ClearGrey();
     TextBlock block;
     SetupOneLine(block, -10, 0, 0, "A");
-    At(5400);
-    block.Draw(0);
+    block.Draw(At(5400));
     for (Px p : {Px{600, 125}, Px{50, 165}, Px{37, 135}})
         EXPECT_TRUE(PixelNear(Pixel(p.x, p.y), 128, 128, 128)) << p.x << ", " << p.y;
 }
@@ -226,8 +220,7 @@ TEST_F(TextGL, FramedShowFontPicture) {
     ClearGrey();
     TextBlock block;
     SetupOneLine(block, -10, 0, 0, "3ds loader: thanks to the file format doc");
-    At(5400);
-    block.Draw(0);
+    block.Draw(At(5400));
     const std::vector<uint8_t> rgb = ReadFrame(kWidth, kHeight);
     SavePng(std::string(DRIFTMARK_BUILD_DIR) + "/test-artifacts/text_framed.png", rgb,
             kWidth, kHeight);

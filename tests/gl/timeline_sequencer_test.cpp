@@ -23,7 +23,7 @@ void InitProbe() {
     calls.push_back("I" + std::to_string(N));
 }
 template <int N>
-void RenderProbe() {
+void RenderProbe(const SceneTime&) {
     calls.push_back("R" + std::to_string(N));
 }
 

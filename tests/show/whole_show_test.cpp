@@ -1,11 +1,14 @@
 // The whole show on the real data archive: started headless and unattended with the
 // fixed-step clock, it plays every scene to the end row, exits 0, leaves the full log,
 // and every scene puts a picture of its own on the screen.
+#include "pack/build.h"
 #include "show/capture_fixture.h"
 #include "support/test_support.h"
+#include "timeline/sequencer.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,8 +19,20 @@ namespace {
 
 constexpr int kFps = 5;
 
-// The timeline rows of the archive's script: scene N ends at kSceneEnds[N - 1] s.
-constexpr double kSceneEnds[11] = {27, 51, 75, 102, 126, 150, 177, 201, 225, 237, 264};
+// Where each scene row ends (s), read by the program's own reader from the script the
+// content builder puts in the archive, in the order the rows play.
+std::vector<double> SceneEnds() {
+    FILE* script = fmemopen(const_cast<char*>(pack::kSequencerScript),
+                            std::strlen(pack::kSequencerScript), "r");
+    if (!script) return {};
+    sequencer = SequencerState();
+    const bool read = ReadSequence(script);
+    std::fclose(script);
+    std::vector<double> ends;
+    for (int row = 0; read && row < kSequenceRows && rows[row].type != 0; ++row)
+        if (rows[row].type >= 1 && rows[row].type <= kSceneTypes) ends.push_back(rows[row].time / 1000.0);
+    return ends;
+}
 
 // Share of pixels with a channel above a dim grey: a dark scene on black still has its
 // lit parts, an empty frame has none.
@@ -74,16 +89,18 @@ TEST(WholeShow, PlaysEverySceneToTheEndRow) {
     EXPECT_EQ(log.substr(log.size() - ending.size()), ending);
 
     // One frame from the middle of each scene: lit, and unlike its neighbours.
-    std::vector<RgbImage> middles(11);
+    const std::vector<double> sceneEnds = SceneEnds();
+    ASSERT_EQ(sceneEnds.size(), 11u) << "one row per scene in the script";
+    std::vector<RgbImage> middles(sceneEnds.size());
     double start = 0;
-    for (int scene = 0; scene < 11; ++scene) {
-        const int frame = static_cast<int>((start + kSceneEnds[scene]) / 2 * kFps);
+    for (size_t scene = 0; scene < sceneEnds.size(); ++scene) {
+        const int frame = static_cast<int>((start + sceneEnds[scene]) / 2 * kFps);
         ASSERT_TRUE(ReadPng("frames/" + FrameName(frame), &middles[scene])) << frame;
         EXPECT_GT(LitShare(middles[scene]), 0.05) << "scene " << scene + 1 << " is black";
         if (scene > 0) {
             EXPECT_GT(MeanDifference(middles[scene], middles[scene - 1]), 6.0)
                 << "scene " << scene + 1 << " looks like scene " << scene;
         }
-        start = kSceneEnds[scene];
+        start = sceneEnds[scene];
     }
 }

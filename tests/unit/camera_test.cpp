@@ -2,7 +2,6 @@
 #include "animation/camera.h"
 
 #include "animation/camera_path.h"
-#include "core/app_state.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +27,7 @@ protected:
 
     // One frame at scene time ms (the scene started at frameTime 0).
     void Frame(float ms, int restartIndex = 0) {
-        appState.frameTime = ms / 1000.0f;
-        camera.FollowPath(path.keys, path.count, restartIndex, 0.0f);
+        camera.FollowPath(path.keys, path.count, restartIndex, SceneTime{ms / 1000.0f, 0.0f});
     }
     // The camera sits at key n's values scaled by s (s = 1.5: halfway from n to n + 1).
     void ExpectAt(float s) {
@@ -135,8 +133,8 @@ TEST_F(CameraPlayback, AFullTableNeverReadsPastItsEnd) {
         table[n].Set(10.0f * (n + 1), float(n), 0, 0, 0, 0, 0);
     table[CameraPath::kCapacity].Set(1e6f, 1e6f, 1e6f, 1e6f, 1e6f, 1e6f, 1e6f);
     for (int frame = 0; frame < 400; ++frame) {
-        appState.frameTime = 5.0f;  // long after the last key (2560 ms)
-        camera.FollowPath(table, CameraPath::kCapacity + 1, 0, 0.0f);  // capped at 256
+        // Long after the last key (2560 ms); the count is capped at 256.
+        camera.FollowPath(table, CameraPath::kCapacity + 1, 0, SceneTime{5.0f, 0.0f});
     }
     EXPECT_EQ(camera.currentKey, CameraPath::kCapacity - 1);
     EXPECT_FLOAT_EQ(camera.position.x, 255.0f);

@@ -9,8 +9,15 @@
 
 namespace {
 
-TEST(ShellFrameClock, FixedStepAdvancesExactlyOneStepPerFrame) {
-    runOptions = RunOptions{};
+// Each test starts from the default options and leaves them so, even when an assertion
+// ends it early.
+class ShellFrameClock : public ::testing::Test {
+protected:
+    void SetUp() override { runOptions = RunOptions{}; }
+    void TearDown() override { runOptions = RunOptions{}; }
+};
+
+TEST_F(ShellFrameClock, FixedStepAdvancesExactlyOneStepPerFrame) {
     runOptions.fixedFps = 30;
     StartFrameClock();
     EXPECT_EQ(appState.frameTime, 0.0f);
@@ -21,11 +28,9 @@ TEST(ShellFrameClock, FixedStepAdvancesExactlyOneStepPerFrame) {
         ASSERT_EQ(appState.frameTime, static_cast<float>(frame / 30.0));
     }
     EXPECT_EQ(appState.frameTime, 300.0f);
-    runOptions = RunOptions{};
 }
 
-TEST(ShellFrameClock, RealTimeCountsFromStart) {
-    runOptions = RunOptions{};
+TEST_F(ShellFrameClock, RealTimeCountsFromStart) {
     StartFrameClock();
     // Stand in for a start two seconds ago: the first frame already shows them.
     appState.startCounter -= 2 * appState.counterFrequency;

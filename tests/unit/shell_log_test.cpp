@@ -63,12 +63,19 @@ TEST(ShellLog, UnwritableLogDropsEntriesQuietly) {
     EXPECT_EQ(ReadFile("demo.log"), "");
 }
 
+// A log that cannot be written must not stop the show nor talk over it: the entries
+// go nowhere, nothing is said on stderr, and nothing is put in the way of the log.
 TEST(ShellLog, LogThatIsADirectoryDropsEntriesQuietly) {
     ScopedWorkDir dir;
     MakeDirs("demo.log");
+    testing::internal::CaptureStderr();
     LogText("%s\n", "---- started ----");
     LogInt("%i\n", 1);
-    SUCCEED();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    struct stat info {};
+    ASSERT_EQ(stat("demo.log", &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode)) << "the directory is left as it was";
+    EXPECT_EQ(info.st_nlink, 2u) << "and nothing was written into it";
 }
 
 }  // namespace
