@@ -72,12 +72,14 @@ void VKModel3DS::Load(const char* rawPath) {
 // Every object is drawn with its own texture-coordinate array: the file's mapping, or
 // the planar coordinates Load made. So no object ever picks up the array of an object
 // drawn before it.
-void VKModel3DS::Render() {
-    glTranslatef(position.x, position.y, position.z);
-    glRotatef(rotation.x, 1.0f, 0.0f, 0.0f);
-    glRotatef(rotation.y, 0.0f, 1.0f, 0.0f);
-    glRotatef(rotation.z, 0.0f, 0.0f, 1.0f);
-    glScalef(scale, scale, scale);
+void VKModel3DS::Render(const Placement& placement) {
+    const Vector3& p = placement.position;
+    const Vector3& r = placement.rotation;
+    glTranslatef(p.x, p.y, p.z);
+    glRotatef(r.x, 1.0f, 0.0f, 0.0f);
+    glRotatef(r.y, 0.0f, 1.0f, 0.0f);
+    glRotatef(r.z, 0.0f, 0.0f, 1.0f);
+    glScalef(placement.scale, placement.scale, placement.scale);
 
     for (ModelObject& object : objects) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);

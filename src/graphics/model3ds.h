@@ -63,6 +63,14 @@ struct ModelMaterial {
 extern PFNGLLOCKARRAYSEXTPROC lockArraysEXT;
 extern PFNGLUNLOCKARRAYSEXTPROC unlockArraysEXT;
 
+// Where a model is drawn: translated, rotated about x, y, z (degrees), then scaled.
+// Given with each draw, so the loaded model holds nothing a scene chose.
+struct Placement {
+    Vector3 position;
+    Vector3 rotation;
+    float scale = 1.0f;
+};
+
 class VKModel3DS {
 public:
     VKModel3DS() = default;
@@ -75,16 +83,13 @@ public:
     // Multiplies the current matrix by the placement, then draws every group. Leaves
     // GL_TEXTURE_2D and the vertex, normal and texture-coordinate arrays enabled and
     // the last group's texture bound.
-    void Render();
+    void Render(const Placement& placement = Placement());
 
     std::string directory;  // the file's directory with its final separator, or empty
     int numObjects = 0;
     int numMaterials = 0;
     std::vector<ModelMaterial> materials;
     std::vector<ModelObject> objects;
-    Vector3 position;    // written by the scenes
-    Vector3 rotation;    // degrees about x, y, z
-    float scale = 1.0f;  // written by the scenes
 
     // Bound for groups whose material name matched nothing; created by Load only when
     // such a group exists.

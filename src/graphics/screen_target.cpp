@@ -169,6 +169,8 @@ void ConfigureScreenTarget(int pictureWidth, int pictureHeight, int samples) {
     state.samples = AvailableSamples(samples);
 }
 
+void SetPictureViewport() { glViewport(0, 0, state.pictureWidth, state.pictureHeight); }
+
 void BeginScreenFrame(int screenWidth, int screenHeight) {
     state.screenWidth = screenWidth;
     state.screenHeight = screenHeight;

@@ -28,6 +28,10 @@ ScreenRect FitPicture(int pictureWidth, int pictureHeight, int screenWidth, int 
 // anti-aliasing and says so.
 void ConfigureScreenTarget(int pictureWidth, int pictureHeight, int samples);
 
+// The viewport of the whole picture (the glow scenes draw a small pass first and give
+// the picture back with this).
+void SetPictureViewport();
+
 // Binds where this frame is drawn, for a drawable of this size.
 void BeginScreenFrame(int screenWidth, int screenHeight);
 

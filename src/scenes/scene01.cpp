@@ -21,6 +21,7 @@ Keyframe scratch;
 }  // namespace
 
 void InitScene1() {
+    titleImage.RestartTrack();  // a replay plays the title from its start
     const float titleTimes[4] = {10875, 12001, 18004, 27006};
     const float titleColors[4] = {0, 1, 1, 0};
     for (int i = 0; i < 4; ++i) {
@@ -31,6 +32,7 @@ void InitScene1() {
     SetColorKey(overlayTrack[1], scratch, 24358, 0, 0, 0, 1, 1, 1);
 
     using content::PoemLine;
+    textBlock.Restart();
     textBlock.Setup(5000, 10, 0, -3, PoemLine(1, 1),
                     6000, 10, 0, -3, PoemLine(1, 2),
                     7000, 10, 0, -3, PoemLine(1, 3),

@@ -15,14 +15,14 @@
 
 namespace {
 
+FramedScene frame;
 Camera camera;
 Light light;
-TextBlock textBlock;
 GLUquadric* quadric = nullptr;
 Keyframe noiseTrack[4];
-Keyframe openingTrack[2];
-Keyframe closingTrack[2];
 Keyframe scratch;
+
+const Placement kIsland{{0, 0, 0}, {0, 0, 0}, 7};
 
 void MakeQuadric() {
     // A replay of the scene builds its quadric anew; the old one is freed first.
@@ -57,13 +57,10 @@ void DrawTube() {
 }  // namespace
 
 void InitScene2() {
-    SetupPoem(textBlock, 2);
-    SetValueKey(noiseTrack[0], scratch, 8997.007f, 0);
-    SetValueKey(noiseTrack[1], scratch, 15000.816f, 1);
-    SetValueKey(noiseTrack[2], scratch, 21006.803f, 1);
-    SetValueKey(noiseTrack[3], scratch, 23998.186f, 0);
+    camera = Camera();  // a replay flies the path from its start
+    StartFramedScene(frame, 2, 600, kCutAt24s - 600, kCutAt24s);
+    SetPoemNoiseTrack(noiseTrack, scratch);
     MakeQuadric();
-    SetTransitions(openingTrack, closingTrack, scratch, 600, 23415.965f, 24015.965f);
 }
 
 void RenderScene2(const SceneTime& time) {
@@ -74,11 +71,9 @@ void RenderScene2(const SceneTime& time) {
     SetWhiteLight(light, MakeVector4(0, 1, 0, 1));
     light.Enable();
 
-    scene01Model.scale = 7;
-    scene01Model.position.Set(0, 0, 0);
     glEnable(GL_NORMALIZE);
     glPushMatrix();
-    RenderClosedModel(scene01Model);
+    RenderClosedModel(scene01Model, kIsland);
     glPopMatrix();
     skyboxMountains.DrawBehind();  // the island covers much of it; the tube adds to it
 
@@ -86,8 +81,6 @@ void RenderScene2(const SceneTime& time) {
     glPopMatrix();
 
     DrawNoiseOverlay(noiseTrack, 4, time);
-    glDisable(GL_CULL_FACE);
-    textBlock.Draw(time);
-    DrawImageTrack(screenshot01Image, openingTrack, time);
-    DrawImageTrack(screenshot02Image, closingTrack, time);
+    glDisable(GL_CULL_FACE);  // the tube's; the poem's quads face either way
+    DrawSceneFrame(frame, screenshot01Image, screenshot02Image, time);
 }

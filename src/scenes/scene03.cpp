@@ -12,40 +12,36 @@
 
 #include <GL/gl.h>
 
-VKTexture glowTexture;
-
 namespace {
 
 Camera camera;
 Light light;
 TextBlock textBlock;  // set up (it loads the font) but never drawn
-Keyframe openingTrack[2];
-Keyframe closingTrack[2];
-Keyframe scratch;
+StillTransitions stills;
 
 void DrawLitModel(GlowPass pass) {
     glEnable(GL_DEPTH_TEST);
-    scene02Model.position.Set(0, 0, 0);
     glEnable(GL_NORMALIZE);
-    RenderGlowSceneModel(scene02Model, pass);
+    RenderGlowSceneModel(scene02Model, Placement(), pass);
 }
 
 }  // namespace
 
 void InitScene3() {
-    SetTransitions(openingTrack, closingTrack, scratch, 600, 23415.965f, 24015.965f);
+    camera = Camera();  // a replay flies the path from its start
+    StartStillTransitions(stills, 600, kCutAt24s - 600, kCutAt24s);
     SetupPoem(textBlock, 3);
 }
 
 void RenderScene3(const SceneTime& time) {
     camera.PlayPath(cameraPath02.keys, cameraPath02.count, 0, time);
 
-    glViewport(0, 0, kGlowWidth, kGlowHeight);
+    SetGlowViewport();
     glPushMatrix();
     SetWhiteLight(light, MakeVector4(0, 4, 0, 20));
     light.Enable();
     DrawLitModel(GlowPass::Grab);
-    glowTexture.GrabScreen(kGlowWidth, kGlowHeight);
+    GrabGlow();
     glPopMatrix();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -55,7 +51,6 @@ void RenderScene3(const SceneTime& time) {
     glPopMatrix();
 
     glPushMatrix();
-    glowTexture.Bind();
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -64,6 +59,5 @@ void RenderScene3(const SceneTime& time) {
     DrawGlowQuad();
     glPopMatrix();
 
-    DrawImageTrack(screenshot02Image, openingTrack, time);
-    DrawImageTrack(screenshot03Image, closingTrack, time);
+    DrawStillTransitions(stills, screenshot02Image, screenshot03Image, time);
 }

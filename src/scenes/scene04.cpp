@@ -13,23 +13,20 @@
 
 namespace {
 
+FramedScene frame;
 Camera camera;
 Light light;
-TextBlock poem;
 Keyframe noiseTrack[4];
-Keyframe openingTrack[4];
-Keyframe closingTrack[4];
 Keyframe scratch;
+
+const Placement kTemple{{0, 0.051f, 0}, {0, 0, 0}, 0.6f};
 
 }  // namespace
 
 void InitScene4() {
-    SetValueKey(noiseTrack[0], scratch, 8997.007f, 0);
-    SetValueKey(noiseTrack[1], scratch, 15000.816f, 1);
-    SetValueKey(noiseTrack[2], scratch, 21006.803f, 1);
-    SetValueKey(noiseTrack[3], scratch, 23998.186f, 0);
-    SetTransitions(openingTrack, closingTrack, scratch, 400, 26402.902f, 27002.902f);
-    SetupPoem(poem, 4);
+    camera = Camera();  // a replay flies the path from its start
+    SetPoemNoiseTrack(noiseTrack, scratch);
+    StartFramedScene(frame, 4, 400, kCutAt27s - 600, kCutAt27s);
 }
 
 void RenderScene4(const SceneTime& time) {
@@ -39,17 +36,12 @@ void RenderScene4(const SceneTime& time) {
 
     glPushMatrix();
     glEnable(GL_DEPTH_TEST);
-    wallsModel.position.Set(0, 0, 0);
     glEnable(GL_NORMALIZE);
     RenderClosedModel(wallsModel);
-    templeModel.position.y = 0.051f;
-    templeModel.scale = 0.6f;
-    RenderClosedModel(templeModel);
+    RenderClosedModel(templeModel, kTemple);
     glPopMatrix();
     skyboxDusk.DrawBehind();  // only where the walls and the temple left it showing
 
     DrawNoiseOverlay(noiseTrack, 4, time);
-    poem.Draw(time);
-    DrawImageTrack(screenshot03Image, openingTrack, time);
-    DrawImageTrack(screenshot04Image, closingTrack, time);
+    DrawSceneFrame(frame, screenshot03Image, screenshot04Image, time);
 }

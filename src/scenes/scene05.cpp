@@ -23,6 +23,7 @@ constexpr float kQuadStep = 9.0f;     // degrees between neighbours
 constexpr float kHalfWidth = 0.25f;
 constexpr float kHalfHeight = 0.8f;
 constexpr float kScrollSpeed = 0.3f;  // texture heights per second
+const Placement kColumnRing{{0, 0, 0}, {0, 0, 0}, 5};
 
 void DrawParticleBundle(float now) {
     const float v = kScrollSpeed * now;
@@ -51,7 +52,8 @@ void DrawParticleBundle(float now) {
 }  // namespace
 
 void InitScene5() {
-    StartFramedScene(frame, 5, 600, 23615.965f, 24015.965f);
+    camera = Camera();  // a replay flies the path from its start
+    StartFramedScene(frame, 5, 600, kCutAt24s - 400, kCutAt24s);
 }
 
 void RenderScene5(const SceneTime& time) {
@@ -62,9 +64,8 @@ void RenderScene5(const SceneTime& time) {
     const float bob = static_cast<float>(std::sin(60.0 * time.now));
     SetWhiteLight(light, MakeVector4(0, bob, 0, 1));
     glEnable(GL_DEPTH_TEST);
-    columnModel.scale = 5;  // stays in the shared model; scene 11 draws it so
     glEnable(GL_NORMALIZE);
-    RenderClosedModel(columnModel);
+    RenderClosedModel(columnModel, kColumnRing);
     glPopMatrix();
 
     DrawParticleBundle(time.now);

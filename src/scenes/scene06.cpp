@@ -12,18 +12,19 @@ namespace {
 
 FramedScene frame;
 Camera camera;
+const Placement kTown{{0, 0, 0}, {0, 0, 0}, 0.2f};
 
 void DrawTown(GlowPass pass) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    scene05Model.scale = 0.2f;
-    RenderGlowSceneModel(scene05Model, pass);
+    RenderGlowSceneModel(scene05Model, kTown, pass);
 }
 
 }  // namespace
 
 void InitScene6() {
-    StartFramedScene(frame, 6, 600, 23415.965f, 24015.965f);
+    camera = Camera();  // a replay flies the path from its start
+    StartFramedScene(frame, 6, 600, kCutAt24s - 600, kCutAt24s);
 }
 
 void RenderScene6(const SceneTime& time) {
@@ -32,9 +33,9 @@ void RenderScene6(const SceneTime& time) {
     camera.PlayPath(cameraPath05.keys, cameraPath05.count, 0, time);
 
     glPushMatrix();
-    glViewport(0, 0, kGlowWidth, kGlowHeight);
+    SetGlowViewport();
     DrawTown(GlowPass::Grab);
-    glowTexture.GrabScreen(kGlowWidth, kGlowHeight);
+    GrabGlow();
     RestoreFullViewport();
     glPopMatrix();
 
@@ -47,7 +48,6 @@ void RenderScene6(const SceneTime& time) {
 
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
-    glowTexture.Bind();
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_BLEND);
     DrawGlowQuad();

@@ -13,6 +13,8 @@
 namespace {
 
 FramedScene frame;
+const Placement kTerrain{{-0.5f, -4.5f, 0}, {0, 0, 0}, 1};
+const Placement kShrine{{1.5f, -2.26f, -1.3f}, {0, 0, 0}, 3};
 Camera camera;
 
 // The water plane: corner (-10, -10), 500 units a side, the texture once per unit.
@@ -56,7 +58,8 @@ void DrawWater(float T) {
 }  // namespace
 
 void InitScene7() {
-    StartFramedScene(frame, 7, 500, 26502.902f, 27002.902f);
+    camera = Camera();  // a replay flies the path from its start
+    StartFramedScene(frame, 7, 500, kCutAt27s - 500, kCutAt27s);
 }
 
 void RenderScene7(const SceneTime& time) {
@@ -67,17 +70,12 @@ void RenderScene7(const SceneTime& time) {
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
 
-    terrainModel.scale = 1;
-    terrainModel.position.x = -0.5f;
-    terrainModel.position.y = -4.5f;
     glPushMatrix();
-    RenderClosedModel(terrainModel);
+    RenderClosedModel(terrainModel, kTerrain);
     glPopMatrix();
 
-    scene06Model.scale = 3;
-    scene06Model.position.Set(1.5f, -2.26f, -1.3f);
     glPushMatrix();
-    RenderClosedModel(scene06Model);
+    RenderClosedModel(scene06Model, kShrine);
     glPopMatrix();
     skyboxArcn.DrawBehind();  // under the water, which adds to it
 

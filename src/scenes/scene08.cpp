@@ -18,7 +18,8 @@ Light light;
 }  // namespace
 
 void InitScene8() {
-    StartFramedScene(frame, 8, 500, 23515.965f, 24015.965f);
+    camera = Camera();  // a replay flies the path from its start
+    StartFramedScene(frame, 8, 500, kCutAt24s - 500, kCutAt24s);
 }
 
 void RenderScene8(const SceneTime& time) {
@@ -28,7 +29,6 @@ void RenderScene8(const SceneTime& time) {
     SetWhiteLight(light, MakeVector4(0, 10, 0, 20));
     light.Enable();
     glEnable(GL_DEPTH_TEST);
-    scene07Model.position.Set(0, 0, 0);
     RenderClosedModel(scene07Model);
     glPopMatrix();
     skyboxDusk2.DrawBehind();

@@ -26,22 +26,23 @@ void DrawSculpture(GlowPass pass) {
     SetDirectionalLight();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    RenderGlowSceneModel(scene08Model, pass);
+    RenderGlowSceneModel(scene08Model, Placement(), pass);
 }
 
 }  // namespace
 
 void InitScene9() {
-    StartFramedScene(frame, 9, 500, 23515.965f, 24015.965f);
+    camera = Camera();  // a replay flies the path from its start
+    StartFramedScene(frame, 9, 500, kCutAt24s - 500, kCutAt24s);
 }
 
 void RenderScene9(const SceneTime& time) {
     camera.PlayPath(cameraPath08.keys, cameraPath08.count, 0, time);
 
     glPushMatrix();
-    glViewport(0, 0, kGlowWidth, kGlowHeight);
+    SetGlowViewport();
     DrawSculpture(GlowPass::Grab);
-    glowTexture.GrabScreen(kGlowWidth, kGlowHeight);
+    GrabGlow();
     RestoreFullViewport();
     glPopMatrix();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -53,7 +54,6 @@ void RenderScene9(const SceneTime& time) {
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
-    glowTexture.Bind();
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_BLEND);
     DrawGlowQuad();

@@ -17,9 +17,7 @@ namespace {
 Camera camera;
 Light light;
 TextBlock greetings[8];  // blocks 1-4: columns of rows 1-5; blocks 5-8: rows 6-10
-Keyframe openingTrack[4];
-Keyframe closingTrack[4];
-Keyframe scratch;
+StillTransitions stills;
 
 constexpr float kColumnX[4] = {-20.0f, -1.333f, 17.333f, 36.0f};
 constexpr float kRowY[10] = {20, 16, 12, 8, 4, 0, -4, -8, -12, -16};
@@ -39,6 +37,7 @@ void SetupGreetingBlock(int block) {  // block 1..8
         name[e] = content::Greeting(5 * (block - 1) + e + 1);
     }
     const float x = kColumnX[column];
+    greetings[block - 1].Restart();
     greetings[block - 1].Setup(t[0], x, y[0], kDepth, name[0], t[1], x, y[1], kDepth, name[1],
                                t[2], x, y[2], kDepth, name[2], t[3], x, y[3], kDepth, name[3],
                                t[4], x, y[4], kDepth, name[4], kDuration);
@@ -47,8 +46,9 @@ void SetupGreetingBlock(int block) {  // block 1..8
 }  // namespace
 
 void InitScene10() {
+    camera = Camera();  // a replay flies the path from its start
     for (int block = 1; block <= 8; ++block) SetupGreetingBlock(block);
-    SetTransitions(openingTrack, closingTrack, scratch, 500, 11729.66f, 12229.66f);
+    StartStillTransitions(stills, 500, 11729.66f, 12229.66f);
 }
 
 void RenderScene10(const SceneTime& time) {
@@ -63,6 +63,5 @@ void RenderScene10(const SceneTime& time) {
     glPopMatrix();
 
     for (TextBlock& block : greetings) block.DrawPlain(time);
-    DrawImageTrack(screenshot09Image, openingTrack, time);
-    DrawImageTrack(screenshot10Image, closingTrack, time);
+    DrawStillTransitions(stills, screenshot09Image, screenshot10Image, time);
 }

@@ -16,6 +16,8 @@ namespace {
 Camera camera;
 Light light;
 TextBlock credits[3];  // five entries each, one every 2000 ms from 2000 ms
+// The column ring as scene 5 shows it.
+const Placement kColumnRing{{0, 0, 0}, {0, 0, 0}, 5};
 
 void SetupCreditBlock(int block) {  // block 0..2
     const char* line[5];
@@ -25,6 +27,7 @@ void SetupCreditBlock(int block) {  // block 0..2
         line[e] = content::Credit(number);
         t[e] = 2000.0f * number;
     }
+    credits[block].Restart();
     credits[block].Setup(t[0], -10, 0, 0, line[0], t[1], -10, 0, 0, line[1],
                          t[2], -10, 0, 0, line[2], t[3], -10, 0, 0, line[3],
                          t[4], -10, 0, 0, line[4], 2000.0f);
@@ -33,6 +36,7 @@ void SetupCreditBlock(int block) {  // block 0..2
 }  // namespace
 
 void InitScene11() {
+    camera = Camera();  // a replay flies the path from its start
     for (int block = 0; block < 3; ++block) SetupCreditBlock(block);
 }
 
@@ -44,7 +48,7 @@ void RenderScene11(const SceneTime& time) {
     light.Enable();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    RenderClosedModel(columnModel);
+    RenderClosedModel(columnModel, kColumnRing);
     glPopMatrix();
 
     maskImage.Draw();

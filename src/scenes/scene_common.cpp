@@ -2,11 +2,18 @@
 #include "scenes/scene_common.h"
 
 #include "content/texts.h"
-#include "core/app_state.h"
 #include "graphics/magnified_filter.h"
+#include "graphics/screen_target.h"
 #include "scenes/screen_effects.h"
 
 #include <GL/gl.h>
+
+namespace {
+
+// Receives the small pass of the glow scenes every frame.
+VKTexture glowTexture;
+
+}  // namespace
 
 void SetValueKey(Keyframe& slot, Keyframe& scratch, float t, float v) {
     scratch.Set(t, 0, 0, 0, v, v, v);
@@ -19,12 +26,17 @@ void SetColorKey(Keyframe& slot, Keyframe& scratch, float t, float px, float py,
     slot = scratch;
 }
 
-void SetTransitions(Keyframe* opening, Keyframe* closing, Keyframe& scratch, float openEnd,
-                    float closeStart, float closeEnd) {
-    SetValueKey(opening[0], scratch, 0, 1);
-    SetValueKey(opening[1], scratch, openEnd, 0);
-    SetValueKey(closing[0], scratch, closeStart, 0);
-    SetValueKey(closing[1], scratch, closeEnd, 1);
+void StartStillTransitions(StillTransitions& stills, float openEnd, float closeStart, float closeEnd) {
+    SetValueKey(stills.opening[0], stills.scratch, 0, 1);
+    SetValueKey(stills.opening[1], stills.scratch, openEnd, 0);
+    SetValueKey(stills.closing[0], stills.scratch, closeStart, 0);
+    SetValueKey(stills.closing[1], stills.scratch, closeEnd, 1);
+}
+
+void DrawStillTransitions(const StillTransitions& stills, const MaskedImage& previousStill,
+                          const MaskedImage& ownStill, const SceneTime& time) {
+    DrawImageTrack(previousStill, stills.opening, time);
+    DrawImageTrack(ownStill, stills.closing, time);
 }
 
 void SetWhiteLight(Light& light, Vector4 position) {
@@ -34,15 +46,30 @@ void SetWhiteLight(Light& light, Vector4 position) {
 
 void SetupPoem(TextBlock& poem, int sceneType) {
     using content::PoemLine;
-    poem.Setup(2999.002f, -10, 0, 0, PoemLine(sceneType, 1),
-               8997.007f, -10, 0, 0, PoemLine(sceneType, 2),
-               15000.816f, -10, 0, 0, PoemLine(sceneType, 3),
-               21006.803f, -10, 0, 0, PoemLine(sceneType, 4),
-               23998.186f, -10, 0, 0, PoemLine(sceneType, 5),
+    poem.Restart();
+    poem.Setup(kPoemLineMs[0], -10, 0, 0, PoemLine(sceneType, 1),
+               kPoemLineMs[1], -10, 0, 0, PoemLine(sceneType, 2),
+               kPoemLineMs[2], -10, 0, 0, PoemLine(sceneType, 3),
+               kPoemLineMs[3], -10, 0, 0, PoemLine(sceneType, 4),
+               kPoemLineMs[4], -10, 0, 0, PoemLine(sceneType, 5),
                4000.0f);
 }
 
+void SetPoemNoiseTrack(Keyframe (&track)[4], Keyframe& scratch) {
+    SetValueKey(track[0], scratch, kPoemLineMs[1], 0);
+    SetValueKey(track[1], scratch, kPoemLineMs[2], 1);
+    SetValueKey(track[2], scratch, kPoemLineMs[3], 1);
+    SetValueKey(track[3], scratch, kPoemLineMs[4], 0);
+}
+
+void SetGlowViewport() { glViewport(0, 0, kGlowWidth, kGlowHeight); }
+
+void GrabGlow() { glowTexture.GrabScreen(kGlowWidth, kGlowHeight); }
+
+const VKTexture& GlowTexture() { return glowTexture; }
+
 void DrawGlowQuad() {
+    glowTexture.Bind();
     FilterForFullViewport();  // the small grab is only ever magnified
     glBegin(GL_QUADS);
     glTexCoord2f(0, 1);
@@ -56,31 +83,30 @@ void DrawGlowQuad() {
     glEnd();
 }
 
-void RestoreFullViewport() { glViewport(0, 0, startupOptions.width, startupOptions.height); }
+void RestoreFullViewport() { SetPictureViewport(); }
 
 void StartFramedScene(FramedScene& scene, int sceneType, float openEnd, float closeStart,
                       float closeEnd) {
     SetupPoem(scene.poem, sceneType);
-    SetTransitions(scene.openingTrack, scene.closingTrack, scene.scratch, openEnd, closeStart, closeEnd);
+    StartStillTransitions(scene.stills, openEnd, closeStart, closeEnd);
 }
 
 void DrawSceneFrame(FramedScene& scene, const MaskedImage& previousStill, const MaskedImage& ownStill,
                     const SceneTime& time) {
     scene.poem.Draw(time);
-    DrawImageTrack(previousStill, scene.openingTrack, time);
-    DrawImageTrack(ownStill, scene.closingTrack, time);
+    DrawStillTransitions(scene.stills, previousStill, ownStill, time);
 }
 
-void RenderClosedModel(VKModel3DS& model) {
-    glCullFace(GL_BACK);  // the glass tube of scene 2 leaves it on GL_FRONT
+void RenderClosedModel(VKModel3DS& model, const Placement& placement) {
+    glCullFace(GL_BACK);
     glEnable(GL_CULL_FACE);
-    model.Render();
+    model.Render(placement);
     glDisable(GL_CULL_FACE);
 }
 
-void RenderGlowSceneModel(VKModel3DS& model, GlowPass pass) {
+void RenderGlowSceneModel(VKModel3DS& model, const Placement& placement, GlowPass pass) {
     if (pass == GlowPass::FullSize)
-        RenderClosedModel(model);
+        RenderClosedModel(model, placement);
     else
-        model.Render();
+        model.Render(placement);
 }

@@ -10,12 +10,26 @@
 #include "graphics/model3ds.h"
 #include "graphics/texture.h"
 
-// Receives the 128 x 92 grab of the glow scenes every frame. Owned by scene 3; scenes 6
-// and 9 use the same object. Never loaded from a file.
-extern VKTexture glowTexture;
+// Where the five poem lines of a framed scene start (ms into the scene); the noise of
+// scenes 2 and 4 swells over the same marks.
+constexpr float kPoemLineMs[5] = {2999.002f, 8997.007f, 15000.816f, 21006.803f, 23998.186f};
 
+// The cuts the framed scenes' own stills fade in to (ms into the scene): 24 s for
+// scenes 2, 3, 5, 6, 8 and 9, 27 s for scenes 4 and 7.
+constexpr float kCutAt24s = 24015.965f;
+constexpr float kCutAt27s = 27002.902f;
+
+// The glow of scenes 3, 6 and 9: the model drawn into a small corner of the frame,
+// grabbed into the glow texture, then stretched over the whole picture.
 constexpr int kGlowWidth = 128;
 constexpr int kGlowHeight = 92;
+// The viewport of the small pass.
+void SetGlowViewport();
+// Takes the small pass into the glow texture (made on the first grab; never loaded
+// from a file).
+void GrabGlow();
+// The texture the glow is made from, as last grabbed.
+const VKTexture& GlowTexture();
 
 // Key (t, v) of a scene track: time t, position (0, 0, 0), value v in all three
 // rotation channels; built in the scratch key and assigned, as every init does.
@@ -27,35 +41,43 @@ void SetColorKey(Keyframe& slot, Keyframe& scratch, float t, float px, float py,
 
 // The still-picture transitions of scenes 2 to 10: the opening track fades the
 // previous scene's still out from full at 0 ms to nothing at openEnd; the closing
-// track fades the next still in from closeStart to full at closeEnd.
-void SetTransitions(Keyframe* opening, Keyframe* closing, Keyframe& scratch, float openEnd,
-                    float closeStart, float closeEnd);
+// track fades the scene's own still in from closeStart to full at closeEnd.
+struct StillTransitions {
+    Keyframe opening[2];
+    Keyframe closing[2];
+    Keyframe scratch;
+};
+void StartStillTransitions(StillTransitions& stills, float openEnd, float closeStart, float closeEnd);
+// Draws the previous still fading out, then the scene's own fading in.
+void DrawStillTransitions(const StillTransitions& stills, const MaskedImage& previousStill,
+                          const MaskedImage& ownStill, const SceneTime& time);
 
 // Sets the scenes' white light GL_LIGHT3 (ambient, diffuse and specular all 1) at
 // position, given under the current model-view matrix.
 void SetWhiteLight(Light& light, Vector4 position);
 
-// The four poem lines of a framed scene at the standard times (2999.002, 8997.007,
-// 15000.816, 21006.803, 23998.186 ms), all at (-10, 0, 0), duration 4000 ms, with the
-// texts of that scene's block.
+// The four poem lines of a framed scene at kPoemLineMs, all at (-10, 0, 0), duration
+// 4000 ms, with the texts of that scene's block.
 void SetupPoem(TextBlock& poem, int sceneType);
 
-// Adds the stretched glow texture over the whole screen: an 8 x 6 quad at z = -3, which
-// fills the 90-degree 4:3 view, in the current colour. The bound texture gets the
-// filter for that scale (see FilterForFullViewport).
+// The noise of scenes 2 and 4: rising from the poem's second line to full at its third,
+// held to its fourth, gone at its fifth.
+void SetPoemNoiseTrack(Keyframe (&track)[4], Keyframe& scratch);
+
+// Adds the stretched glow texture (bound here) over the whole screen: an 8 x 6 quad at
+// z = -3, which fills the 90-degree 4:3 view, in the current colour, with the filter
+// for that scale (see FilterForFullViewport).
 void DrawGlowQuad();
 
-// The viewport of the whole window, restored after the small glow pass.
+// The viewport of the whole picture, given back after the small glow pass.
 void RestoreFullViewport();
 
-// What a framed scene keeps besides its own picture: its four poem lines, and the two
-// still tracks (the previous scene's still fading out at the start, its own fading in
+// What a framed scene keeps besides its own picture: its poem lines, and the still
+// transitions (the previous scene's still fading out at the start, its own fading in
 // at the end).
 struct FramedScene {
     TextBlock poem;
-    Keyframe openingTrack[4];
-    Keyframe closingTrack[4];
-    Keyframe scratch;
+    StillTransitions stills;
 };
 
 // InitSceneN of a framed scene: that scene's poem and transitions (see SetTransitions).
@@ -71,11 +93,12 @@ void DrawSceneFrame(FramedScene& scene, const MaskedImage& previousStill, const 
 // and ground seen from above) without the faces turned away from the camera: they lie
 // behind its front faces, so leaving them out halves the triangles the rasteriser sets
 // up and only removes the stripes where a face turned away showed through a front face
-// in the same plane. Face culling is off again afterwards.
-void RenderClosedModel(VKModel3DS& model);
+// in the same plane. It sets the cull state it needs whatever the frame did before it
+// (scene 2's tube culls front faces); face culling is off again afterwards.
+void RenderClosedModel(VKModel3DS& model, const Placement& placement = Placement());
 
 // The glow scenes (3, 6 and 9) draw their model twice: into the small grab the glow is
 // made from, with every face (one seam pixel there spreads across the whole glow), and
 // at full size as a closed model (see RenderClosedModel).
 enum class GlowPass { Grab, FullSize };
-void RenderGlowSceneModel(VKModel3DS& model, GlowPass pass);
+void RenderGlowSceneModel(VKModel3DS& model, const Placement& placement, GlowPass pass);

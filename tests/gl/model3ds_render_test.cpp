@@ -16,6 +16,9 @@ using namespace formats;
 
 namespace {
 
+// One unit in front of the camera at the origin, where these tests look.
+const Placement kOneUnitAhead{{0, 0, -1}, {0, 0, 0}, 1};
+
 [[noreturn]] void ThrowOnFatal(const char* message) { throw std::runtime_error(message); }
 
 // A square of side 2 * half around (x, y) in the renderer's Y-up frame, facing +z.
@@ -97,8 +100,7 @@ TEST_F(Model3DSRenderTest, TexturedQuadShowsItsMapFromTheModelDirectory) {
     EXPECT_EQ(model.directory, "models/");
     EXPECT_EQ(ReadFile("demo.log"),
               "VKModel3DS: models/quad.3ds\nVKTexture->LoadTGA: models/green.tga\n");
-    model.position.z = -1;
-    model.Render();
+    model.Render(kOneUnitAhead);
     EXPECT_TRUE(PixelNear(Pixel(400, 300), 0, 200, 0));
     EXPECT_TRUE(PixelNear(Pixel(400, 500), 0, 0, 0));
 }
@@ -119,15 +121,12 @@ TEST_F(Model3DSRenderTest, PlacementTranslatesRotatesXYZThenScales) {
     source.objects.push_back(Cube(1, 0, 0, 0.05f, "red"));
     VKModel3DS model;
     Load(model, source);
-    model.position.Set(1, 2, 3);
-    model.scale = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.wx << ", " << c.wy << ", " << c.wz);
         glClear(GL_COLOR_BUFFER_BIT);
         glLoadIdentity();
         glTranslatef(-c.wx, -c.wy, -c.wz - 2);
-        model.rotation = c.rotation;
-        model.Render();
+        model.Render(Placement{{1, 2, 3}, c.rotation, 2});
         EXPECT_TRUE(PixelNear(Pixel(400, 300), 255, 0, 0));
         EXPECT_TRUE(PixelNear(Pixel(480, 300), 0, 0, 0));
         EXPECT_TRUE(PixelNear(Pixel(400, 220), 0, 0, 0));
@@ -145,18 +144,17 @@ TEST_F(Model3DSRenderTest, ClosedModelLeavesOutFacesTurnedAwayAndCullsNothingAft
     source.objects.push_back(away);
     VKModel3DS model;
     Load(model, source);
-    model.position.z = -1;
 
     glCullFace(GL_FRONT);
     glPushMatrix();
-    RenderClosedModel(model);
+    RenderClosedModel(model, kOneUnitAhead);
     glPopMatrix();
     EXPECT_TRUE(PixelNear(Pixel(240, 300), 0, 0, 255)) << "the face towards the camera";
     EXPECT_TRUE(PixelNear(Pixel(560, 300), 0, 0, 0)) << "the face turned away";
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    model.Render();
+    model.Render(kOneUnitAhead);
     EXPECT_TRUE(PixelNear(Pixel(240, 300), 0, 0, 255));
     EXPECT_TRUE(PixelNear(Pixel(560, 300), 0, 0, 255)) << "a plain render keeps every face";
 }
@@ -168,8 +166,7 @@ TEST_F(Model3DSRenderTest, ObjectsSharingAMaterialBothDraw) {
     source.objects.push_back(Square("right", 0.5f, 0, 0.2f, "blue"));
     VKModel3DS model;
     Load(model, source);
-    model.position.z = -1;
-    model.Render();
+    model.Render(kOneUnitAhead);
     EXPECT_TRUE(PixelNear(Pixel(250, 300), 0, 0, 255));
     EXPECT_TRUE(PixelNear(Pixel(550, 300), 0, 0, 255));
     EXPECT_TRUE(PixelNear(Pixel(400, 300), 0, 0, 0));
@@ -208,9 +205,8 @@ TEST_F(Model3DSRenderTest, GroupWithoutMaterialDrawsNeutralWhite) {
     model.Load("models/m.3ds");
     ASSERT_EQ(model.objects[0].groups[0].materialIndex, model.numMaterials);
     EXPECT_NE(model.neutralTexture.id, 0u);
-    model.position.z = -1;
     glColor3f(0, 1, 0);
-    model.Render();
+    model.Render(kOneUnitAhead);
     EXPECT_TRUE(PixelNear(Pixel(400, 300), 0, 255, 0));
 }
 
@@ -230,8 +226,7 @@ TEST_F(Model3DSRenderTest, ObjectWithoutMappingUsesItsOwnPlanarCoordinates) {
     VKModel3DS model;
     Load(model, source);
     ASSERT_FALSE(model.objects[1].hasMapping);
-    model.position.z = -1;
-    model.Render();
+    model.Render(kOneUnitAhead);
     EXPECT_TRUE(PixelNear(Pixel(325, 375), 0, 0, 255));
     EXPECT_TRUE(PixelNear(Pixel(475, 375), 255, 0, 0));
 }

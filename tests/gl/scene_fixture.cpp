@@ -3,7 +3,7 @@
 #include "gl/scene_fixture.h"
 
 #include "animation/text_block.h"
-#include "core/app_state.h"
+#include "graphics/screen_target.h"
 #include "core/log.h"
 #include "formats/bmp_writer.h"
 #include "formats/jpeg_writer.h"
@@ -194,7 +194,7 @@ Px PoemGlyph(const char* text) { return GlyphCentre(-25, -12, -20, text); }
 void SceneGL::SetUp() {
     GLTest::SetUp();
     SetFatalHandler(ThrowFatal);
-    startupOptions = StartupOptions();
+    ConfigureScreenTarget(800, 600, 0);  // the picture the scenes draw, as the shell sets it
     WriteWorld();
     LoadWorld();
     ResetEffectCounter();
@@ -206,7 +206,6 @@ void SceneGL::TearDown() {
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     ResetEffectCounter();
-    startupOptions = StartupOptions();
     SetFatalHandler(nullptr);
 }
 

@@ -2,8 +2,8 @@
 // corner into the shared glow texture and must give the whole window back to the full
 // pass; scene 3 clears the corner and draws the glow upright, scene 6 keeps the small
 // picture in the corner, scene 9 clears it.
-#include "core/app_state.h"
 #include "gl/scene_fixture.h"
+#include "graphics/screen_target.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 // Brightest red value of the glow texture: the small pass's model colour.
 int BrightestGlowRed() {
-    glBindTexture(GL_TEXTURE_2D, glowTexture.id);
+    glBindTexture(GL_TEXTURE_2D, GlowTexture().id);
     GLint width = 0, height = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
@@ -64,12 +64,11 @@ TEST_F(SceneGL, Scene6GlowKeepsTheSmallPictureInTheCornerAtEveryResolution) {
         EXPECT_EQ(Level({400, 300}, kRed), 255);
         EXPECT_EQ(Level({400, 500}, kRed), 0);
         for (auto [w, h] : {std::pair{640, 480}, {1024, 768}}) {
-            startupOptions.width = w;
-            startupOptions.height = h;
+            ConfigureScreenTarget(w, h, 0);
             RenderFrame(RenderScene6);
             ExpectFullViewport(viewportAfterRender, w, h);
         }
-        startupOptions = StartupOptions();
+        ConfigureScreenTarget(800, 600, 0);
     });
     Play(InitScene6, RenderScene6, 200);
 }

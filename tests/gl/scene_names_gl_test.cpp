@@ -44,19 +44,15 @@ TEST_F(SceneGL, Scene10GreetingsFadeOneEveryQuarterSecond) {
     Play(InitScene10, RenderScene10, 200);
 }
 
-TEST_F(SceneGL, Scene11CreditsEveryTwoSecondsOverTheHeldColumnScale) {
+TEST_F(SceneGL, Scene11CreditsEveryTwoSecondsOverTheColumnRingAtScaleFive) {
     const Px credit = GlyphCentre(-25, 0, -20, "x");  // no credit line starts with a space
     const Px besideTheSmallColumn{450, 390};
     At(500, [&] {
         EXPECT_EQ(Level(credit, kRed), 0);
         EXPECT_NEAR(Level(kProbe, kBlue), 64, 4) << "the masked picture's face";
-        // Scene 5 has not run: the column is drawn at its constructed scale 1; with the
-        // 5 that scene 5 leaves it covers much more.
-        EXPECT_EQ(Level(besideTheSmallColumn, kRed), 0);
-        columnModel.scale = 5;
-        RenderFrame(RenderScene11);
+        // The ring as scene 5 shows it, five times the model's size, whether or not
+        // scene 5 has run: at scale 1 nothing would show here.
         EXPECT_GT(Level(besideTheSmallColumn, kRed), 20);
-        EXPECT_FLOAT_EQ(columnModel.scale, 5) << "scene 11 changes no shared model";
     });
     for (int line = 1; line <= 15; ++line) {
         const float start = 2000.0f * line;

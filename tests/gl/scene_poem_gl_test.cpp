@@ -17,10 +17,9 @@ TEST_F(SceneGL, Scene4StillsPoemAndNoiseSwell) {
     Play(InitScene4, RenderScene4, 200);
 }
 
-TEST_F(SceneGL, Scene5StillsPoemAndColumnScaledFive) {
+TEST_F(SceneGL, Scene5StillsAndPoem) {
     ExpectTransitions(kBlue, 600, kGreen, 23615.965f, 24015.965f);
     ExpectPoem();
-    At(1000, [&] { EXPECT_FLOAT_EQ(columnModel.scale, 5) << "left in the shared model"; });
     Play(InitScene5, RenderScene5, 200);
 }
 

@@ -134,7 +134,7 @@ TEST_F(TextGL, FramedLineDarkensItsBandAndDrawsItsOrnaments) {
     ClearGrey();
     TextBlock empty;
     SetupOneLine(empty, -10, 0, 0, "");
-    empty.Draw(SceneTime{});
+    empty.Draw(At(5400));
     EXPECT_TRUE(PixelNear(Pixel(600, 125), 64, 64, 64));
     EXPECT_TRUE(PixelNear(Pixel(glyph.x, glyph.y), 64, 64, 64)) << "no glyph";
 }
