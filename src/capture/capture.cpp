@@ -255,21 +255,15 @@ bool FinishVideo() {
 }  // namespace
 
 CaptureLayout LayoutForOutput(int width, int height) {
+    // The largest 4:3 rectangle inside the output, centred, as the screen shows it.
+    const ScreenRect fit = FitPicture(4, 3, width, height);
     CaptureLayout layout;
     layout.outputWidth = width;
     layout.outputHeight = height;
-    // Largest 4:3 rectangle inside the output, in whole pixels.
-    if (static_cast<int64_t>(width) * 3 >= static_cast<int64_t>(height) * 4) {
-        layout.pictureHeight = height;
-        layout.pictureWidth = static_cast<int>((static_cast<int64_t>(height) * 4 + 1) / 3);
-        if (layout.pictureWidth > width) layout.pictureWidth = width;
-    } else {
-        layout.pictureWidth = width;
-        layout.pictureHeight = static_cast<int>((static_cast<int64_t>(width) * 3 + 2) / 4);
-        if (layout.pictureHeight > height) layout.pictureHeight = height;
-    }
-    layout.x = (width - layout.pictureWidth) / 2;
-    layout.y = (height - layout.pictureHeight) / 2;
+    layout.pictureWidth = fit.width;
+    layout.pictureHeight = fit.height;
+    layout.x = fit.x;
+    layout.y = fit.y;
     return layout;
 }
 
