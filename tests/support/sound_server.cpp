@@ -5,7 +5,7 @@
 // script but one of its own: a null sink at 44.1 kHz stereo and a socket with anonymous
 // access. PipeWire runs with WirePlumber and pipewire-pulse under a D-Bus session of its
 // own (WirePlumber needs one), in a process group that is ended as a whole; its graph
-// runs at 44.1 kHz so that nothing is resampled, WirePlumber looks at no device (ALSA,
+// runs at 44.1 kHz so that nothing is resampled, at PipeWire's default quantum, WirePlumber looks at no device (ALSA,
 // Bluetooth, cameras stay the desktop's), and the null sink comes through the
 // PulseAudio protocol.
 #include "support/sound_server.h"
@@ -198,9 +198,13 @@ void SoundServer::StartPulseAudio() {
 void SoundServer::StartPipeWire() {
     const std::string runtime = dir_ + "/runtime";
     socket_ = runtime + "/pulse/native";
-    WriteText(dir_ + "/config/pipewire/pipewire.conf.d/50-rate.conf",
+    // PipeWire runs its whole graph at the smallest latency any client asks for, and
+    // the recorder asks for 5 ms: the graph keeps PipeWire's default quantum instead, so
+    // that the show plays as on a desktop and the recorder does not change it.
+    WriteText(dir_ + "/config/pipewire/pipewire.conf.d/50-graph.conf",
               "context.properties = {\n  default.clock.rate = " + std::to_string(kRate) +
-                  "\n  default.clock.allowed-rates = [ " + std::to_string(kRate) + " ]\n}\n");
+                  "\n  default.clock.allowed-rates = [ " + std::to_string(kRate) + " ]\n" +
+                  "  default.clock.quantum = 1024\n  default.clock.min-quantum = 1024\n}\n");
     WriteText(dir_ + "/config/wireplumber/main.lua.d/51-no-devices.lua",
               "alsa_monitor.enabled = false\nv4l2_monitor.enabled = false\nlibcamera_monitor.enabled = false\n");
     WriteText(dir_ + "/config/wireplumber/bluetooth.lua.d/51-no-devices.lua", "bluez_monitor.enabled = false\n");
