@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing (the test stack too: scripts/install-deps.sh --test),
+# builds everything and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
+./scripts/install-deps.sh --test
 ./scripts/build.sh
 cd build
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-# The loaded sound test makes its own CPU load and listens for gaps: it runs alone,
+# The loaded sound tests make their own CPU load and listen for gaps: they run alone,
 # after the rest, so no other test adds to that load.
-alone='^SoundServer\.Loaded'
+alone='SoundServerTest\.Loaded'
 if [ $# -gt 0 ]; then
   exec ctest --output-on-failure -j"${JOBS:-2}" "$@"
 fi

@@ -1,6 +1,7 @@
-// The music through a real sound server while every core is busy: a private PulseAudio
-// daemon with a null sink, its monitor recorded, the show's music module playing a
-// noise track (unique everywhere, so the recording says exactly what was heard when).
+// The music through a real sound server while every core is busy: a private one of the
+// machine's own kind (PulseAudio or PipeWire) with a null sink, its monitor recorded,
+// the show's music module playing a noise track (unique everywhere, so the recording
+// says exactly what was heard when).
 // Figures:
 //   dropouts_per_min   gaps and repeats heard in the recording, per minute of music
 //   underruns_per_min  times the device found no decoded audio ready (the layer's count)
@@ -23,7 +24,7 @@
 #include "core/app_state.h"
 #include "platform/sound.h"
 #include "support/audio_match.h"
-#include "support/pulse_server.h"
+#include "support/sound_server.h"
 #include "support/test_support.h"
 #include "timeline/music.h"
 
@@ -36,9 +37,9 @@ double RunSeconds() {
 }
 
 void BM_SoundServerUnderLoad(benchmark::State& state) {
-    std::string missing = PulseToolsMissing();
+    std::string missing = SoundServerMissing(InstalledSoundServer());
     if (!missing.empty()) {
-        state.SkipWithError(("PulseAudio tools missing: " + missing).c_str());
+        state.SkipWithError(("sound server tools missing: " + missing).c_str());
         return;
     }
     const double seconds = RunSeconds();
@@ -50,7 +51,7 @@ void BM_SoundServerUnderLoad(benchmark::State& state) {
         }
         int rate = 0, channels = 0;
         std::vector<int16_t> track = DecodeTrack("track.ogg", &rate, &channels);
-        PulseServer server;
+        SoundServer server;
         if (!server.ok()) {
             state.SkipWithError(server.error().c_str());
             return;

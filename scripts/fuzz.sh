@@ -24,7 +24,7 @@ timeout=${FUZZ_TIMEOUT:-1}
 [[ "$timeout" =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: FUZZ_TIMEOUT must be a whole number of seconds" >&2; exit 2; }
 
 if [ -z "${FUZZ_NO_BUILD:-}" ]; then
-  ./scripts/install-deps.sh
+  ./scripts/install-deps.sh --test
   flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   CC=${FUZZ_CC:-clang} CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$build" -DDRIFTMARK_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null

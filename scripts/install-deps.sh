@@ -1,29 +1,80 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and playing driftmark needs.
-# Skips the work when all of them are present already, so it is cheap to run each time.
+# Installs the Debian packages driftmark needs, only those, and never at the cost of
+# another package: apt-get runs with --no-remove, so an install that would take
+# anything away stops instead.
+#
+#   scripts/install-deps.sh            building and playing (what ./run.sh needs)
+#   scripts/install-deps.sh --test     that, and everything the tests use (./test.sh, CI)
+#   scripts/install-deps.sh --list [--test]   print the list instead of installing it
+#
+# The sound tests start a private instance of the sound server the machine has: with
+# PulseAudio installed that is PulseAudio (only its client tools are added), otherwise
+# PipeWire (Debian's default), installed when missing. A second sound server is never
+# put beside the first. Skips the work when everything is present already, so it is
+# cheap to run each time.
 set -euo pipefail
 
-packages=(
+# Building the program, the data archive (rendered headless through Mesa) and playing
+# it; ffmpeg renders the show to a video where there is no display (scripts/play.sh).
+play_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libimgui-dev
-  libgl-dev libgl1-mesa-dri libegl-dev libglu1-mesa-dev mesa-utils
+  libgl-dev libgl1-mesa-dri libegl-dev libglu1-mesa-dev
   libvorbis-dev libogg-dev
   libarchive-dev
   libjpeg62-turbo-dev libpng-dev
   libfreetype-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg
+)
+
+# The tests, benchmarks, fuzzing and the split render. One group a line; add to it.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  mesa-utils
   parallel rsync
   xvfb xdotool x11-apps libx11-dev
-  pulseaudio pulseaudio-utils
+  sway swaybg grim wtype xwayland x11-xserver-utils
+  dbus-daemon pulseaudio-utils
   clang libclang-rt-14-dev
 )
 
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+# The sound server the sound tests run a private instance of.
+sound_server_packages() {
+  if installed pulseaudio; then
+    echo pulseaudio
+  else
+    echo pipewire pipewire-pulse wireplumber
+  fi
+}
+
+list_only=0
+with_tests=0
+for arg in "$@"; do
+  case "$arg" in
+    --list) list_only=1 ;;
+    --test) with_tests=1 ;;
+    *) echo "install-deps: unknown argument '$arg' (use --test and/or --list)" >&2; exit 2 ;;
+  esac
+done
+
+packages=("${play_packages[@]}")
+if [ "$with_tests" = 1 ]; then
+  # shellcheck disable=SC2207
+  packages+=("${test_packages[@]}" $(sound_server_packages))
+fi
+
+if [ "$list_only" = 1 ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
+
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  if ! installed "$p"; then missing+=("$p"); fi
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
@@ -35,4 +86,4 @@ sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends --no-remove "${missing[@]}"

@@ -3,6 +3,9 @@
 
 #include "platform/pbuffer_query.h"
 
+#include <GL/gl.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -26,9 +29,9 @@ bool ExtensionSupported(const char* list, const char* name) {
     }
 }
 
-bool InitPBufferExtensions() {
-    PBufferBinding binding = PlatformQueryPBufferBinding();
-    if (binding.name.empty()) return false;
+namespace {
+
+bool PBuffersComplete(const PBufferBinding& binding) {
     for (const std::string& extension : binding.requiredExtensions)
         if (!ExtensionSupported(binding.extensions.c_str(), extension.c_str())) return false;
 
@@ -40,4 +43,19 @@ bool InitPBufferExtensions() {
         allFound = allFound && address != nullptr;
     }
     return allFound && binding.pbufferConfigs;
+}
+
+}  // namespace
+
+bool FramebufferObjectsSupported() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version && std::atoi(version) >= 3) return true;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return ExtensionSupported(extensions, "GL_ARB_framebuffer_object");
+}
+
+bool InitPBufferExtensions() {
+    PBufferBinding binding = PlatformQueryPBufferBinding();
+    if (binding.name.empty()) return false;
+    return PBuffersComplete(binding) || FramebufferObjectsSupported();
 }

@@ -2,6 +2,8 @@
 // that is resolved and scaled onto the back buffer once per frame.
 #include "graphics/screen_target.h"
 
+#include "graphics/pbuffer.h"
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -35,13 +37,6 @@ struct TargetState {
 };
 
 TargetState state;
-
-bool HasFramebufferObjects() {
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version && std::atoi(version) >= 3) return true;
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return extensions && std::strstr(extensions, "GL_ARB_framebuffer_object");
-}
 
 GLuint MakeRenderbuffer(GLenum format, int samples) {
     GLuint id = 0;
@@ -165,7 +160,7 @@ void ConfigureScreenTarget(int pictureWidth, int pictureHeight, int samples) {
     state = TargetState();
     state.pictureWidth = pictureWidth;
     state.pictureHeight = pictureHeight;
-    state.framebufferObjects = HasFramebufferObjects();
+    state.framebufferObjects = FramebufferObjectsSupported();
     state.samples = AvailableSamples(samples);
 }
 

@@ -144,7 +144,13 @@ void Paint(DialogView* view) {
     SDL_SetRenderDrawColor(view->renderer, 240, 240, 240, 255);
     SDL_RenderClear(view->renderer);
     DialogRendererDraw(view->renderer, ImGui::GetDrawData());
+    // Where the picture reaches the screen through a GL context of SDL's (Wayland), the
+    // context current before (the main window's, while loading) is current again after.
+    SDL_Window* currentWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext currentContext = SDL_GL_GetCurrentContext();
     SDL_RenderPresent(view->renderer);
+    if (currentContext && SDL_GL_GetCurrentContext() != currentContext)
+        SDL_GL_MakeCurrent(currentWindow, currentContext);
 }
 
 Uint32 WindowIdOf(const SDL_Event& event) {
@@ -183,8 +189,10 @@ bool OpenScreenWindow(DialogView* view, PlatformWindow* window) {
     // Software drawing keeps the dialog away from OpenGL: the main window's context
     // stays current while loading stages run between dialog repaints. Under X11 SDL
     // would still present the software picture through a GL context of its own, made
-    // current at every repaint, unless framebuffer acceleration is off.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // current at every repaint, unless framebuffer acceleration is off. SDL's Wayland
+    // driver has no other way to show a software picture: there it stays on, and each
+    // repaint gives the previous context back (Paint).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, OnWaylandDriver() ? "1" : "0");
     view->renderer = SDL_CreateRenderer(window->window, -1, SDL_RENDERER_SOFTWARE);
     if (!view->renderer) return false;
     view->imgui = ImGui::CreateContext();

@@ -4,10 +4,23 @@
 
 #include "platform/platform_internal.h"
 
+namespace {
+
+// A Wayland compositor never switches an output's mode for a client: the other sizes
+// SDL lists there are its own emulation, scaled by the compositor without regard to
+// the picture's shape. Only the output's own mode is real; the show scales itself.
+bool OnlyTheDesktopMode() { return OnWaylandDriver(); }
+
+}  // namespace
+
 bool PlatformEnumDisplayMode(int index, DisplayMode* mode) {
     SDL_DisplayMode sdlMode;
-    if (index < 0 || index >= SDL_GetNumDisplayModes(0)) return false;
-    if (SDL_GetDisplayMode(0, index, &sdlMode) != 0) return false;
+    if (OnlyTheDesktopMode()) {
+        if (index != 0 || SDL_GetDesktopDisplayMode(0, &sdlMode) != 0) return false;
+    } else {
+        if (index < 0 || index >= SDL_GetNumDisplayModes(0)) return false;
+        if (SDL_GetDisplayMode(0, index, &sdlMode) != 0) return false;
+    }
     mode->width = sdlMode.w;
     mode->height = sdlMode.h;
     // XRGB8888 is "24 bits" to SDL but a 32-bit mode to everyone who asks for one.
@@ -15,7 +28,7 @@ bool PlatformEnumDisplayMode(int index, DisplayMode* mode) {
                              ? 32
                              : static_cast<int>(SDL_BITSPERPIXEL(sdlMode.format));
     mode->refreshRate = sdlMode.refresh_rate;
-    mode->index = index;
+    mode->index = OnlyTheDesktopMode() ? -1 : index;
     return true;
 }
 

@@ -23,6 +23,9 @@ bool DialogHandleEvent(const SDL_Event& event);
 // Repaints every visible dialog that has something new to show.
 void PaintDialogs();
 
+// Whether SDL runs on its Wayland driver (video started).
+bool OnWaylandDriver();
+
 // The window that owns an SDL window id, or null.
 PlatformWindow* FindWindowById(Uint32 windowId);
 void RegisterWindow(PlatformWindow* window);

@@ -5,6 +5,7 @@
 #include "platform/platform_internal.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -38,6 +39,15 @@ PlatformWindow* FindWindowById(Uint32 windowId) {
     return nullptr;
 }
 
+bool OnWaylandDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "wayland") == 0;
+}
+
+void PlatformChooseVideoDriver(const std::string& name) {
+    if (!name.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
+}
+
 bool PlatformInitVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     // Ctrl+C and SIGTERM keep their usual meaning instead of becoming SDL_QUIT events.
@@ -59,6 +69,7 @@ PlatformWindow* PlatformCreateWindow(const GLWindowSettings& settings) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (!settings.decorated) flags |= SDL_WINDOW_BORDERLESS;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+    if (settings.pixelSized) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Window* sdlWindow = SDL_CreateWindow(settings.title, SDL_WINDOWPOS_CENTERED,
                                              SDL_WINDOWPOS_CENTERED, settings.width,
                                              settings.height, flags);

@@ -6,6 +6,8 @@
 // because SDL needs it before the window exists; the context comes afterwards.
 #pragma once
 
+#include <string>
+
 struct PlatformWindow;
 
 struct GLWindowSettings {
@@ -17,7 +19,14 @@ struct GLWindowSettings {
     bool fullscreen = false;   // created straight into full screen (tests do not)
     bool visible = false;
     bool decorated = false;    // a normal framed window; otherwise a borderless popup
+    // The drawable in the screen's own pixels on a scaled (HiDPI) output, instead of
+    // the window's size blown up by the compositor.
+    bool pixelSized = false;
 };
+
+// Makes `name` ("x11", "wayland") the video driver, over SDL_VIDEODRIVER; empty leaves
+// SDL's own choice (which honours SDL_VIDEODRIVER). Call before PlatformInitVideo.
+void PlatformChooseVideoDriver(const std::string& name);
 
 // Starts the video subsystem. False (with the reason on stderr) when no video device
 // exists at all.

@@ -110,7 +110,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         bool takesValue = flag == "--resolution" || flag == "--fixed-fps" || flag == "--capture" ||
                           flag == "--make-stills" || flag == "--from" || flag == "--to" ||
-                          flag == "--msaa";
+                          flag == "--msaa" || flag == "--video-driver";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= args.size()) return Fail(flag + " needs a value");
             value = args[++i];
@@ -159,6 +159,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             options.pcmAudio = true;
         } else if (flag == "--show-length") {
             options.showLength = true;
+        } else if (flag == "--video-driver") {
+            if (value != "x11" && value != "wayland")
+                return Fail("bad video driver '" + value + "' (--video-driver takes x11 or wayland)");
+            options.videoDriver = value;
         } else if (flag.rfind("-", 0) == 0) {
             return Fail("unknown option '" + flag + "'");
         } else {
@@ -200,6 +204,9 @@ const char* UsageText() {
            "  --pcm-audio          a .mkv capture keeps the music as 16-bit PCM\n"
            "                       (what scripts/render-parallel.sh joins)\n"
            "  --show-length        print the length of the show's timeline and exit\n"
+           "  --video-driver D     x11 or wayland: the display to play on; without it SDL\n"
+           "                       chooses (X11, also through XWayland, where it can) and\n"
+           "                       honours SDL_VIDEODRIVER\n"
            "  --help               show this text\n"
            "  --version            show the version\n"
            "The program reads ./driftmark.dat and writes ./data and ./demo.log in the\n"

@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     SetFatalHandler(RestoreDisplayAndExit);
     PlatformKeepFreedMemory();
     PlatformWarmHeap(kWarmHeapBytes);
+    PlatformChooseVideoDriver(runOptions.videoDriver);
     if (!PlatformInitVideo()) return 1;   // the reason is on stderr already
     PlatformWindow* dialog = OpenStartupDialog(!runOptions.autostart);
     if (!dialog) {

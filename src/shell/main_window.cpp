@@ -145,6 +145,7 @@ void CreateMainWindow() {
     settings.colorBits = startupOptions.colorBits;
     settings.depthBits = startupOptions.depthBits;
     settings.decorated = runOptions.windowed;
+    settings.pixelSized = true;   // the screen target scales the picture onto every pixel
     PlatformWindow* window = PlatformCreateWindow(settings);
     if (!window) FatalError("Cant create %s!\r\n", "Window");
     appState.mainWindow = window;

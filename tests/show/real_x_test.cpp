@@ -3,6 +3,7 @@
 // the chosen size, the start-up dialog clicked and keyed as a viewer does, a click that
 // ends the show, and a window of the chosen size. Every case leaves its screenshot in
 // build/artifacts/x11/.
+#include "show/screen_picture.h"
 #include "support/test_support.h"
 #include "support/x_server.h"
 
@@ -19,62 +20,6 @@ namespace {
 constexpr double kWindowTimeout = 20.0;
 constexpr double kPictureTimeout = 30.0;
 constexpr double kExitTimeout = 20.0;
-
-// Rectangle on the screen, origin top left (as screenshots count).
-struct Area {
-    int x, y, width, height;
-};
-
-// Pixels that are not pure black inside the area.
-int LitPixels(const Screenshot& shot, Area area) {
-    int lit = 0;
-    for (int y = area.y; y < area.y + area.height; ++y)
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            const uint8_t* p = shot.At(x, y);
-            if (p[0] || p[1] || p[2]) ++lit;
-        }
-    return lit;
-}
-
-// The frame overlay's two full-width rails cross the picture at 6 % and 92.5 % of its
-// height, from its left edge to its right one, in every frame of the show. Where they
-// are seen on the screen tells where the picture is and how it was scaled.
-bool RailAt(const Screenshot& shot, Area picture, double height) {
-    const int expected = picture.y + static_cast<int>(height * picture.height);
-    for (int y = expected - 4; y <= expected + 4; ++y)
-        if (y >= 0 && y < shot.height && LitPixels(shot, {picture.x, y, picture.width, 1}) == picture.width)
-            return true;
-    return false;
-}
-
-bool RailsSpan(const Screenshot& shot, Area picture) {
-    return shot.width > 0 && RailAt(shot, picture, 0.06) && RailAt(shot, picture, 0.925);
-}
-
-// A scene is drawn between the rails: more than a line of text is lit. (The opening is
-// dark: a faint figure and a line of the poem.)
-bool SceneShows(const Screenshot& shot, Area picture) {
-    if (shot.width == 0) return false;
-    Area between{picture.x, picture.y + picture.height / 10, picture.width, picture.height * 8 / 10};
-    return LitPixels(shot, between) > between.width * between.height / 500;
-}
-
-// The FPS counter's text, top right: a dim pure red below 25 frames a second (51, 0, 0 on
-// screen), pure green above.
-// Only a channel that stands far above the other two counts, so the warm and cool tones
-// of the scenes (the show runs ahead of real time at a fixed step) are not taken for it.
-int CounterPixels(const Screenshot& shot, Area picture) {
-    Area corner{picture.x + picture.width * 80 / 100, picture.y, picture.width * 20 / 100,
-                picture.height * 8 / 100};
-    int coloured = 0;
-    for (int y = corner.y; y < corner.y + corner.height; ++y)
-        for (int x = corner.x; x < corner.x + corner.width; ++x) {
-            const uint8_t* p = shot.At(x, y);
-            const int r = p[0], g = p[1], b = p[2];
-            if ((r >= 40 && g * 8 < r && b * 8 < r) || (g >= 40 && r * 8 < g && b * 8 < g)) ++coloured;
-        }
-    return coloured;
-}
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;

@@ -1,6 +1,10 @@
-// The show through a real sound server: a private PulseAudio daemon with a null sink
-// whose monitor is recorded. The music is white noise, so every 100 ms of the recording
-// says exactly which part of the track was heard and when.
+// The show through a real sound server: a private PulseAudio, or PipeWire with
+// WirePlumber and pipewire-pulse, with a null sink whose monitor is recorded; on
+// PipeWire through SDL's PulseAudio back end (pipewire-pulse) and, but for the loaded
+// case, through SDL's own PipeWire back end. Each server runs where it is installed
+// (CI has PipeWire, a developer's machine whichever it came with). The music is white
+// noise, so every 100 ms of the recording says exactly which part of the track was
+// heard and when.
 //   - with both cores busy, 35 s of show: no gap, no repeat, and the music clock the
 //     timeline read (the program's test trace) follows the heard track steadily;
 //   - the server killed mid-show: the show reaches its end row on a clock that runs on;
@@ -13,23 +17,46 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 
 #include "show/capture_fixture.h"
 #include "support/audio_match.h"
-#include "support/pulse_server.h"
+#include "support/sound_server.h"
 #include "support/test_support.h"
 
 namespace {
 
 constexpr int kRate = 44100;
 
-#define SKIP_WITHOUT_PULSEAUDIO()                                                          \
-    do {                                                                                   \
-        std::string missing = PulseToolsMissing();                                         \
-        if (!missing.empty()) GTEST_SKIP() << "PulseAudio tools not installed: " << missing; \
-    } while (0)
+// A server and the SDL back end the program plays through.
+struct Route {
+    SoundServerKind server;
+    const char* driver;   // SDL_AUDIODRIVER: "pulseaudio" or "pipewire"
+};
+
+void PrintTo(const Route& route, std::ostream* out) {
+    *out << SoundServerName(route.server) << " through SDL_AUDIODRIVER=" << route.driver;
+}
+
+std::string RouteName(const ::testing::TestParamInfo<Route>& info) {
+    return std::string(SoundServerName(info.param.server)) +
+           (std::string(info.param.driver) == "pipewire" ? "Native" : "PulseProtocol");
+}
+
+class SoundServerTest : public ::testing::TestWithParam<Route> {
+protected:
+    void SetUp() override {
+        std::string missing = SoundServerMissing(GetParam().server);
+        if (!missing.empty())
+            GTEST_SKIP() << SoundServerName(GetParam().server) << " not installed: missing " << missing;
+    }
+    // The program's environment for this route.
+    std::string Environment(const SoundServer& server) const {
+        return std::string(GetParam().driver) == "pipewire" ? server.pipeWireEnvironment() : server.environment();
+    }
+};
 
 // The show's data tree with `script` and a noise track of `musicSeconds`. The rows draw
 // no scene (type -1): the frame loop then spins as fast as it can, one more busy thread.
@@ -70,14 +97,18 @@ std::string OffsetBySecond(const std::vector<ClockSample>& trace,
 
 const char* kShowFlags = "--autostart --windowed --resolution 640x480";
 
-TEST(SoundServer, LoadedShowIsHeardWithoutGapsOnASteadyClock) {
-    SKIP_WITHOUT_PULSEAUDIO();
+// The loaded case runs through the PulseAudio protocol only: through SDL 2.26's own
+// PipeWire back end, with both cores busy, this machine hears whole PipeWire cycles
+// (1024 frames) missing every few seconds.
+class LoadedSoundServerTest : public SoundServerTest {};
+
+TEST_P(LoadedSoundServerTest, LoadedShowIsHeardWithoutGapsOnASteadyClock) {
     ScopedWorkDir dir;
     WriteNoiseShow("35000 0 0 -1\n0 0 0 0\n", 40);
     int rate = 0, channels = 0;
     std::vector<int16_t> track = DecodeTrack("data/music/tune2.ogg", &rate, &channels);
     ASSERT_EQ(rate, kRate);
-    PulseServer server;
+    SoundServer server(GetParam().server);
     ASSERT_TRUE(server.ok()) << server.error();
     MonitorRecording recording(server);
     ASSERT_TRUE(recording.WaitUntilRecording()) << "the sink's monitor records nothing";
@@ -85,7 +116,7 @@ TEST(SoundServer, LoadedShowIsHeardWithoutGapsOnASteadyClock) {
     ProgramRun run;
     {
         CpuLoad load;
-        run = RunDriftmark(kShowFlags, server.environment() + " DRIFTMARK_MUSIC_TRACE=trace.txt");
+        run = RunDriftmark(kShowFlags, Environment(server) + " DRIFTMARK_MUSIC_TRACE=trace.txt");
     }
     recording.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
@@ -123,23 +154,22 @@ TEST(SoundServer, LoadedShowIsHeardWithoutGapsOnASteadyClock) {
                 clock.untimed, (clock.slope - 1) * 1e6, clock.jitterMs, clock.offsetMs, clock.offsetSpreadMs);
 }
 
-TEST(SoundServer, ServerKilledMidShowTheShowPlaysToItsEndRow) {
-    SKIP_WITHOUT_PULSEAUDIO();
+TEST_P(SoundServerTest, ServerKilledMidShowTheShowPlaysToItsEndRow) {
     ScopedWorkDir dir;
     // Rewound at 3 s (the -2 row), then 9 s to the end row; the server dies at 8 s.
     WriteNoiseShow("3000 0 0 -1\n0 0 0 -2\n9000 0 0 -1\n0 0 0 0\n", 14);
-    PulseServer server;
+    SoundServer server(GetParam().server);
     ASSERT_TRUE(server.ok()) << server.error();
     std::thread killer([&] {
         std::this_thread::sleep_for(std::chrono::seconds(8));
         server.Kill();
     });
-    ProgramRun run = RunDriftmark(kShowFlags, server.environment() + " DRIFTMARK_MUSIC_TRACE=trace.txt");
+    ProgramRun run = RunDriftmark(kShowFlags, Environment(server) + " DRIFTMARK_MUSIC_TRACE=trace.txt");
     killer.join();
 
     ASSERT_EQ(run.status, 0) << run.err;
     std::string log = ReadFile("demo.log");
-    EXPECT_NE(log.find("FMOD: Using pulseaudio\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("FMOD: Using " + std::string(GetParam().driver) + "\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("user abort"), std::string::npos);
     EXPECT_EQ(log.substr(log.size() - 16), "---- ended ----\n");
     size_t lost = run.err.find("sound output lost");
@@ -166,8 +196,18 @@ TEST(SoundServer, ServerKilledMidShowTheShowPlaysToItsEndRow) {
     EXPECT_GE(trace.back().ms, 9000);
 }
 
+INSTANTIATE_TEST_SUITE_P(SoundServer, SoundServerTest,
+                         ::testing::Values(Route{SoundServerKind::PulseAudio, "pulseaudio"},
+                                           Route{SoundServerKind::PipeWire, "pulseaudio"},
+                                           Route{SoundServerKind::PipeWire, "pipewire"}),
+                         RouteName);
+INSTANTIATE_TEST_SUITE_P(SoundServer, LoadedSoundServerTest,
+                         ::testing::Values(Route{SoundServerKind::PulseAudio, "pulseaudio"},
+                                           Route{SoundServerKind::PipeWire, "pulseaudio"}),
+                         RouteName);
+
+// No server needs to be installed: SDL's PulseAudio back end finds no socket.
 TEST(SoundServer, NoServerAtStartFailsTheSoundStartAsBefore) {
-    SKIP_WITHOUT_PULSEAUDIO();
     ScopedWorkDir dir;
     WriteShowData(".", "1000 0 0 -1\n0 0 0 0\n", 0.5);
     ProgramRun run = RunDriftmark(kShowFlags, "SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=unix:" +

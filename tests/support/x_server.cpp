@@ -72,8 +72,8 @@ std::string MissingXTools() {
     return missing;
 }
 
-std::string Screenshot::Save(const std::string& name) const {
-    std::filesystem::path dir = std::filesystem::path(DRIFTMARK_BUILD_DIR) / "artifacts" / "x11";
+std::string Screenshot::Save(const std::string& name, const std::string& folder) const {
+    std::filesystem::path dir = std::filesystem::path(DRIFTMARK_BUILD_DIR) / "artifacts" / folder;
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);
     std::string path = (dir / (name + ".png")).string();
@@ -216,12 +216,20 @@ void XServer::ClickAt(int x, int y) const {
 
 void XServer::PressKey(const std::string& keysym) const { XDoTool("key " + keysym); }
 
-XProgramRun::XProgramRun(const XServer& server, const std::string& arguments) {
+XProgramRun::XProgramRun(const XServer& server, const std::string& arguments)
+    : XProgramRun({"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11"}, arguments) {}
+
+XProgramRun::XProgramRun(const std::vector<std::string>& environment, const std::string& arguments) {
     pid_ = fork();
     if (pid_ == 0) {
-        setenv("DISPLAY", server.display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const std::string& entry : environment) {
+            size_t equals = entry.find('=');
+            if (equals == std::string::npos)
+                unsetenv(entry.c_str());
+            else
+                setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+        }
         int in = open("/dev/null", O_RDONLY);
         int out = open("run.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open("run.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);

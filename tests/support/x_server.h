@@ -19,8 +19,8 @@ struct Screenshot {
     int height = 0;
     std::vector<uint8_t> rgb;
     const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-    // Writes it as a PNG under build/artifacts/ for a look; returns the path.
-    std::string Save(const std::string& name) const;
+    // Writes it as a PNG under build/artifacts/<folder>/ for a look; returns the path.
+    std::string Save(const std::string& name, const std::string& folder = "x11") const;
 };
 
 // A window on the server, from xdotool.
@@ -66,6 +66,9 @@ private:
 class XProgramRun {
 public:
     XProgramRun(const XServer& server, const std::string& arguments);
+    // The same against any display: `environment` holds "NAME=value" to set and "NAME"
+    // to remove before the program starts.
+    XProgramRun(const std::vector<std::string>& environment, const std::string& arguments);
     XProgramRun(const XProgramRun&) = delete;
     XProgramRun& operator=(const XProgramRun&) = delete;
     ~XProgramRun();

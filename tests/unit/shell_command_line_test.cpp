@@ -74,6 +74,10 @@ TEST(ShellCommandLine, RefusesBadInputWithOneLine) {
         {"--dev", "--capture", "x.mp4"},
         {"--pcm-audio", "--capture", "x.mp4"},
         {"--dev=1"},
+        {"--video-driver"},
+        {"--video-driver", "offscreen"},
+        {"--video-driver", "Wayland"},
+        {"--video-driver="},
     };
     for (const auto& args : cases) {
         CommandLine result = ParseCommandLine(args);
@@ -98,6 +102,13 @@ TEST(ShellCommandLine, ReadsThePlaybackRangeAndViewingFlags) {
     EXPECT_TRUE(ParseCommandLine({"--capture", "a.MKV", "--pcm-audio"}).action == CommandLineAction::Error)
         << "the extension is matched as written";
     EXPECT_TRUE(ParseCommandLine({"--capture", "a.mkv", "--pcm-audio"}).options.pcmAudio);
+}
+
+TEST(ShellCommandLine, VideoDriverIsX11OrWaylandAndOtherwiseSdlsChoice) {
+    EXPECT_EQ(ParseCommandLine({}).options.videoDriver, "");
+    EXPECT_EQ(ParseCommandLine({"--video-driver", "wayland"}).options.videoDriver, "wayland");
+    EXPECT_EQ(ParseCommandLine({"--video-driver=x11"}).options.videoDriver, "x11");
+    EXPECT_NE(std::string(UsageText()).find("SDL_VIDEODRIVER"), std::string::npos);
 }
 
 TEST(ShellPlayback, TimesLandOnTheFramesTheyName) {

@@ -1,7 +1,9 @@
-// A private PulseAudio server for tests and benchmarks: one null sink, its own runtime
-// directory and socket, started and stopped by the fixture; the sink's monitor recorded
-// with parec and time-stamped on the steady clock; and a load generator that keeps
-// every core busy.
+// A private sound server for tests and benchmarks: PulseAudio, or PipeWire with
+// WirePlumber and pipewire-pulse (the PulseAudio protocol on PipeWire). One null sink,
+// its own runtime directory and sockets, no hardware: started and stopped by the
+// fixture, nothing of the machine's own sound set-up touched. The sink's monitor
+// recorded with parec and time-stamped on the steady clock; and a load generator that
+// keeps every core busy.
 #pragma once
 
 #include <sys/types.h>
@@ -13,37 +15,56 @@
 #include <thread>
 #include <vector>
 
-// Empty when pulseaudio, pactl and parec are all installed; else what is missing.
-std::string PulseToolsMissing();
+enum class SoundServerKind { PulseAudio, PipeWire };
 
-class PulseServer {
+const char* SoundServerName(SoundServerKind kind);   // "PulseAudio", "PipeWire"
+
+// Empty when that server and the tools the fixture uses are installed; else what is
+// missing.
+std::string SoundServerMissing(SoundServerKind kind);
+
+// The server this machine has: PulseAudio where its daemon is installed, else PipeWire.
+SoundServerKind InstalledSoundServer();
+
+class SoundServer {
 public:
     static constexpr int kRate = 44100;
     static constexpr int kChannels = 2;
 
-    PulseServer();  // starts the daemon and waits until its socket answers
-    ~PulseServer();  // stops it (if still running) and removes its directory
-    PulseServer(const PulseServer&) = delete;
-    PulseServer& operator=(const PulseServer&) = delete;
+    // Starts the server and waits until its PulseAudio socket answers and the null
+    // sink is the default.
+    explicit SoundServer(SoundServerKind kind = InstalledSoundServer());
+    ~SoundServer();  // stops it (if still running) and removes its directory
+    SoundServer(const SoundServer&) = delete;
+    SoundServer& operator=(const SoundServer&) = delete;
 
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
+    SoundServerKind kind() const { return kind_; }
 
-    // "unix:/…/native", for PULSE_SERVER.
+    // "unix:/…/native", for PULSE_SERVER (pipewire-pulse serves it on PipeWire).
     std::string address() const { return "unix:" + socket_; }
-    // Environment for a program that should play through this server: "NAME=value …".
+    // Environment for a program that should play through this server with SDL's
+    // PulseAudio back end: "NAME=value …".
     std::string environment() const;
+    // The same with SDL's PipeWire back end (PipeWire only).
+    std::string pipeWireEnvironment() const;
     // Sets PULSE_SERVER and SDL_AUDIODRIVER in this process.
     void UseInThisProcess() const;
 
-    // Ends the daemon at once (SIGKILL), as a crash would.
+    // Ends the server at once (SIGKILL, every process of it), as a crash would.
     void Kill();
 
 private:
+    void StartPulseAudio();
+    void StartPipeWire();
+    bool WaitForSocket(const char* what);
+
+    SoundServerKind kind_;
     std::string dir_;
     std::string socket_;
     std::string error_;
-    pid_t pid_ = -1;
+    pid_t pid_ = -1;   // PipeWire: the leader of the server's process group
 };
 
 // Records the null sink's monitor (s16 stereo at the server's rate) from construction to
@@ -55,7 +76,7 @@ private:
 // that as a drift of whatever is compared with the recording.
 class MonitorRecording {
 public:
-    explicit MonitorRecording(const PulseServer& server);
+    explicit MonitorRecording(const SoundServer& server);
     ~MonitorRecording();
     MonitorRecording(const MonitorRecording&) = delete;
     MonitorRecording& operator=(const MonitorRecording&) = delete;
@@ -67,7 +88,7 @@ public:
 
     // Interleaved stereo frames recorded so far (call after Stop).
     const std::vector<int16_t>& samples() const { return samples_; }
-    int64_t frames() const { return static_cast<int64_t>(samples_.size()) / PulseServer::kChannels; }
+    int64_t frames() const { return static_cast<int64_t>(samples_.size()) / SoundServer::kChannels; }
 
     // Steady-clock seconds at which recorded frame `frame` reached the monitor, and
     // the recorded frame reaching it at `seconds` (call after Stop).

@@ -1,9 +1,14 @@
-// Private PulseAudio daemon, monitor recording and CPU load for the sound tests.
+// Private sound server, monitor recording and CPU load for the sound tests.
 //
-// The daemon runs as a user daemon (also as root, as on CI) with HOME and
-// XDG_RUNTIME_DIR in a temporary directory, no default script, and a script of its own:
-// one null sink at 44.1 kHz stereo and a socket with anonymous access.
-#include "support/pulse_server.h"
+// Both servers run as user daemons (also as root, as on CI) with HOME, XDG_RUNTIME_DIR
+// and the XDG configuration in a temporary directory. PulseAudio gets no default
+// script but one of its own: a null sink at 44.1 kHz stereo and a socket with anonymous
+// access. PipeWire runs with WirePlumber and pipewire-pulse under a D-Bus session of its
+// own (WirePlumber needs one), in a process group that is ended as a whole; its graph
+// runs at 44.1 kHz so that nothing is resampled, at PipeWire's default quantum, WirePlumber looks at no device (ALSA,
+// Bluetooth, cameras stay the desktop's), and the null sink comes through the
+// PulseAudio protocol.
+#include "support/sound_server.h"
 
 #include "platform/process_pipe.h"
 
@@ -102,15 +107,60 @@ double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-std::string PulseToolsMissing() {
+namespace {
+
+std::string Missing(const std::vector<const char*>& tools) {
     std::string missing;
-    for (const char* tool : {"pulseaudio", "pactl", "parec"})
+    for (const char* tool : tools)
         if (FindProgram(tool).empty()) missing += std::string(missing.empty() ? "" : ", ") + tool;
     return missing;
 }
 
-PulseServer::PulseServer() {
-    std::string pattern = (fs::temp_directory_path() / "driftmark-pulse-XXXXXX").string();
+void WriteText(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path) << text;
+}
+
+// pactl against the server; true when it succeeded. Its output in *output.
+bool Pactl(const std::string& address, std::vector<std::string> args, std::string* output = nullptr) {
+    args.insert(args.begin(), {"pactl", "--server=" + address});
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    pid_t pid = Spawn(args, EnvironmentWith({}), pipeFds[1], "", "/dev/null");
+    close(pipeFds[1]);
+    std::string text;
+    char buffer[1024];
+    ssize_t got;
+    while (pid > 0 && (got = read(pipeFds[0], buffer, sizeof buffer)) > 0) text.append(buffer, got);
+    close(pipeFds[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
+    if (output) *output = text;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+const char* SoundServerName(SoundServerKind kind) {
+    return kind == SoundServerKind::PulseAudio ? "PulseAudio" : "PipeWire";
+}
+
+std::string SoundServerMissing(SoundServerKind kind) {
+    if (kind == SoundServerKind::PulseAudio) return Missing({"pulseaudio", "pactl", "parec"});
+    return Missing({"pipewire", "wireplumber", "pipewire-pulse", "dbus-run-session", "pactl", "parec"});
+}
+
+SoundServerKind InstalledSoundServer() {
+    return FindProgram("pulseaudio").empty() ? SoundServerKind::PipeWire : SoundServerKind::PulseAudio;
+}
+
+SoundServer::SoundServer(SoundServerKind kind) : kind_(kind) {
+    std::string missing = SoundServerMissing(kind);
+    if (!missing.empty()) {
+        error_ = std::string(SoundServerName(kind)) + " not installed: " + missing;
+        return;
+    }
+    std::string pattern = (fs::temp_directory_path() / "driftmark-sound-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         error_ = "mkdtemp failed";
         return;
@@ -118,6 +168,13 @@ PulseServer::PulseServer() {
     dir_ = pattern;
     fs::create_directories(dir_ + "/runtime");
     fs::permissions(dir_ + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
+    if (kind == SoundServerKind::PulseAudio)
+        StartPulseAudio();
+    else
+        StartPipeWire();
+}
+
+void SoundServer::StartPulseAudio() {
     socket_ = dir_ + "/runtime/native";
     std::ofstream(dir_ + "/server.pa")
         << "load-module module-null-sink sink_name=show rate=" << kRate << " channels=" << kChannels
@@ -135,45 +192,118 @@ PulseServer::PulseServer() {
         error_ = "cannot start pulseaudio";
         return;
     }
-    for (int i = 0; i < 1000 && !SocketAnswers(socket_); ++i) {
+    WaitForSocket("pulseaudio");
+}
+
+void SoundServer::StartPipeWire() {
+    const std::string runtime = dir_ + "/runtime";
+    socket_ = runtime + "/pulse/native";
+    // PipeWire runs its whole graph at the smallest latency any client asks for, and
+    // the recorder asks for 5 ms: the graph keeps PipeWire's default quantum instead, so
+    // that the show plays as on a desktop and the recorder does not change it.
+    WriteText(dir_ + "/config/pipewire/pipewire.conf.d/50-graph.conf",
+              "context.properties = {\n  default.clock.rate = " + std::to_string(kRate) +
+                  "\n  default.clock.allowed-rates = [ " + std::to_string(kRate) + " ]\n" +
+                  "  default.clock.quantum = 1024\n  default.clock.min-quantum = 1024\n}\n");
+    WriteText(dir_ + "/config/wireplumber/main.lua.d/51-no-devices.lua",
+              "alsa_monitor.enabled = false\nv4l2_monitor.enabled = false\nlibcamera_monitor.enabled = false\n");
+    WriteText(dir_ + "/config/wireplumber/bluetooth.lua.d/51-no-devices.lua", "bluez_monitor.enabled = false\n");
+    std::vector<std::string> env = EnvironmentWith(
+        {"HOME=" + dir_, "XDG_RUNTIME_DIR=" + runtime, "PIPEWIRE_RUNTIME_DIR=" + runtime,
+         "XDG_CONFIG_HOME=" + dir_ + "/config", "XDG_STATE_HOME=" + dir_ + "/state",
+         "XDG_DATA_HOME=" + dir_ + "/data", "PULSE_RUNTIME_PATH=" + runtime + "/pulse",
+         "DBUS_SESSION_BUS_ADDRESS=", "DISPLAY=", "WAYLAND_DISPLAY="});
+    // WirePlumber and pipewire-pulse connect once the daemon's socket is there.
+    const std::string script =
+        "pipewire & "
+        "while [ ! -S \"$PIPEWIRE_RUNTIME_DIR/pipewire-0\" ]; do sleep 0.05; done; "
+        "wireplumber & pipewire-pulse & wait";
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir_ + "/server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<std::string> args = {"dbus-run-session", "--", "sh", "-c", script};
+    std::vector<char*> argv = Pointers(args);
+    std::vector<char*> envp = Pointers(env);
+    if (posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (pid_ < 0) {
+        error_ = "cannot start pipewire";
+        return;
+    }
+    if (!WaitForSocket("pipewire-pulse")) return;
+    const std::string rate = "rate=" + std::to_string(kRate);
+    const std::string channels = "channels=" + std::to_string(kChannels);
+    if (!Pactl(address(), {"load-module", "module-null-sink", "sink_name=show", rate, channels}) ||
+        !Pactl(address(), {"set-default-sink", "show"})) {
+        error_ = "pipewire-pulse made no null sink: " + dir_ + "/server.log";
+        return;
+    }
+    // WirePlumber makes it the default a moment later; SDL's PipeWire back end plays there.
+    std::string info;
+    for (int i = 0; i < 500; ++i) {
+        if (Pactl(address(), {"info"}, &info) && info.find("Default Sink: show\n") != std::string::npos) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    error_ = "the null sink never became PipeWire's default: " + dir_ + "/server.log";
+}
+
+bool SoundServer::WaitForSocket(const char* what) {
+    for (int i = 0; i < 1500 && !SocketAnswers(socket_); ++i) {
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = -1;
-            error_ = "pulseaudio exited at start: " + dir_ + "/server.log";
-            return;
+            error_ = std::string(what) + " exited at start: " + dir_ + "/server.log";
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (!SocketAnswers(socket_)) error_ = "pulseaudio socket does not answer: " + dir_ + "/server.log";
+    if (SocketAnswers(socket_)) return true;
+    error_ = std::string(what) + " socket does not answer: " + dir_ + "/server.log";
+    return false;
 }
 
-PulseServer::~PulseServer() {
-    if (pid_ > 0) EndChild(pid_);
+SoundServer::~SoundServer() {
+    if (pid_ > 0) {
+        if (kind_ == SoundServerKind::PipeWire) kill(-pid_, SIGTERM);
+        EndChild(pid_);
+        if (kind_ == SoundServerKind::PipeWire) kill(-pid_, SIGKILL);
+    }
     std::error_code ignored;
     if (!dir_.empty()) fs::remove_all(dir_, ignored);
 }
 
-std::string PulseServer::environment() const {
+std::string SoundServer::environment() const {
     return "SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=" + address();
 }
 
-void PulseServer::UseInThisProcess() const {
+std::string SoundServer::pipeWireEnvironment() const {
+    return "SDL_AUDIODRIVER=pipewire PIPEWIRE_RUNTIME_DIR=" + dir_ + "/runtime";
+}
+
+void SoundServer::UseInThisProcess() const {
     setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
     setenv("PULSE_SERVER", address().c_str(), 1);
 }
 
-void PulseServer::Kill() {
+void SoundServer::Kill() {
     if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
+    kill(kind_ == SoundServerKind::PipeWire ? -pid_ : pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
 }
 
-MonitorRecording::MonitorRecording(const PulseServer& server) {
+MonitorRecording::MonitorRecording(const SoundServer& server) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return;
     pid_ = Spawn({"parec", "--server=" + server.address(), "--device=show.monitor", "--raw",
-                  "--format=s16le", "--rate=" + std::to_string(PulseServer::kRate),
-                  "--channels=" + std::to_string(PulseServer::kChannels), "--latency-msec=5"},
+                  "--format=s16le", "--rate=" + std::to_string(SoundServer::kRate),
+                  "--channels=" + std::to_string(SoundServer::kChannels), "--latency-msec=5"},
                  EnvironmentWith({}), pipeFds[1], "", "/dev/null");
     close(pipeFds[1]);
     fd_ = pipeFds[0];
@@ -190,7 +320,7 @@ MonitorRecording::~MonitorRecording() { Stop(); }
 void MonitorRecording::Read() {
     std::vector<char> pending;
     char block[8192];
-    const size_t frameBytes = PulseServer::kChannels * 2;
+    const size_t frameBytes = SoundServer::kChannels * 2;
     for (;;) {
         ssize_t got = read(fd_, block, sizeof block);
         double now = SteadySeconds();
@@ -230,7 +360,7 @@ void MonitorRecording::Stop() {
 void MonitorRecording::FitTimeline() {
     if (arrivals_.empty()) return;
     auto startOf = [](const Arrival& a) {
-        return a.seconds - static_cast<double>(a.frames) / PulseServer::kRate;
+        return a.seconds - static_cast<double>(a.frames) / SoundServer::kRate;
     };
     std::vector<std::pair<double, double>> earliest;  // {seconds, start}, one per second
     for (const Arrival& a : arrivals_) {
@@ -264,11 +394,11 @@ void MonitorRecording::FitTimeline() {
 
 // Solves t = start_ + slope_ · (t − startSeconds_) + frame / rate for t.
 double MonitorRecording::FrameSeconds(double frame) const {
-    return (start_ - slope_ * startSeconds_ + frame / PulseServer::kRate) / (1 - slope_);
+    return (start_ - slope_ * startSeconds_ + frame / SoundServer::kRate) / (1 - slope_);
 }
 
 double MonitorRecording::FrameAt(double seconds) const {
-    return (seconds - start_ - slope_ * (seconds - startSeconds_)) * PulseServer::kRate;
+    return (seconds - start_ - slope_ * (seconds - startSeconds_)) * SoundServer::kRate;
 }
 
 CpuLoad::CpuLoad(unsigned threads) {
