@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "core/app_state.h"
-#include "platform/sound.h"
+#include "platform/audio/sound.h"
 #include "support/audio_match.h"
 #include "support/sound_server.h"
 #include "support/test_support.h"

@@ -17,9 +17,9 @@
 // Runs in a directory holding driftmark.dat, like the program. Output: "key value"
 // lines, read by bench/frame_times.sh.
 #include "core/app_state.h"
-#include "graphics/bmp_reader.h"
-#include "graphics/jpeg_decoder.h"
-#include "graphics/tga.h"
+#include "graphics/decoders/bmp_reader.h"
+#include "graphics/decoders/jpeg_decoder.h"
+#include "graphics/decoders/tga.h"
 #include "loading/archive.h"
 #include "platform/image_writer.h"
 #include "platform/system.h"

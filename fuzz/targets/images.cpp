@@ -2,9 +2,9 @@
 #include "fuzz_support.h"
 #include "targets.h"
 
-#include "graphics/bmp_reader.h"
-#include "graphics/jpeg_decoder.h"
-#include "graphics/tga.h"
+#include "graphics/decoders/bmp_reader.h"
+#include "graphics/decoders/jpeg_decoder.h"
+#include "graphics/decoders/tga.h"
 
 #include <string>
 

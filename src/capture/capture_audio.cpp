@@ -2,7 +2,7 @@
 // completed at the end.
 #include "capture/capture_audio.h"
 
-#include "platform/pcm_track.h"
+#include "platform/audio/pcm_track.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The prefetch queue: one worker thread, slots in request order, a bounded look-ahead.
 #include "graphics/picture_prefetch.h"
 
-#include "graphics/bmp_reader.h"
-#include "graphics/jpeg_decoder.h"
+#include "graphics/decoders/bmp_reader.h"
+#include "graphics/decoders/jpeg_decoder.h"
 
 #include <condition_variable>
 #include <mutex>

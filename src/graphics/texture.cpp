@@ -2,12 +2,12 @@
 #include "graphics/texture.h"
 
 #include "core/log.h"
-#include "graphics/bmp_reader.h"
-#include "graphics/jpeg_decoder.h"
+#include "graphics/decoders/bmp_reader.h"
+#include "graphics/decoders/jpeg_decoder.h"
 #include "graphics/mipmap.h"
 #include "graphics/picture_prefetch.h"
 #include "graphics/screen_target.h"
-#include "graphics/tga.h"
+#include "graphics/decoders/tga.h"
 
 #include <cctype>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "core/frame_clock.h"
 #include "core/log.h"
 #include "loading/loader.h"
-#include "platform/dialog.h"
+#include "platform/dialog/dialog.h"
 #include "platform/display.h"
 #include "platform/system.h"
 #include "platform/window.h"

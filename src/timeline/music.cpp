@@ -11,7 +11,7 @@
 
 #include "core/app_state.h"
 #include "core/log.h"
-#include "platform/sound.h"
+#include "platform/audio/sound.h"
 
 MusicState musicState;
 

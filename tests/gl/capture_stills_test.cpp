@@ -2,7 +2,7 @@
 // which scene each still shows, at which clock, without cross-fades, top row first.
 #include "capture/capture_stills.h"
 #include "core/app_state.h"
-#include "graphics/jpeg_decoder.h"
+#include "graphics/decoders/jpeg_decoder.h"
 #include "scenes/screen_effects.h"
 #include "support/test_support.h"
 #include "timeline/sequencer.h"

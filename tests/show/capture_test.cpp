@@ -7,7 +7,7 @@
 #include "content/data_manifest.h"
 #include "core/app_state.h"
 #include "core/frame_clock.h"
-#include "graphics/jpeg_decoder.h"
+#include "graphics/decoders/jpeg_decoder.h"
 #include "loading/loader.h"
 #include "platform/window.h"
 #include "shell/main_window.h"

@@ -4,7 +4,7 @@
 #include "core/app_state.h"
 #include "core/log.h"
 #include "graphics/screen_target.h"
-#include "platform/dialog.h"
+#include "platform/dialog/dialog.h"
 #include "platform/events.h"
 #include "platform/system.h"
 #include "platform/window.h"

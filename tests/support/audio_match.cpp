@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "music/music.h"
-#include "platform/pcm_track.h"
+#include "platform/audio/pcm_track.h"
 
 namespace {
 

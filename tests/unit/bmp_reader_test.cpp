@@ -1,6 +1,6 @@
 // Windows-bitmap reader: every depth and row order, and refusal of malformed files.
 #include "formats/bmp_writer.h"
-#include "graphics/bmp_reader.h"
+#include "graphics/decoders/bmp_reader.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // JPEG decoding: orientation, grey and CMYK conversion, fatal errors naming the file.
 #include "core/log.h"
 #include "formats/jpeg_writer.h"
-#include "graphics/jpeg_decoder.h"
+#include "graphics/decoders/jpeg_decoder.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/heard_clock.h"
-#include "platform/sample_ring.h"
+#include "platform/audio/heard_clock.h"
+#include "platform/audio/sample_ring.h"
 
 namespace {
 

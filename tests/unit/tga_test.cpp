@@ -2,7 +2,7 @@
 #include "core/log.h"
 #include "formats/tga_writer.h"
 #include "graphics/texture.h"
-#include "graphics/tga.h"
+#include "graphics/decoders/tga.h"
 #include "core/log.h"
 #include "support/data_files.h"
 #include "support/test_support.h"

@@ -13,7 +13,7 @@
 #include "core/app_state.h"
 #include "core/log.h"
 #include "music/music.h"
-#include "platform/sound.h"
+#include "platform/audio/sound.h"
 #include "support/test_support.h"
 #include "timeline/music.h"
 

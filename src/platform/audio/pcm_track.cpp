@@ -1,5 +1,5 @@
 // PCM reading over libvorbisfile: sequential reads, a seek only when the caller jumps.
-#include "platform/pcm_track.h"
+#include "platform/audio/pcm_track.h"
 
 #include <vorbis/vorbisfile.h>
 

@@ -1,5 +1,5 @@
 // Targa reader: 12 fixed header bytes, 6 bytes of size and depth, then the pixels.
-#include "graphics/tga.h"
+#include "graphics/decoders/tga.h"
 
 #include <cstring>
 #include <utility>

@@ -11,7 +11,7 @@
 // side belong to whoever holds the stream's decode mutex (the decoder thread, or the
 // main thread while it seeks). Order: decode mutex, then device lock; the callback
 // takes neither mutex nor waits for anything.
-#include "platform/sound.h"
+#include "platform/audio/sound.h"
 
 #include <SDL.h>
 #include <vorbis/vorbisfile.h>
@@ -30,8 +30,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/heard_clock.h"
-#include "platform/sample_ring.h"
+#include "platform/audio/heard_clock.h"
+#include "platform/audio/sample_ring.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Windows-bitmap reader. The file header, then one of the info headers (OS/2 core of
 // 12 bytes, or Windows info of 40 bytes and its longer versions), an optional palette
 // or bit-field masks, and the pixel rows padded to four bytes.
-#include "graphics/bmp_reader.h"
+#include "graphics/decoders/bmp_reader.h"
 
 #include <cstdio>
 #include <fstream>

@@ -3,7 +3,7 @@
 // progress monitor that stops a file asking for too many scans. That function holds
 // only C data (malloc'd buffers, the libjpeg structures), so the jump skips no C++
 // destructor; everything with a destructor lives in its callers.
-#include "graphics/jpeg_decoder.h"
+#include "graphics/decoders/jpeg_decoder.h"
 
 #include "core/log.h"
 

@@ -1,7 +1,7 @@
 // Dialogs drawn with Dear ImGui (SDL2 input back end, own SDL_Renderer drawing).
-#include "platform/dialog.h"
+#include "platform/dialog/dialog.h"
 
-#include "platform/dialog_renderer.h"
+#include "platform/dialog/dialog_renderer.h"
 #include "platform/platform_internal.h"
 #include "platform/events.h"
 

@@ -1,5 +1,5 @@
 // Heard clock: follows a line through the earliest readings, at the device's own speed.
-#include "platform/heard_clock.h"
+#include "platform/audio/heard_clock.h"
 
 #include <algorithm>
 #include <cmath>

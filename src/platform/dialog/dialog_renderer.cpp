@@ -1,5 +1,5 @@
 // ImGui triangles onto an SDL_Renderer with SDL_RenderGeometryRaw.
-#include "platform/dialog_renderer.h"
+#include "platform/dialog/dialog_renderer.h"
 
 #include <SDL.h>
 #include <imgui.h>

@@ -1,6 +1,6 @@
 // Single-producer single-consumer ring: each side owns one running counter and reads
 // the other's with acquire ordering, so the bytes a counter covers are visible first.
-#include "platform/sample_ring.h"
+#include "platform/audio/sample_ring.h"
 
 #include <algorithm>
 #include <cstring>
