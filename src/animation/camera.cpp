@@ -36,8 +36,11 @@ Keyframe SegmentState(const Keyframe* keys, int count, int i, float t) {
 
 void Camera::FollowPath(const Keyframe* keys, int count, int restartIndex,
                         float sceneStart) {
+    FollowPathAt(keys, count, restartIndex, (appState.frameTime - sceneStart) * 1000.0f - pathTimeOffset);
+}
+
+void Camera::FollowPathAt(const Keyframe* keys, int count, int restartIndex, float t) {
     count = std::min(count, CameraPath::kCapacity);
-    float t = (appState.frameTime - sceneStart) * 1000.0f - pathTimeOffset;
     if (currentKey < count) {
         Keyframe state = SegmentState(keys, count, currentKey, t);
         if (state.time > 1.0f) {

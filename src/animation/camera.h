@@ -31,6 +31,10 @@ public:
     // that key and adds the last key's time to pathTimeOffset.
     void FollowPath(const Keyframe* keys, int count, int restartIndex, float sceneStart);
 
+    // The same step at track time t (ms), for tools that play a path frame by frame
+    // without the show's clock (the content builder's flight check).
+    void FollowPathAt(const Keyframe* keys, int count, int restartIndex, float t);
+
     // Multiplies the current matrix by the viewing transform: rotations by -roll about
     // Z, -pitch about X, -yaw about Y (each built from a quaternion), then a
     // translation by -position.
