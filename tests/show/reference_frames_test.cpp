@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Cameras step at most one key per frame and paths have a key every 250 ms: 5 fps is
-// the lowest rate at which every scene still looks as it does in the show.
+// Cameras step at most one key per frame and paths have a key every 500 ms: they keep
+// to their paths down to 2 fps; at 5 fps the scenes' other tracks hold too.
 constexpr int kFps = 5;
 constexpr int kChannelTolerance = 2;
 constexpr double kMatchingShare = 0.999;
