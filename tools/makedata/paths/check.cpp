@@ -113,11 +113,14 @@ void CheckSky(const FlightPlan& plan, Vec3 eye, const FlightLimits& limits, std:
     if (plan.sky < 0) return;
     const content::Sky& sky = content::kSkies[plan.sky];
     const Vec3 half{sky.width / 2, sky.height / 2, sky.depth / 2};
-    const float outside = std::max({std::fabs(eye.x) - half.x, std::fabs(eye.y) - half.y,
-                                    std::fabs(eye.z) - half.z}) + limits.skyMargin;
-    if (outside > 0)
-        found.push_back({"sky box", Format("the eye within %.1f of the sky box's walls (or outside)", limits.skyMargin),
-                         outside});
+    // How far the eye is past the nearest wall (negative: inside).
+    const float past = std::max({std::fabs(eye.x) - half.x, std::fabs(eye.y) - half.y, std::fabs(eye.z) - half.z});
+    if (past >= 0)
+        found.push_back({"sky box", Format("the eye %.1f outside its sky box", past), past + limits.skyMargin});
+    else if (past > -limits.skyMargin)
+        found.push_back({"sky box", Format("the eye %.2f from a wall of its sky box, nearer than %.1f", -past,
+                                           limits.skyMargin),
+                         past + limits.skyMargin});
     // The farthest corner bounds every point of the box.
     const Vec3 corner{std::fabs(eye.x) + half.x, std::fabs(eye.y) + half.y, std::fabs(eye.z) + half.z};
     const float reach = models::Length(corner);
