@@ -1,14 +1,15 @@
 // Frame-time harness: the program itself (its own main, linked in) with a stopwatch
 // around every frame of the timeline, plus the reference figures it is judged by.
 //
-//   driftmark_framebench show [--finish] [--contact-sheet PNG] -- PROGRAM FLAGS
+//   driftmark_framebench show [--finish] [--contact-sheet PNG] [--review DIR] -- PROGRAM FLAGS
 //       plays the show and prints, per scene, the median, p95 and worst frame time, the
 //       full-screen textured-quad probe (measured after the first drawn frame, every
 //       200 frames and after the last, in the same context) with each scene's cost in
 //       quads, the time from process start to the end of the first frame, and the peak
 //       memory. Frames played with drawing off (before --from) are not timed.
 //       --finish ends every frame with glFinish, so no frame can pile up behind the
-//       next one (the offscreen driver never waits on its own).
+//       next one (the offscreen driver never waits on its own). --review writes the
+//       review strips and the brightness plot of the drawn frames to DIR (frames/review.h).
 //   driftmark_framebench context [WxH]
 //       process start to one finished frame in a fresh GL context.
 //   driftmark_framebench decode
@@ -17,6 +18,7 @@
 // Runs in a directory holding driftmark.dat, like the program. Output: "key value"
 // lines, read by bench/frame_times.sh.
 #include "core/app_state.h"
+#include "frames/review.h"
 #include "graphics/decoders/bmp_reader.h"
 #include "graphics/decoders/jpeg_decoder.h"
 #include "graphics/decoders/tga.h"
@@ -155,37 +157,6 @@ void RunProbe(Probe* probe, bool finish, int frames) {
 
 // --- the contact sheet: one frame every 3 s, labelled with scene and time ---
 
-// 3 x 5 glyphs for the labels ("SCENE 4  1:21"): digits, ':' and the letters used.
-const char* Glyph(char c) {
-    static const char* digits[10] = {"111101101101111", "010110010010111", "111001111100111",
-                                     "111001111001111", "101101111001001", "111100111001111",
-                                     "111100111101111", "111001001001001", "111101111101111",
-                                     "111101111001111"};
-    if (c >= '0' && c <= '9') return digits[c - '0'];
-    switch (c) {
-        case ':': return "000010000010000";
-        case 'S': return "011100010001110";
-        case 'C': return "011100100100011";
-        case 'E': return "111100110100111";
-        case 'N': return "110101101101101";
-        default: return "000000000000000";
-    }
-}
-
-void DrawLabel(std::vector<uint8_t>* sheet, int sheetWidth, int x, int y, const std::string& text) {
-    const int scale = 2;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char* glyph = Glyph(text[i]);
-        for (int gy = 0; gy < 5 * scale; ++gy)
-            for (int gx = 0; gx < 3 * scale; ++gx) {
-                bool on = glyph[(gy / scale) * 3 + gx / scale] == '1';
-                uint8_t* p = &(*sheet)[(static_cast<size_t>(y + gy) * sheetWidth + x +
-                                        static_cast<int>(i) * 4 * scale + gx) * 3];
-                p[0] = p[1] = p[2] = on ? 255 : 0;
-            }
-    }
-}
-
 struct ContactSheet {
     std::string path;
     std::vector<std::vector<uint8_t>> thumbs;   // kThumbWidth x kThumbHeight RGB, top row first
@@ -230,7 +201,7 @@ bool WriteContactSheet(const ContactSheet& sheet) {
         for (int row = 0; row < kThumbHeight; ++row)
             std::memcpy(&rgb[(static_cast<size_t>(y + row) * width + x) * 3],
                         &sheet.thumbs[i][static_cast<size_t>(row) * kThumbWidth * 3], kThumbWidth * 3);
-        DrawLabel(&rgb, width, x, y + kThumbHeight + 2, sheet.labels[i]);
+        review::DrawLabel(&rgb, width, x, y + kThumbHeight + 2, sheet.labels[i]);
     }
     fs::create_directories(fs::path(sheet.path).parent_path());
     std::string error;
@@ -246,6 +217,7 @@ bool WriteContactSheet(const ContactSheet& sheet) {
 struct ShowRecord {
     bool finish = false;
     ContactSheet sheet;
+    review::Recorder review{""};
     std::vector<int64_t> starts;   // counter at the start of each timed frame
     std::vector<double> cpuStarts; // process CPU time at the same moments
     std::vector<int> scenes;       // scene type of each timed frame
@@ -278,6 +250,16 @@ bool LoggedLoadNextStage() {
     return done;
 }
 
+// The back buffer of a drawn frame, for the review strips and the brightness plot.
+void RecordForReview() {
+    const int w = startupOptions.width, h = startupOptions.height;
+    std::vector<uint8_t> frame(static_cast<size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
+    show.review.AddFrame(CurrentSceneType(), appState.frameTime, {frame.data(), w, h});
+}
+
 bool TimedRunFrame() {
     int64_t start = PlatformPerformanceCounter();
     const size_t index = show.starts.size();
@@ -308,6 +290,7 @@ bool TimedRunFrame() {
         AddThumb(&show.sheet, CurrentSceneType(), appState.frameTime);
         show.nextSheetTime += kContactSheetStep;
     }
+    if (show.review.active() && !ended && !show.hidden.back()) RecordForReview();
     if (show.finish) glFinish();
     if (ended) RunProbe(&show.probe, show.finish, kProbeFrames);
     return ended;
@@ -353,6 +336,7 @@ void PrintShowFigures() {
 void ReportShow(int status) {
     if (status != 0) return;
     if (!show.sheet.path.empty() && !WriteContactSheet(show.sheet)) return;
+    if (show.review.active() && !show.review.Write()) return;
     PrintShowFigures();
 }
 
@@ -361,6 +345,7 @@ int RunShow(int argc, char** argv) {
     for (; at < argc && std::strcmp(argv[at], "--") != 0; ++at) {
         if (std::strcmp(argv[at], "--finish") == 0) show.finish = true;
         else if (std::strcmp(argv[at], "--contact-sheet") == 0 && at + 1 < argc) show.sheet.path = argv[++at];
+        else if (std::strcmp(argv[at], "--review") == 0 && at + 1 < argc) show.review = review::Recorder(argv[++at]);
         else {
             std::fprintf(stderr, "framebench: unknown option %s\n", argv[at]);
             return 2;
@@ -437,7 +422,7 @@ int main(int argc, char** argv) {
     if (mode == "show") return RunShow(argc, argv);
     if (mode == "context") return RunContext(argc, argv);
     if (mode == "decode") return RunDecode();
-    std::fprintf(stderr, "usage: %s show [--finish] [--contact-sheet PNG] -- FLAGS | context [WxH] | decode\n",
+    std::fprintf(stderr, "usage: %s show [--finish] [--contact-sheet PNG] [--review DIR] -- FLAGS | context [WxH] | decode\n",
                  argv[0]);
     return 2;
 }

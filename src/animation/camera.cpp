@@ -35,8 +35,11 @@ Keyframe SegmentState(const Keyframe* keys, int count, int i, float t) {
 
 void Camera::FollowPath(const Keyframe* keys, int count, int restartIndex,
                         const SceneTime& time) {
+    FollowPathAt(keys, count, restartIndex, time.ElapsedMs() - pathTimeOffset);
+}
+
+void Camera::FollowPathAt(const Keyframe* keys, int count, int restartIndex, float t) {
     count = std::min(count, CameraPath::kCapacity);
-    float t = time.ElapsedMs() - pathTimeOffset;
     if (currentKey < count) {
         Keyframe state = SegmentState(keys, count, currentKey, t);
         if (state.time > 1.0f) {

@@ -24,12 +24,17 @@ public:
     // table's 256 keys); time: the frame's scene time.
     void PlayPath(const Keyframe* keys, int count, int restartIndex, const SceneTime& time);
 
-    // Moves the eye along the path to the track time time.ElapsedMs() - pathTimeOffset, stepping at most one key per call (when the fraction exceeds 1);
+    // Moves the eye along the path to the track time time.ElapsedMs() - pathTimeOffset,
+    // stepping at most one key per call (when the fraction exceeds 1);
     // a frame that skips segments extrapolates on the new one. The last key rests the
     // camera. A zero-length segment that the time has passed gives its end key.
     // Past the end (currentKey >= count) a restartIndex in 1..count-1 loops back to
     // that key and adds the last key's time to pathTimeOffset.
     void FollowPath(const Keyframe* keys, int count, int restartIndex, const SceneTime& time);
+
+    // The same step at track time t (ms), for tools that play a path frame by frame
+    // without the show's clock (the content builder's flight check).
+    void FollowPathAt(const Keyframe* keys, int count, int restartIndex, float t);
 
     // Multiplies the current matrix by the viewing transform: rotations by -roll about
     // Z, -pitch about X, -yaw about Y (each built from a quaternion), then a

@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Cameras step at most one key per frame and paths have a key every 250 ms: 5 fps is
-// the lowest rate at which every scene still looks as it does in the show.
+// Cameras and the other tracks step at most one key per frame: at 5 fps every scene
+// still looks as it does in the show (camera paths alone, a key every 500 ms, hold
+// down to 2 fps).
 constexpr int kFps = 5;
 constexpr int kChannelTolerance = 2;
 constexpr double kMatchingShare = 0.999;

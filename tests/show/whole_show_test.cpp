@@ -1,11 +1,13 @@
 // The whole show on the real data archive: started headless and unattended with the
 // fixed-step clock, it plays every scene to the end row, exits 0, leaves the full log,
-// and every scene puts a picture of its own on the screen.
+// and every scene puts a picture of its own on the screen; a slow frame rate keeps the
+// island flight's picture.
 #include "pack/build.h"
 #include "show/capture_fixture.h"
 #include "support/test_support.h"
 #include "timeline/sequencer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +52,20 @@ double MeanDifference(const RgbImage& a, const RgbImage& b) {
     double sum = 0;
     for (size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(a.rgb[i] - b.rgb[i]);
     return sum / a.rgb.size();
+}
+
+// Share of pixels below luma 20 between the frame overlay's full-width rails (at 6 %
+// and 92.5 % of the height from the top).
+double DarkShareBetweenRails(const RgbImage& image) {
+    const int first = static_cast<int>(std::ceil(0.06 * image.height)) + 1;
+    const int last = static_cast<int>(std::floor(0.925 * image.height)) - 1;
+    size_t dark = 0, counted = 0;
+    for (int y = first; y <= last; ++y)
+        for (int x = 0; x < image.width; ++x, ++counted) {
+            const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+            if (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2] < 20) ++dark;
+        }
+    return counted ? static_cast<double>(dark) / counted : 0;
 }
 
 size_t CountOccurrences(const std::string& text, const std::string& what) {
@@ -102,5 +118,31 @@ TEST(WholeShow, PlaysEverySceneToTheEndRow) {
                 << "scene " << scene + 1 << " looks like scene " << scene;
         }
         start = sceneEnds[scene];
+    }
+}
+
+// The camera steps at most one key a frame. At 2 frames a second it must still keep to
+// the island flight: from 42 s to the cut at 51 s scene 2 shows no more near-black
+// between the rails than in its own earlier frames (30 to 40 s). With a key every
+// 250 ms it fell behind there and ran out of its sky box: 46 to 64 % black from 42 s.
+TEST(WholeShow, IslandFlightKeepsToItsSkyAtTwoFramesASecond) {
+    const std::string archive = std::string(DRIFTMARK_BUILD_DIR) + "/driftmark.dat";
+    if (!fs::exists(archive)) GTEST_SKIP() << "no data archive at " << archive;
+    ScopedWorkDir dir;
+    fs::copy_file(archive, "driftmark.dat");
+    constexpr int fps = 2;
+    ProgramRun run = RunDriftmark("--autostart --no-sound --fixed-fps 2 --from 30 --to 51 --capture frames");
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    double earlier = 0;
+    for (int frame = 30 * fps; frame <= 40 * fps; ++frame) {
+        RgbImage image;
+        ASSERT_TRUE(ReadPng("frames/" + FrameName(frame), &image)) << frame;
+        earlier = std::max(earlier, DarkShareBetweenRails(image));
+    }
+    for (int frame = 42 * fps; frame < 51 * fps; ++frame) {
+        RgbImage image;
+        ASSERT_TRUE(ReadPng("frames/" + FrameName(frame), &image)) << frame;
+        EXPECT_LE(DarkShareBetweenRails(image), earlier + 0.05) << "at " << frame / double(fps) << " s";
     }
 }

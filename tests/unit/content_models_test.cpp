@@ -53,12 +53,28 @@ TEST(ContentModels, ModelsStayInsideTheirSkyBoxAtTheirDrawnScale) {
 }
 
 TEST(ContentModels, SizesTheScenesRelyOn) {
-    // The island: within +-5 across and +-1.3 high (it is drawn seven times larger).
-    const models::Bounds island = models::ModelBounds(models::Island());
+    // The island: its land within +-5 across and +-1.3 high (it is drawn seven times
+    // larger); its sea runs on to within a hair of the sky box's walls (40 away), so
+    // the horizon is sea all round.
+    models::Model land = models::Island();
+    models::Model sea;
+    for (auto it = land.objects.begin(); it != land.objects.end(); ++it)
+        if (it->name == "sea") {
+            sea.objects.push_back(*it);
+            land.objects.erase(it);
+            break;
+        }
+    ASSERT_EQ(sea.objects.size(), 1u);
+    const models::Bounds island = models::ModelBounds(land);
     EXPECT_GE(island.min.x, -5.0f);
     EXPECT_LE(island.max.x, 5.0f);
     EXPECT_GE(island.min.y, -1.3f);
     EXPECT_LE(island.max.y, 1.3f);
+    const models::Bounds water = models::ModelBounds(sea);
+    EXPECT_GT(7 * water.min.x, -40.0f);
+    EXPECT_LT(7 * water.min.x, -39.5f);
+    EXPECT_LT(7 * water.max.z, 40.0f);
+    EXPECT_GT(7 * water.max.z, 39.5f);
     // The sculpture encloses the origin at radius 4 to 6, leaving the middle free.
     const models::Model sculpture = models::Sculpture();
     float nearest = 1e9f, farthest = 0;

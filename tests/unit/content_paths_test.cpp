@@ -1,5 +1,7 @@
 // Camera paths: each covers its scene's length within the key table, uses the modes the
-// player knows, and flies clear of its scene's models, props and sky box.
+// player knows, and passes the flight check: it sees the front of its scene's surfaces,
+// flies clear of its models and props, and stays inside its sky box.
+#include "models/mesh.h"
 #include "models/catalog.h"
 #include "paths/check.h"
 #include "paths/paths.h"
@@ -38,12 +40,107 @@ TEST(ContentPaths, KeysCoverTheSceneInOrderWithinTheTable) {
     EXPECT_TRUE(linear);
 }
 
-TEST(ContentPaths, FlightsKeepClearOfModelsPropsAndSkyBox) {
+namespace {
+
+std::vector<models::Model> BuildCatalog() {
     std::vector<models::Model> built;
     for (const models::CatalogEntry& entry : models::ModelCatalog()) built.push_back(entry.build());
+    return built;
+}
+
+// Scene 2's flight as it was: round the island, in through the inlet low over the
+// water and across the lagoon to the stone ring, with a key every 250 ms.
+paths::FlightPlan OldIslandFlight() {
+    paths::FlightPlan plan = paths::FlightPlans()[0];
+    auto polar = [](float degrees, float radius, float y) {
+        const float a = degrees * 3.14159265f / 180;
+        return models::Vec3{radius * std::cos(a), y, radius * std::sin(a)};
+    };
+    plan.controls = {{0, polar(200, 31, 8.5f), {0, -2.5f, 0}},
+                     {6000, polar(255, 26, 8.5f), {0, -2.5f, 0}},
+                     {11000, polar(325, 31, 4.0f), {0, -1.0f, 0}},
+                     {15000, polar(15, 25, 1.2f), {0, -0.5f, 0}},
+                     {18500, polar(20, 11, 0.8f), {0, -1.0f, 0}},
+                     {21000, polar(60, 7.5f, 1.0f), {0, -1.2f, 0}, 2},
+                     {24000, polar(110, 7.5f, 1.8f), {0, -1.5f, 0}}};
+    plan.keyStepMs = 250;
+    return plan;
+}
+
+}  // namespace
+
+TEST(ContentPaths, EveryFlightSeesTheFrontOfItsSceneWithinItsSkyBox) {
+    const std::vector<models::Model> built = BuildCatalog();
     for (const paths::FlightPlan& plan : paths::FlightPlans()) {
-        const paths::Clearance c = paths::CheckFlight(plan, paths::MakeKeys(plan), built, 0.5f, 100);
-        for (const std::string& problem : c.problems) ADD_FAILURE() << problem;
+        const paths::FlightReport report = paths::CheckFlight(plan, paths::MakeKeys(plan), built);
+        for (const paths::FlightProblem& problem : report.problems) ADD_FAILURE() << paths::Describe(plan, problem);
+        EXPECT_GT(report.nearest, 0.5f) << plan.file;
+    }
+}
+
+// The old scene 2 keys (every 250 ms) stay on the path at 5 frames a second, but at 2
+// the camera, one key a frame, falls behind and runs out of the sky box from 15 s on,
+// where the show drew black beyond the far plane. With keys every 500 ms it keeps up.
+TEST(ContentPaths, CheckSeesTheOldIslandFlightLeaveItsSkyAtTwoFramesASecond) {
+    const std::vector<models::Model> built = BuildCatalog();
+    paths::FlightPlan plan = OldIslandFlight();
+    const paths::FlightReport old = paths::CheckFlight(plan, paths::MakeKeys(plan), built);
+    bool leaves = false;
+    for (const paths::FlightProblem& problem : old.problems) {
+        const std::string text = paths::Describe(plan, problem);
+        EXPECT_EQ(text.find("scene 2 "), 0u) << text;
+        EXPECT_NE(text.find("as the camera plays it at 2 fps"), std::string::npos) << text;
+        leaves |= text.find("sky box") != std::string::npos && problem.fromMs <= 15000 && problem.toMs >= 20000;
+    }
+    EXPECT_TRUE(leaves);
+
+    plan.keyStepMs = 500;
+    const paths::FlightReport fixed = paths::CheckFlight(plan, paths::MakeKeys(plan), built);
+    for (const paths::FlightProblem& problem : fixed.problems) ADD_FAILURE() << paths::Describe(plan, problem);
+}
+
+// Small scenes round the failures the check is for: a model of its own in catalog slot
+// 1 (drawn at scale 1 at the origin), a flight of two points.
+TEST(ContentPaths, CheckFindsEachWayAViewGoesWrong) {
+    auto box = [] {
+        models::Model m;
+        const int material = m.AddColored("grey", 128, 128, 128);
+        models::AddBox(m.NewObject("box"), material, {-3, -3, -3}, {3, 3, 3}, {1.0f});
+        return m;
+    };
+    auto floor = [] {
+        models::Model m;
+        const int material = m.AddColored("grey", 128, 128, 128);
+        models::AddHeightField(m.NewObject("floor"), material, -20, -20, 20, 20, 4, 4,
+                               [](float, float) { return 0.0f; }, {1.0f});
+        return m;
+    };
+    const struct {
+        const char* name;
+        models::Model model;
+        int sky;
+        models::Vec3 from, to, target;
+        const char* expected;  // nullptr: the flight is clean
+    } cases[] = {
+        {"outside the box", box(), -1, {0, 1, 12}, {8, 1, 10}, {0, 0, 0}, nullptr},
+        {"inside the box", box(), -1, {0, 1, 1}, {1, 1, 0}, {0, 0, -5}, "back faces of \"box\""},
+        {"grazing the box", box(), -1, {-5, 1, 3.2f}, {5, 1, 3.2f}, {0, 0, 0}, "nearer than"},
+        {"over the floor", floor(), -1, {0, 2, 5}, {0, 2, -5}, {0, 0, -20}, nullptr},
+        {"under the floor", floor(), -1, {0, -2, 5}, {0, -2, -5}, {0, -1, -20}, "back faces of \"floor\""},
+        {"out through the sky", floor(), 0, {0, 2, 30}, {0, 2, 39.5f}, {0, 2, 60}, "sky box"},
+    };
+    for (const auto& c : cases) {
+        std::vector<models::Model> built(models::ModelCatalog().size());
+        built[1] = c.model;
+        const paths::FlightPlan plan{"test.vkc", 3, 2000, 0, {1}, c.sky,
+                                     {{0, c.from, c.target}, {2000, c.to, c.target}}};
+        const paths::FlightReport report = paths::CheckFlight(plan, paths::MakeKeys(plan), built);
+        std::string all;
+        for (const paths::FlightProblem& problem : report.problems) all += paths::Describe(plan, problem) + "\n";
+        if (!c.expected)
+            EXPECT_TRUE(report.problems.empty()) << c.name << ":\n" << all;
+        else
+            EXPECT_NE(all.find(c.expected), std::string::npos) << c.name << ":\n" << all;
     }
 }
 

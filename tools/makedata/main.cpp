@@ -4,6 +4,8 @@
 //            --screenshots DIR    takes sceneNN.jpg stills rendered by the demo from DIR
 //            --previews DIR       also writes contact sheets (PNG) of every asset
 //            --quick-music        a silent one-second track instead of the score
+//            --artifacts DIR      where a failed flight check leaves its views
+//                                 (default DIR/artifacts of --out)
 //   makedata --list-stills        prints the scene stills' paths in the data tree
 //                                 ("screenshot/scene01.jpg"), one a line, for the build
 #include "content/data_manifest.h"
@@ -17,7 +19,7 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: makedata --out DIR [--screenshots DIR] [--previews DIR] [--quick-music]\n"
+                 "usage: makedata --out DIR [--screenshots DIR] [--previews DIR] [--artifacts DIR] [--quick-music]\n"
                  "       makedata --list-stills\n");
     return 2;
 }
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
             options.screenshotsDir = argv[++i];
         } else if (arg == "--previews" && hasValue) {
             previews = argv[++i];
+        } else if (arg == "--artifacts" && hasValue) {
+            options.artifactsDir = argv[++i];
         } else if (arg == "--quick-music") {
             options.music = false;
         } else {

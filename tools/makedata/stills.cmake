@@ -6,7 +6,7 @@
 # touched once all of them are in OUT.
 #
 #   cmake -DMAKEDATA=... -DDRIFTMARK=... -DSTILLS_SCRIPT=... -DWORK=DIR -DOUT=DIR -DSTAMP=FILE
-#         -P stills.cmake
+#         [-DARTIFACTS=DIR] -P stills.cmake
 foreach(var MAKEDATA DRIFTMARK STILLS_SCRIPT WORK OUT STAMP)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "stills.cmake: ${var} is not set")
@@ -20,7 +20,11 @@ if(NOT status EQUAL 0 OR stills STREQUAL "")
 endif()
 string(REPLACE "\n" ";" stills "${stills}")
 
-execute_process(COMMAND ${MAKEDATA} --out ${WORK} --quick-music RESULT_VARIABLE status)
+set(artifacts_arg)
+if(DEFINED ARTIFACTS)
+  set(artifacts_arg --artifacts ${ARTIFACTS})
+endif()
+execute_process(COMMAND ${MAKEDATA} --out ${WORK} --quick-music ${artifacts_arg} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "stills: makedata could not write the quick data tree in ${WORK}")
 endif()

@@ -54,4 +54,20 @@ const std::vector<CatalogEntry>& ModelCatalog() {
     return catalog;
 }
 
+Model PlaceModels(const std::vector<int>& indices, const std::vector<Model>& built) {
+    Model scene;
+    for (int index : indices) {
+        const CatalogEntry& entry = ModelCatalog()[index];
+        const int base = int(scene.materials.size());
+        scene.materials.insert(scene.materials.end(), built[index].materials.begin(),
+                               built[index].materials.end());
+        for (Object object : built[index].objects) {
+            for (Vec3& p : object.mesh.positions) p = ToWorld(entry, p);
+            for (Triangle& t : object.mesh.triangles) t.material += base;
+            scene.objects.push_back(std::move(object));
+        }
+    }
+    return scene;
+}
+
 }  // namespace models

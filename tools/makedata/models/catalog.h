@@ -27,4 +27,8 @@ const std::vector<CatalogEntry>& ModelCatalog();
 // Model vertex to world position for an entry (scale, then translation).
 inline Vec3 ToWorld(const CatalogEntry& entry, Vec3 p) { return p * entry.scale + entry.position; }
 
+// The catalog models `indices` as a scene draws them: one model in world positions, its
+// materials renumbered. `built` holds ModelCatalog()[i].build() for every index.
+Model PlaceModels(const std::vector<int>& indices, const std::vector<Model>& built);
+
 }  // namespace models

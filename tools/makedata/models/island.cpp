@@ -1,7 +1,8 @@
 // The island of scene 2 (drawn seven times larger): a ring of terraced rock round a
 // lagoon, broken by an inlet where the sea runs in, with arches on the crest, a low
 // islet in the lagoon ringed by standing stones (the glassy tube hangs down into its
-// middle) and sea stacks offshore. Everything stays within +-5 across and +-1.3 high.
+// middle) and sea stacks offshore. The land stays within +-5 across and +-1.3 high;
+// the sea runs on to the sky box's walls.
 //
 // The scene's light is a point at world (0, 1, 0), model height 0.14, above the lagoon:
 // the inner cliffs and the stones face it, the outer slopes stand dark against the sky.
@@ -21,6 +22,9 @@ constexpr float kPi = 3.14159265f;
 constexpr float kSeaLevel = -0.6f;
 constexpr float kInletAngle = 20 * kPi / 180;  // where the sea runs into the lagoon
 constexpr float kIsletTop = -0.47f;
+// The sea reaches the walls of the scene's sky box (80 wide, the model drawn 7 times
+// larger), so no view sees past its edge to the box's floor.
+constexpr float kSeaHalf = 5.71f;
 
 // Angular distance between two angles (radians), in [0, pi].
 float AngleBetween(float a, float b) {
@@ -77,7 +81,8 @@ Model Island() {
     const int sea = model.AddTextured("sea", "sea.jpg");
 
     Mesh& sea_mesh = model.NewObject("sea");
-    AddHeightField(sea_mesh, sea, -5, -5, 5, 5, 8, 8, [](float, float) { return kSeaLevel; }, {1.0f});
+    AddHeightField(sea_mesh, sea, -kSeaHalf, -kSeaHalf, kSeaHalf, kSeaHalf, 8, 8,
+                   [](float, float) { return kSeaLevel; }, {1.0f});
 
     // Level faces of the terraces carry turf; risers and slopes show the rock.
     Mesh& ground = model.NewObject("island");

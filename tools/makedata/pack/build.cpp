@@ -1,5 +1,6 @@
-// Writes the data tree step by step (script, fonts, models and their textures, sky
-// boxes, textures, pictures, stills, camera paths, music) and packs it.
+// Writes the data tree step by step (script, camera paths once their flights pass the
+// check, fonts, models and their textures, sky boxes, textures, pictures, stills,
+// music) and packs it.
 #include "pack/build.h"
 
 #include "art/pictures.h"
@@ -15,6 +16,7 @@
 #include "models/catalog.h"
 #include "music/music.h"
 #include "pack/scene_stills.h"
+#include "paths/check.h"
 #include "paths/paths.h"
 #include "skies/sky.h"
 
@@ -135,7 +137,24 @@ bool WriteSkies(const fs::path& data) {
     return true;
 }
 
-bool WritePictures(const fs::path& data, const BuildOptions& options) {
+// The catalog's models, built once, with the textures their materials name.
+struct BuiltModels {
+    std::vector<models::Model> built;
+    preview::TextureSet textures;
+};
+
+BuiltModels BuildModels() {
+    BuiltModels out;
+    for (const models::CatalogEntry& entry : models::ModelCatalog()) {
+        out.built.push_back(entry.build());
+        for (const models::Material& m : out.built.back().materials)
+            if (!m.textureFile.empty() && !out.textures.count(m.textureFile))
+                art::SurfaceTexture(m.textureFile, &out.textures[m.textureFile]);
+    }
+    return out;
+}
+
+bool WritePictures(const fs::path& data, const BuildOptions& options, const BuiltModels& models) {
     // The last texture is the frame picture's face, written with the pictures.
     const struct {
         const char* path;
@@ -154,14 +173,6 @@ bool WritePictures(const fs::path& data, const BuildOptions& options) {
     for (const auto& picture : pictures)
         if (!WriteJpeg(InTree(data, picture.path), picture.make())) return Fail(content::TreePath(picture.path));
 
-    std::vector<models::Model> built;
-    preview::TextureSet textures;
-    for (const models::CatalogEntry& entry : models::ModelCatalog()) {
-        built.push_back(entry.build());
-        for (const models::Material& m : built.back().materials)
-            if (!m.textureFile.empty() && !textures.count(m.textureFile))
-                art::SurfaceTexture(m.textureFile, &textures[m.textureFile]);
-    }
     for (int still = 0; still < content::kStillCount; ++still) {
         const std::string name = content::FileName(content::kScenes[still].still);
         const fs::path target = InTree(data, content::kScenes[still].still);
@@ -171,21 +182,49 @@ bool WritePictures(const fs::path& data, const BuildOptions& options) {
             Ensure(target);
             fs::copy_file(rendered, target, fs::copy_options::overwrite_existing, error);
             if (error) return Fail("still " + rendered.string());
-        } else if (!WriteJpeg(target, PlaceholderStill(still, built, textures))) {
+        } else if (!WriteJpeg(target, PlaceholderStill(still, models.built, models.textures))) {
             return Fail("still " + name);
         }
     }
     return true;
 }
 
-bool WritePaths(const fs::path& data) {
-    for (const paths::FlightPlan& plan : paths::FlightPlans()) {
+// The views where a flight failed its check, for people to look at: per problem its
+// first, worst and last sample, back faces marked.
+void WriteCheckStrip(const fs::path& file, int pathIndex, const paths::FlightReport& report,
+                     const BuiltModels& models) {
+    std::vector<art::Image> views;
+    for (const paths::FlightProblem& problem : report.problems)
+        for (const paths::Sight& sight : {problem.from, problem.worst, problem.to})
+            views.push_back(SceneView(pathIndex, sight.eye, sight.target, models.built, models.textures, 320, 240, true));
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    if (error || !art::WritePng(file.string(), art::ContactSheet(views, 3, 320)))
+        std::fprintf(stderr, "makedata: cannot write %s\n", file.string().c_str());
+}
+
+// Writes each flight's keys once its check passes; a failed check names the scene, the
+// flight time and what was seen, and leaves a strip of those views in `artifacts`.
+bool WritePaths(const fs::path& data, const fs::path& artifacts, const BuiltModels& models) {
+    bool clean = true;
+    for (size_t p = 0; p < paths::FlightPlans().size(); ++p) {
+        const paths::FlightPlan& plan = paths::FlightPlans()[p];
         const std::vector<Keyframe> keys = paths::MakeKeys(plan);
+        const paths::FlightReport report = paths::CheckFlight(plan, keys, models.built);
+        if (!report.problems.empty()) {
+            for (const paths::FlightProblem& problem : report.problems)
+                Fail("flight check: " + paths::Describe(plan, problem));
+            const fs::path strip = artifacts / "flight-check" / (fs::path(plan.file).stem().string() + ".png");
+            WriteCheckStrip(strip, int(p), report, models);
+            Fail("flight check: the views are in " + strip.string());
+            clean = false;
+            continue;
+        }
         const fs::path file = data / plan.file;
         if (!Ensure(file) || !formats::WriteVKC(file.string(), keys.data(), int(keys.size())))
             return Fail(plan.file);
     }
-    return true;
+    return clean;
 }
 
 bool WriteFonts(const fs::path& data) {
@@ -220,8 +259,10 @@ bool BuildContent(const BuildOptions& options) {
     fs::create_directories(data, error);
     if (error) return Fail("cannot create " + data.string());
     if (!WriteText(InTree(data, content::kScriptFile), kSequencerScript)) return Fail("sequencer.ini");
-    if (!WriteFonts(data) || !WriteModels(data) || !WriteSkies(data) ||
-        !WritePictures(data, options) || !WritePaths(data) || !WriteMusic(data, options.music))
+    const BuiltModels models = BuildModels();
+    const fs::path artifacts = options.artifactsDir.empty() ? out / "artifacts" : fs::path(options.artifactsDir);
+    if (!WritePaths(data, artifacts, models) || !WriteFonts(data) || !WriteModels(data) || !WriteSkies(data) ||
+        !WritePictures(data, options, models) || !WriteMusic(data, options.music))
         return false;
     const fs::path archive = out / "driftmark.dat";
     if (!WriteRarArchive(archive.string(), RarEntriesForTree(data.string(), "data")))

@@ -13,6 +13,8 @@ struct BuildOptions {
     // a still is missing there, a placeholder drawn by the builder takes its place.
     std::string screenshotsDir;
     bool music = true;  // false: a short silent placeholder track (quick test builds)
+    // Where a failed flight check leaves its strip of views; empty: <outDir>/artifacts.
+    std::string artifactsDir;
 };
 
 // False, with the reason on stderr, when any file cannot be made or written.

@@ -18,33 +18,21 @@ preview::Background SkyOf(int pathIndex) {
     return [paint](models::Vec3 d) { return paint({d.x, d.y, d.z}); };
 }
 
-models::Model PlacedScene(const paths::FlightPlan& plan, const std::vector<models::Model>& built) {
-    models::Model scene;
-    for (int index : plan.models) {
-        const models::CatalogEntry& entry = models::ModelCatalog()[index];
-        const int base = int(scene.materials.size());
-        scene.materials.insert(scene.materials.end(), built[index].materials.begin(),
-                               built[index].materials.end());
-        for (models::Object object : built[index].objects) {
-            for (models::Vec3& p : object.mesh.positions) p = models::ToWorld(entry, p);
-            for (models::Triangle& t : object.mesh.triangles) t.material += base;
-            scene.objects.push_back(std::move(object));
-        }
-    }
-    return scene;
-}
-
 }  // namespace
+
+art::Image SceneView(int pathIndex, models::Vec3 eye, models::Vec3 target, const std::vector<models::Model>& built,
+                     const preview::TextureSet& textures, int width, int height, bool markBackFaces) {
+    const paths::FlightPlan& plan = paths::FlightPlans()[pathIndex];
+    return preview::RenderModel(models::PlaceModels(plan.models, built), textures, {eye, target, 90, 4.0f / 3.0f},
+                                width, height, SkyOf(pathIndex), markBackFaces);
+}
 
 art::Image FlightFrame(int pathIndex, float t, const std::vector<models::Model>& built,
                        const preview::TextureSet& textures, int width, int height) {
     const paths::FlightPlan& plan = paths::FlightPlans()[pathIndex];
     const Keyframe key = paths::KeyAt(paths::MakeKeys(plan), t);
-    const models::Vec3 eye = paths::EyeOfKey(key, plan.viewBack);
-    const models::Vec3 ahead = paths::EyeOfKey(key, plan.viewBack - 1);
-    preview::View view{eye, ahead, 90, 4.0f / 3.0f};
-    return preview::RenderModel(PlacedScene(plan, built), textures, view, width, height,
-                                SkyOf(pathIndex));
+    return SceneView(pathIndex, paths::EyeOfKey(key, plan.viewBack), paths::EyeOfKey(key, plan.viewBack - 1), built,
+                     textures, width, height, false);
 }
 
 art::Image PlaceholderStill(int still, const std::vector<models::Model>& built,

@@ -20,4 +20,9 @@ art::Image PlaceholderStill(int still, const std::vector<models::Model>& built,
 art::Image FlightFrame(int pathIndex, float t, const std::vector<models::Model>& built,
                        const preview::TextureSet& textures, int width, int height);
 
+// Any view of a flight's scene (90 degrees high, 4:3) over its sky; with
+// `markBackFaces`, surfaces seen from behind in the rasteriser's marking colour.
+art::Image SceneView(int pathIndex, models::Vec3 eye, models::Vec3 target, const std::vector<models::Model>& built,
+                     const preview::TextureSet& textures, int width, int height, bool markBackFaces);
+
 }  // namespace pack

@@ -1,11 +1,17 @@
-// Flight checks by sampling: point-to-triangle distances against the placed models.
+// Flight checks by sampling: what each sampled view sees (the preview rasteriser's face
+// map), point-to-triangle distances against the placed models, and the sky box's reach,
+// along the path and along the show camera's play of it.
 #include "paths/check.h"
 
+#include "animation/camera.h"
+#include "content/data_manifest.h"
 #include "models/catalog.h"
+#include "preview/raster.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace paths {
 
@@ -40,22 +46,18 @@ struct PlacedTriangle {
     Vec3 a, b, c, min, max;
 };
 
-std::vector<PlacedTriangle> PlaceScene(const FlightPlan& plan, const std::vector<models::Model>& built) {
+std::vector<PlacedTriangle> Triangles(const models::Model& scene) {
     std::vector<PlacedTriangle> out;
-    for (int index : plan.models) {
-        const models::CatalogEntry& entry = models::ModelCatalog()[index];
-        for (const models::Object& object : built[index].objects)
-            for (const models::Triangle& t : object.mesh.triangles) {
-                PlacedTriangle p{models::ToWorld(entry, object.mesh.positions[t.a]),
-                                 models::ToWorld(entry, object.mesh.positions[t.b]),
-                                 models::ToWorld(entry, object.mesh.positions[t.c]), {}, {}};
-                p.min = {std::min({p.a.x, p.b.x, p.c.x}), std::min({p.a.y, p.b.y, p.c.y}),
-                         std::min({p.a.z, p.b.z, p.c.z})};
-                p.max = {std::max({p.a.x, p.b.x, p.c.x}), std::max({p.a.y, p.b.y, p.c.y}),
-                         std::max({p.a.z, p.b.z, p.c.z})};
-                out.push_back(p);
-            }
-    }
+    for (const models::Object& object : scene.objects)
+        for (const models::Triangle& t : object.mesh.triangles) {
+            PlacedTriangle p{object.mesh.positions[t.a], object.mesh.positions[t.b], object.mesh.positions[t.c],
+                             {}, {}};
+            p.min = {std::min({p.a.x, p.b.x, p.c.x}), std::min({p.a.y, p.b.y, p.c.y}),
+                     std::min({p.a.z, p.b.z, p.c.z})};
+            p.max = {std::max({p.a.x, p.b.x, p.c.x}), std::max({p.a.y, p.b.y, p.c.y}),
+                     std::max({p.a.z, p.b.z, p.c.z})};
+            out.push_back(p);
+        }
     return out;
 }
 
@@ -70,41 +72,168 @@ float DistanceToScene(Vec3 eye, const std::vector<PlacedTriangle>& triangles, fl
     return best;
 }
 
-std::string Describe(const FlightPlan& plan, float t, const char* what, Vec3 eye) {
-    char text[200];
-    std::snprintf(text, sizeof text, "%s at %.0f ms: %s (eye %.2f, %.2f, %.2f)", plan.file.c_str(),
-                  t, what, eye.x, eye.y, eye.z);
+// One way a sample fails: the kind groups consecutive samples, the severity picks the
+// worst of them, the text says what was seen there.
+struct Finding {
+    std::string kind, text;
+    float severity;
+};
+
+std::string Format(const char* format, double a, double b = 0) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, a, b);
     return text;
 }
 
+// Back faces in view: the share of the picture, named by the object that shows most.
+void LookAtFaces(const models::Model& scene, const preview::View& view, const FlightLimits& limits,
+                 FlightReport& report, float t, std::vector<Finding>& found) {
+    const preview::FaceMap map = preview::SeenFaces(scene, view, limits.viewWidth, limits.viewHeight);
+    std::map<int, int> backByObject;
+    int back = 0;
+    for (size_t i = 0; i < map.facing.size(); ++i)
+        if (map.facing[i] < 0) {
+            ++back;
+            ++backByObject[map.object[i]];
+        }
+    const float share = float(back) / float(map.facing.size());
+    if (share > report.mostBackFaces) {
+        report.mostBackFaces = share;
+        report.mostBackFacesMs = t;
+    }
+    if (share <= limits.backFaceShare) return;
+    const auto most = std::max_element(backByObject.begin(), backByObject.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    found.push_back({"back faces", "back faces of \"" + scene.objects[most->first].name + "\"" +
+                                       Format(" over %.0f %% of the view", share * 100),
+                     share});
+}
+
+void CheckSky(const FlightPlan& plan, Vec3 eye, const FlightLimits& limits, std::vector<Finding>& found) {
+    if (plan.sky < 0) return;
+    const content::Sky& sky = content::kSkies[plan.sky];
+    const Vec3 half{sky.width / 2, sky.height / 2, sky.depth / 2};
+    // How far the eye is past the nearest wall (negative: inside).
+    const float past = std::max({std::fabs(eye.x) - half.x, std::fabs(eye.y) - half.y, std::fabs(eye.z) - half.z});
+    if (past >= 0)
+        found.push_back({"sky box", Format("the eye %.1f outside its sky box", past), past + limits.skyMargin});
+    else if (past > -limits.skyMargin)
+        found.push_back({"sky box", Format("the eye %.2f from a wall of its sky box, nearer than %.1f", -past,
+                                           limits.skyMargin),
+                         past + limits.skyMargin});
+    // The farthest corner bounds every point of the box.
+    const Vec3 corner{std::fabs(eye.x) + half.x, std::fabs(eye.y) + half.y, std::fabs(eye.z) + half.z};
+    const float reach = models::Length(corner);
+    if (reach >= limits.farPlane)
+        found.push_back({"far plane", Format("sky box corners %.0f away, beyond the far plane at %.0f", reach,
+                                             limits.farPlane),
+                         reach});
+}
+
+// Things the scenes draw in code, not in their models.
+void CheckProps(const FlightPlan& plan, Vec3 eye, std::vector<Finding>& found) {
+    const float axis = std::hypot(eye.x, eye.z);
+    if (plan.sceneType == 2 && eye.y < 1.0f && axis < 1.0f) found.push_back({"tube", "in the glass tube", 1});
+    if (plan.sceneType == 5 && std::fabs(eye.y) < 1.3f && axis < 1.0f)
+        found.push_back({"pillar", "in the light pillar", 1});
+    if (plan.sceneType == 7 && eye.y < -1.4f) found.push_back({"water", "under the water", 1});
+}
+
+// Opens a stretch for each kind found at t, or extends the one still open from the
+// sample before.
+void Record(const std::vector<Finding>& found, float t, float stepMs, const preview::View& view,
+            FlightReport& report, std::map<std::string, std::pair<size_t, float>>& open) {
+    const Sight sight{view.eye, view.target};
+    for (const Finding& f : found) {
+        auto at = open.find(f.kind);
+        if (at == open.end() || t - report.problems[at->second.first].toMs > stepMs * 1.5f) {
+            report.problems.push_back({f.text, t, t, t, sight, sight, sight});
+            open[f.kind] = {report.problems.size() - 1, f.severity};
+            continue;
+        }
+        FlightProblem& p = report.problems[at->second.first];
+        p.toMs = t;
+        p.to = sight;
+        if (f.severity > at->second.second) {
+            at->second.second = f.severity;
+            p.what = f.text;
+            p.worstMs = t;
+            p.worst = sight;
+        }
+    }
+}
+
+// Everything one view is checked for; `played` names the camera's play in the findings.
+class ViewChecker {
+public:
+    ViewChecker(const FlightPlan& plan, const std::vector<models::Model>& built, const FlightLimits& limits,
+                FlightReport& report)
+        : plan_(plan), limits_(limits), report_(report), scene_(models::PlaceModels(plan.models, built)),
+          triangles_(Triangles(scene_)) {}
+
+    void Check(float t, const Keyframe& key, float stepMs, const std::string& played) {
+        const preview::View view{EyeOfKey(key, plan_.viewBack), EyeOfKey(key, plan_.viewBack - 1), 90, 4.0f / 3.0f};
+        std::vector<Finding> found;
+        LookAtFaces(scene_, view, limits_, report_, t, found);
+        const float d = DistanceToScene(view.eye, triangles_, 50);
+        if (d < report_.nearest) {
+            report_.nearest = d;
+            report_.nearestMs = t;
+        }
+        if (d < limits_.clearance)
+            found.push_back({"clearance", Format("a surface %.2f from the eye, nearer than %.2f", d, limits_.clearance),
+                             limits_.clearance - d});
+        CheckSky(plan_, view.eye, limits_, found);
+        CheckProps(plan_, view.eye, found);
+        for (Finding& f : found) {
+            f.kind += played;
+            f.text += played;
+        }
+        Record(found, t, stepMs, view, report_, open_);
+    }
+
+private:
+    const FlightPlan& plan_;
+    const FlightLimits& limits_;
+    FlightReport& report_;
+    const models::Model scene_;
+    const std::vector<PlacedTriangle> triangles_;
+    std::map<std::string, std::pair<size_t, float>> open_;
+};
+
 }  // namespace
 
-Clearance CheckFlight(const FlightPlan& plan, const std::vector<Keyframe>& keys,
-                      const std::vector<models::Model>& built, float minimumClearance, float stepMs) {
-    Clearance result;
-    const std::vector<PlacedTriangle> triangles = PlaceScene(plan, built);
-    const models::SkyExtent sky = models::ModelCatalog()[plan.models.front()].sky;
-    for (float t = 0; t <= plan.lengthMs; t += stepMs) {
-        const Vec3 eye = EyeOfKey(KeyAt(keys, t), plan.viewBack);
-        if (sky.present && (std::fabs(eye.x) > sky.halfX - 1 || std::fabs(eye.y) > sky.halfY - 1 ||
-                            std::fabs(eye.z) > sky.halfZ - 1))
-            result.problems.push_back(Describe(plan, t, "outside the sky box", eye));
-        const float d = DistanceToScene(eye, triangles, 50);
-        if (d < result.nearest) {
-            result.nearest = d;
-            result.nearestTime = t;
-        }
-        if (d < minimumClearance) result.problems.push_back(Describe(plan, t, "too close to the model", eye));
-        const float axis = std::hypot(eye.x, eye.z);
-        if (plan.sceneType == 2 && eye.y < 1.0f && axis < 1.0f)
-            result.problems.push_back(Describe(plan, t, "in the glass tube", eye));
-        if (plan.sceneType == 5 && std::fabs(eye.y) < 1.3f && axis < 1.0f)
-            result.problems.push_back(Describe(plan, t, "in the light pillar", eye));
-        if (plan.sceneType == 7 && eye.y < -1.4f)
-            result.problems.push_back(Describe(plan, t, "under the water", eye));
-        if (result.problems.size() > 5) break;
+FlightReport CheckFlight(const FlightPlan& plan, const std::vector<Keyframe>& keys,
+                         const std::vector<models::Model>& built, const FlightLimits& limits) {
+    FlightReport report;
+    ViewChecker checker(plan, built, limits, report);
+    const int samples = int(std::floor(plan.lengthMs / limits.stepMs));
+    for (int i = 0; i <= samples; ++i) {
+        const float t = i * limits.stepMs;
+        checker.Check(t, KeyAt(keys, t), limits.stepMs, "");
     }
-    return result;
+    // The show's camera, a frame at a time at the slowest rate.
+    const float frameMs = 1000 / limits.slowestFps;
+    const std::string played = Format(", as the camera plays it at %g fps", limits.slowestFps);
+    Camera camera;
+    const int frames = int(std::floor(plan.lengthMs / frameMs));
+    for (int i = 0; i <= frames; ++i) {
+        const float t = i * frameMs;
+        camera.FollowPathAt(keys.data(), int(keys.size()), 0, t);
+        Keyframe key;
+        key.Set(t, camera.position.x, camera.position.y, camera.position.z, camera.pitch, camera.yaw, camera.roll);
+        checker.Check(t, key, frameMs, played);
+    }
+    return report;
+}
+
+std::string Describe(const FlightPlan& plan, const FlightProblem& problem) {
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "scene %d (%s) from %.1f s to %.1f s of its flight: %s (worst at %.1f s, eye %.2f, %.2f, %.2f)",
+                  plan.sceneType, plan.file.c_str(), problem.fromMs / 1000, problem.toMs / 1000,
+                  problem.what.c_str(), problem.worstMs / 1000, problem.worst.eye.x, problem.worst.eye.y, problem.worst.eye.z);
+    return text;
 }
 
 }  // namespace paths

@@ -12,7 +12,6 @@ using models::Vec3;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kStepMs = 250;
 
 // A point at `degrees` around the Y axis (x = r cos, z = r sin), radius r, height y.
 Vec3 Polar(float degrees, float radius, float y) {
@@ -63,7 +62,8 @@ Keyframe CameraKey(float time, Vec3 eye, Vec3 target, float viewBack, int mode, 
 // The plan of the manifest's scene `index` (its path file, scene type and models).
 FlightPlan Plan(int index, float lengthMs, float viewBack, std::vector<ControlPoint> controls) {
     const content::Scene& scene = content::kScenes[index];
-    FlightPlan plan{content::TreePath(scene.cameraPath), scene.type, lengthMs, viewBack, {}, std::move(controls)};
+    FlightPlan plan{content::TreePath(scene.cameraPath), scene.type, lengthMs, viewBack, {}, scene.sky,
+                    std::move(controls)};
     for (int model : scene.models)
         if (model >= 0) plan.models.push_back(model);
     return plan;
@@ -172,7 +172,7 @@ std::vector<Keyframe> MakeKeys(const FlightPlan& plan) {
         }
         const ControlPoint& p0 = c[i > 0 ? i - 1 : i];
         const ControlPoint& p3 = c[i + 2 < n ? i + 2 : i + 1];
-        const int steps = std::max(1, int(std::ceil((c[i + 1].time - c[i].time) / kStepMs)));
+        const int steps = std::max(1, int(std::ceil((c[i + 1].time - c[i].time) / plan.keyStepMs)));
         for (int k = 0; k < steps; ++k) {
             const float f = float(k) / steps;
             add(c[i].time + (c[i + 1].time - c[i].time) * f,

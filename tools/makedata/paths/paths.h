@@ -1,8 +1,9 @@
 // The ten camera paths. Each is authored as a few control points (time, where the eye
 // is, what it looks at) and turned into camera keys: Catmull-Rom curves sampled every
-// 250 ms as linear keys, or single smooth keys where the flight eases in or out. The
-// scene's own view offset (scenes 6 and 7 move the view back from the camera) is
-// folded in, so the eye goes where the control points say.
+// 500 ms as linear keys (the camera keeps to them down to 2 frames a second), or
+// single smooth keys where the flight eases in or out. The scene's own view offset
+// (scenes 6 and 7 move the view back from the camera) is folded in, so the eye goes
+// where the control points say.
 #pragma once
 
 #include "graphics/keyframe.h"
@@ -26,7 +27,12 @@ struct FlightPlan {
     float lengthMs;          // the scene's length on the timeline
     float viewBack;          // units the scene moves the view back from the camera
     std::vector<int> models; // indices into models::ModelCatalog() drawn by the scene
+    int sky;                 // index into content::kSkies of the scene's sky box, -1 for none
     std::vector<ControlPoint> controls;
+    // Flight time between the keys of a curve. The camera steps at most one key per
+    // frame: at fewer frames a second than 1000 / keyStepMs it falls behind and leaves
+    // the path, so this sets the slowest frame rate a flight holds.
+    float keyStepMs = 500;
 };
 
 const std::vector<FlightPlan>& FlightPlans();
