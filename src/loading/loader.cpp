@@ -178,6 +178,12 @@ bool LoadNextStage() {
     return true;
 }
 
+void RestartShow() {
+    RestartSequence();
+    MusicClose();
+    StartMusic();
+}
+
 void ReleaseResources() {
     StopPicturePrefetch();
     // Destroyed in this order: the quad's list goes; the textures, like every texture,

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
@@ -96,6 +97,35 @@ bool PlatformAppendToFile(const char* path, const char* data, size_t size) {
     }
     close(file);
     return written;
+}
+
+namespace {
+
+int CountDirectoryEntries(const char* path) {
+    DIR* directory = opendir(path);
+    if (!directory) return -1;
+    int count = 0;
+    while (dirent* entry = readdir(directory))
+        if (entry->d_name[0] != '.') ++count;
+    closedir(directory);
+    return count;
+}
+
+}  // namespace
+
+ProcessUsage PlatformProcessUsage() {
+    ProcessUsage usage;
+    if (FILE* statm = std::fopen("/proc/self/statm", "re")) {
+        long size = 0, resident = 0;
+        if (std::fscanf(statm, "%ld %ld", &size, &resident) == 2)
+            usage.residentKb = resident * (sysconf(_SC_PAGESIZE) / 1024);
+        std::fclose(statm);
+    }
+    // The directory being read holds one descriptor of its own.
+    int files = CountDirectoryEntries("/proc/self/fd");
+    usage.openFiles = files > 0 ? files - 1 : files;
+    usage.threads = CountDirectoryEntries("/proc/self/task");
+    return usage;
 }
 
 void PlatformHideTaskBar() {}

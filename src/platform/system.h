@@ -35,6 +35,15 @@ void PlatformReturnFreedMemory();
 // log, and loading writes two thousand. False when the file cannot be opened or written.
 bool PlatformAppendToFile(const char* path, const char* data, size_t size);
 
+// What the process holds now: resident memory, open file descriptors, threads
+// (from /proc; -1 where it cannot be read).
+struct ProcessUsage {
+    long residentKb = -1;
+    int openFiles = -1;
+    int threads = -1;
+};
+ProcessUsage PlatformProcessUsage();
+
 // The desktop task bar stays alone on Linux: full-screen windows cover it already.
 void PlatformHideTaskBar();
 void PlatformShowTaskBar();
