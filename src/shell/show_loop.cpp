@@ -62,9 +62,10 @@ void WriteStats(const char* path) {
     int buffers = CountNames([](GLuint n) { return glIsBuffer(n) == GL_TRUE; });
     char line[256];
     std::snprintf(line, sizeof line,
-                  "loop %d frames %lld rss_kb %ld fds %d threads %d textures %d lists %d buffers %d "
-                  "start_hash %016llx\n",
+                  "loop %d frames %lld rss_kb %ld heap_kb %ld fds %d threads %d textures %d lists %d "
+                  "buffers %d start_hash %016llx\n",
                   loopState.loop, static_cast<long long>(appState.frameNumber + 1), usage.residentKb,
+                  usage.heapInUseKb,
                   usage.openFiles, usage.threads, textures, lists, buffers,
                   static_cast<unsigned long long>(loopState.frameHash));
     PlatformAppendToFile(path, line, std::string(line).size());

@@ -24,7 +24,7 @@ constexpr int kFramesPerLoop = 34;
 
 struct LoopStats {
     int loop = 0;
-    long frames = 0, rssKb = 0;
+    long frames = 0, rssKb = 0, heapKb = 0;
     int fds = 0, threads = 0, textures = 0, lists = 0, buffers = 0;
     std::string startHash;
 };
@@ -36,7 +36,7 @@ std::vector<LoopStats> ReadStats(const std::string& path) {
         std::istringstream words(line);
         LoopStats s;
         std::string key;
-        words >> key >> s.loop >> key >> s.frames >> key >> s.rssKb >> key >> s.fds >> key >> s.threads >> key >>
+        words >> key >> s.loop >> key >> s.frames >> key >> s.rssKb >> key >> s.heapKb >> key >> s.fds >> key >> s.threads >> key >>
             s.textures >> key >> s.lists >> key >> s.buffers >> key >> s.startHash;
         if (words) all.push_back(s);
     }
@@ -85,8 +85,8 @@ TEST(LoopSoak, TwentyLoopsHoldNothingMoreAndStartAlike) {
     long lowestRss = second.rssKb, highestRss = second.rssKb;
     for (const LoopStats& s : stats) {
         SCOPED_TRACE("loop " + std::to_string(s.loop));
-        std::printf("loop %2d: rss %ld kB, %d fds, %d threads, %d textures, %d lists, %d buffers, start %s\n",
-                    s.loop, s.rssKb, s.fds, s.threads, s.textures, s.lists, s.buffers, s.startHash.c_str());
+        std::printf("loop %2d: rss %ld kB, heap in use %ld kB, %d fds, %d threads, %d textures, %d lists, %d buffers, start %s\n",
+                    s.loop, s.rssKb, s.heapKb, s.fds, s.threads, s.textures, s.lists, s.buffers, s.startHash.c_str());
         EXPECT_EQ(s.frames, kFramesPerLoop);
         EXPECT_EQ(s.startHash, first.startHash) << "the loop starts with another picture";
         if (s.loop < 2) continue;
