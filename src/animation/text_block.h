@@ -21,10 +21,12 @@ struct TextLineState {
 
 class TextBlock {
 public:
+    // Back to the first key, for a show that plays again from its start.
+    void Rewind() { currentKey = 0; }
     static constexpr int kKeyCount = 20;  // five lines x four keys
     static constexpr const char* kFontPath = content::kTextFontFile;
 
-    int currentKey = 0;        // key that starts the current segment; never reset
+    int currentKey = 0;        // key that starts the current segment; never reset but by Rewind
     // Loaded by the first LoadFont. Every block reads the same file, so the blocks
     // share one parsed font and one texture; it goes with the last block holding it.
     std::shared_ptr<BFLFont> font;

@@ -40,6 +40,9 @@ public:
     void PlayTrack(const Keyframe* keys, int count, int restartIndex, float sceneStart);
     // The stepping half of PlayTrack, without the draw.
     void AdvanceTrack(const Keyframe* keys, int count, int restartIndex, float sceneStart);
+    // The track state back to how Load left it (first key, white, no offset), for a
+    // show that plays again from its start; the textures and the quad stay.
+    void RewindTrack();
     // True when Draw would leave the whole viewport black: a mask at opacity 0 under a
     // black face, over a quad that covers the viewport under the current projection.
     // Whatever is drawn before it in the frame cannot show.

@@ -180,6 +180,7 @@ bool LoadNextStage() {
 
 void RestartShow() {
     RestartSequence();
+    for (const ImageFile& file : imageFiles) file.image->RewindTrack();
     MusicClose();
     StartMusic();
 }

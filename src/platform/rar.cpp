@@ -82,8 +82,9 @@ std::string PartialPath(const std::string& path) {
     return path.substr(0, base) + "." + path.substr(base) + ".partial";
 }
 
+// A system error gives its reason; libarchive's own refusals (a link in the way) set none.
 int WriteFailed(RarArchive* archive, int error) {
-    archive->writeError = error ? std::strerror(error) : "write failed";
+    if (error) archive->writeError = std::strerror(error);
     return kRarCreateFailed;
 }
 

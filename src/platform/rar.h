@@ -59,8 +59,8 @@ int RarReadHeader(RarArchive* archive, RarHeaderData* header);
 // kRarMaxEntrySize); or that would take the archive past kRarMaxTotalSize.
 int RarProcessFile(RarArchive* archive, int operation);
 
-// Why the last RarProcessFile returned kRarCreateFailed ("No space left on device");
-// empty after any other result.
+// Why the last RarProcessFile returned kRarCreateFailed, when the system said why
+// ("No space left on device"); empty otherwise.
 const char* RarWriteError(const RarArchive* archive);
 
 void RarCloseArchive(RarArchive* archive);

@@ -68,3 +68,7 @@ void RenderScene1() {
 
     DrawImageTrack(screenshot01Image, overlayTrack, sceneStart);
 }
+
+void RewindScene1() {
+    textBlock.Rewind();
+}

@@ -94,3 +94,8 @@ void RenderScene2() {
     DrawImageTrack(screenshot01Image, openingTrack, sceneStart);
     DrawImageTrack(screenshot02Image, closingTrack, sceneStart);
 }
+
+void RewindScene2() {
+    camera.Rewind();
+    textBlock.Rewind();
+}

@@ -70,3 +70,8 @@ void RenderScene3() {
     DrawImageTrack(screenshot02Image, openingTrack, sceneStart);
     DrawImageTrack(screenshot03Image, closingTrack, sceneStart);
 }
+
+void RewindScene3() {
+    camera.Rewind();
+    textBlock.Rewind();
+}

@@ -56,3 +56,8 @@ void RenderScene4() {
     DrawImageTrack(screenshot03Image, openingTrack, sceneStart);
     DrawImageTrack(screenshot04Image, closingTrack, sceneStart);
 }
+
+void RewindScene4() {
+    camera.Rewind();
+    poem.Rewind();
+}

@@ -71,3 +71,8 @@ void RenderScene5() {
     DrawParticleBundle();
     DrawSceneFrame(frame, screenshot04Image, screenshot05Image);
 }
+
+void RewindScene5() {
+    camera.Rewind();
+    frame.poem.Rewind();
+}

@@ -55,3 +55,8 @@ void RenderScene6() {
 
     DrawSceneFrame(frame, screenshot05Image, screenshot06Image);
 }
+
+void RewindScene6() {
+    camera.Rewind();
+    frame.poem.Rewind();
+}

@@ -85,3 +85,8 @@ void RenderScene7() {
     DrawWater(appState.frameTime);
     DrawSceneFrame(frame, screenshot06Image, screenshot07Image);
 }
+
+void RewindScene7() {
+    camera.Rewind();
+    frame.poem.Rewind();
+}

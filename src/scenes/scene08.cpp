@@ -36,3 +36,8 @@ void RenderScene8() {
 
     DrawSceneFrame(frame, screenshot07Image, screenshot08Image);
 }
+
+void RewindScene8() {
+    camera.Rewind();
+    frame.poem.Rewind();
+}

@@ -62,3 +62,8 @@ void RenderScene9() {
 
     DrawSceneFrame(frame, screenshot08Image, screenshot09Image);
 }
+
+void RewindScene9() {
+    camera.Rewind();
+    frame.poem.Rewind();
+}

@@ -69,3 +69,8 @@ void RenderScene10() {
     DrawImageTrack(screenshot09Image, openingTrack, sceneStart);
     DrawImageTrack(screenshot10Image, closingTrack, sceneStart);
 }
+
+void RewindScene10() {
+    camera.Rewind();
+    for (TextBlock& block : greetings) block.Rewind();
+}

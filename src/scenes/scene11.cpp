@@ -53,3 +53,8 @@ void RenderScene11() {
     maskImage.Draw();
     for (TextBlock& block : credits) block.DrawPlain(sceneStart);
 }
+
+void RewindScene11() {
+    camera.Rewind();
+    for (TextBlock& block : credits) block.Rewind();
+}

@@ -9,5 +9,10 @@ constexpr int kSceneTypes = 11;
 struct SceneRoutines {
     void (*init)();
     void (*render)();
+    void (*rewind)() = nullptr;   // RewindSceneN: its animation state back to the start
 };
 extern SceneRoutines sceneTable[kSceneTypes + 1];
+
+// Every scene's rewind, and the cameras' shared path time back to 0: the show can play
+// again from its start (--loop) and look as it did the first time.
+void RewindScenes();

@@ -5,6 +5,21 @@
 // (frameTime, the resource objects) itself.
 #pragma once
 
+// RewindSceneN puts the scene's own animation state (its camera's and poem's keys)
+// back to the start, for a show that plays again; RewindScenes (scene_table.h) calls
+// them all.
+void RewindScene1();
+void RewindScene2();
+void RewindScene3();
+void RewindScene4();
+void RewindScene5();
+void RewindScene6();
+void RewindScene7();
+void RewindScene8();
+void RewindScene9();
+void RewindScene10();
+void RewindScene11();
+
 void InitScene1();
 void RenderScene1();
 void InitScene2();

@@ -26,11 +26,14 @@ constexpr int64_t kHashedFrames = 5;
 // GL names are probed up to here; the show uses a few hundred.
 constexpr GLuint kProbedNames = 1 << 16;
 
+constexpr uint64_t kHashStart = 1469598103934665603ull;   // FNV-1a, 64 bits
+
 struct LoopState {
     int loop = 1;
     int64_t framesBefore = 0;
     int64_t shownFrames = 0;     // in this loop
-    uint64_t frameHash = 1469598103934665603ull;
+    uint64_t startHash = kHashStart;   // its first kHashedFrames shown frames
+    uint64_t loopHash = kHashStart;    // all its shown frames
 };
 
 LoopState loopState;
@@ -40,10 +43,10 @@ const char* StatsPath() {
     return path && *path ? path : nullptr;
 }
 
-void HashBytes(const std::vector<uint8_t>& bytes) {
+void HashBytes(const std::vector<uint8_t>& bytes, uint64_t* hash) {
     for (uint8_t byte : bytes) {
-        loopState.frameHash ^= byte;
-        loopState.frameHash *= 1099511628211ull;
+        *hash ^= byte;
+        *hash *= 1099511628211ull;
     }
 }
 
@@ -63,11 +66,12 @@ void WriteStats(const char* path) {
     char line[256];
     std::snprintf(line, sizeof line,
                   "loop %d frames %lld rss_kb %ld heap_kb %ld fds %d threads %d textures %d lists %d "
-                  "buffers %d start_hash %016llx\n",
+                  "buffers %d start_hash %016llx loop_hash %016llx\n",
                   loopState.loop, static_cast<long long>(appState.frameNumber + 1), usage.residentKb,
                   usage.heapInUseKb,
                   usage.openFiles, usage.threads, textures, lists, buffers,
-                  static_cast<unsigned long long>(loopState.frameHash));
+                  static_cast<unsigned long long>(loopState.startHash),
+                  static_cast<unsigned long long>(loopState.loopHash));
     PlatformAppendToFile(path, line, std::string(line).size());
 }
 
@@ -78,7 +82,7 @@ bool RestartShowLoop() {
     if (const char* path = StatsPath()) WriteStats(path);
     loopState.framesBefore += appState.frameNumber + 1;
     loopState.shownFrames = 0;
-    loopState.frameHash = LoopState().frameHash;
+    loopState.startHash = loopState.loopHash = kHashStart;
     ++loopState.loop;
     LogInt("---- loop %d ----\n", loopState.loop);
     RestartPlayback();
@@ -89,10 +93,11 @@ bool RestartShowLoop() {
 }
 
 void NoteShownFrame() {
-    if (!runOptions.loop || !StatsPath() || loopState.shownFrames >= kHashedFrames) return;
-    ++loopState.shownFrames;
+    if (!runOptions.loop || !StatsPath()) return;
     BindPictureForRead(startupOptions.width, startupOptions.height);
-    HashBytes(ReadPicture(startupOptions.width, startupOptions.height));
+    std::vector<uint8_t> picture = ReadPicture(startupOptions.width, startupOptions.height);
+    if (loopState.shownFrames++ < kHashedFrames) HashBytes(picture, &loopState.startHash);
+    HashBytes(picture, &loopState.loopHash);
 }
 
 int64_t FramesBeforeThisLoop() { return loopState.framesBefore; }

@@ -5,7 +5,8 @@
 //
 // DRIFTMARK_LOOP_STATS=PATH appends one line per finished loop, for the soak test and
 // the loop benchmark: what the process holds (resident memory, open descriptors,
-// threads), the live GL objects, and a hash of the loop's first frames.
+// threads), the live GL objects, and hashes of the loop's first frames and of all of
+// its frames.
 #pragma once
 
 #include <cstdint>

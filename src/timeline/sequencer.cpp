@@ -191,6 +191,7 @@ void RestartSequence() {
     sceneStarted = false;
     demoFinished = false;
     ResetEffectCounter();
+    RewindScenes();
 }
 
 int32_t ShowEndMs() {

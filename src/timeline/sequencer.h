@@ -51,7 +51,7 @@ int32_t AdvanceSequence();
 bool RunFrame();
 
 // Back to the first row, as before the first frame (the rows and fonts stay loaded),
-// for a show that plays again.
+// with every scene rewound, for a show that plays again.
 void RestartSequence();
 
 // What the capture, the stills and the viewer ask of the timeline, so that none of

@@ -26,7 +26,7 @@ struct LoopStats {
     int loop = 0;
     long frames = 0, rssKb = 0, heapKb = 0;
     int fds = 0, threads = 0, textures = 0, lists = 0, buffers = 0;
-    std::string startHash;
+    std::string startHash, loopHash;
 };
 
 std::vector<LoopStats> ReadStats(const std::string& path) {
@@ -37,7 +37,7 @@ std::vector<LoopStats> ReadStats(const std::string& path) {
         LoopStats s;
         std::string key;
         words >> key >> s.loop >> key >> s.frames >> key >> s.rssKb >> key >> s.heapKb >> key >> s.fds >> key >> s.threads >> key >>
-            s.textures >> key >> s.lists >> key >> s.buffers >> key >> s.startHash;
+            s.textures >> key >> s.lists >> key >> s.buffers >> key >> s.startHash >> key >> s.loopHash;
         if (words) all.push_back(s);
     }
     return all;
@@ -89,6 +89,7 @@ TEST(LoopSoak, TwentyLoopsHoldNothingMoreAndStartAlike) {
                     s.loop, s.rssKb, s.heapKb, s.fds, s.threads, s.textures, s.lists, s.buffers, s.startHash.c_str());
         EXPECT_EQ(s.frames, kFramesPerLoop);
         EXPECT_EQ(s.startHash, first.startHash) << "the loop starts with another picture";
+        EXPECT_EQ(s.loopHash, first.loopHash) << "a frame of the loop differs from the first loop's";
         if (s.loop < 2) continue;
         lowestRss = std::min(lowestRss, s.rssKb);
         highestRss = std::max(highestRss, s.rssKb);
