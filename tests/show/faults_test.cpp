@@ -96,6 +96,12 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The end of the log, for a failure message (its head is the long extension list).
+std::string LogTail() {
+    std::string log = ReadFile("demo.log");
+    return log.size() > 400 ? "..." + log.substr(log.size() - 400) : log;
+}
+
 // Polls demo.log until it holds `text`.
 bool WaitForLog(const std::string& text, double timeoutSeconds = kRunTimeout) {
     const double deadline = Now() + timeoutSeconds;
@@ -230,8 +236,8 @@ TEST(Faults, FullDiskUnderTheLogNeverStopsTheShow) {
     }
 }
 
-// A show that plays long enough to be stopped: frames at a fixed step, no end of its own.
-const char* const kLongPlay = "--autostart --no-sound --windowed --resolution 640x480 --fixed-fps 30 --loop";
+// The whole show at a fixed step: minutes of frames, long enough to be stopped.
+const char* const kLongPlay = "--autostart --no-sound --windowed --resolution 640x480 --fixed-fps 30";
 
 TEST(Faults, StopSignalsEndTheShowAsAKeyDoesAndTellTheParent) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -246,7 +252,7 @@ TEST(Faults, StopSignalsEndTheShowAsAKeyDoesAndTellTheParent) {
         int status = run.Wait(10.0);
         EXPECT_TRUE(KilledBy(status, signal)) << Describe(status) << "\n" << ReadFile("run.err");
         EXPECT_TRUE(EndsWith(ReadFile("demo.log"), "---- stopped by " + name + " ----\n---- ended ----\n"))
-            << ReadFile("demo.log");
+            << LogTail();
     }
 }
 

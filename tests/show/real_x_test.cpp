@@ -249,8 +249,8 @@ TEST_F(RealX, WindowedPlayShowsTheWholePictureInAWindowOfTheChosenSize) {
 
 TEST_F(RealX, ServerKilledMidShowEndsTheRunAtOnceWithAMessage) {
     StartServer(800, 600);
-    // Looping, so the show is surely playing when the server goes.
-    XProgramRun run(server_, "--autostart --no-sound --fixed-fps 30 --resolution 800x600 --loop");
+    // The whole show at a fixed step: minutes of frames, surely playing when the server goes.
+    XProgramRun run(server_, "--autostart --no-sound --fixed-fps 30 --resolution 800x600");
     WaitForShow(800, 600);
     const double deadline = Now() + kPictureTimeout;
     while (ReadFile("demo.log").find("FMOD: Unpausing...") == std::string::npos && Now() < deadline)
@@ -267,8 +267,9 @@ TEST_F(RealX, ServerKilledMidShowEndsTheRunAtOnceWithAMessage) {
     EXPECT_LT(seconds, 2.0);
     EXPECT_NE(ReadFile("run.err").find("driftmark: lost the display (the X server closed the connection)\n"),
               std::string::npos) << ReadFile("run.err");
-    EXPECT_TRUE(EndsWith(ReadFile("demo.log"), "Lost the display (the X server closed the connection)!\n"))
-        << ReadFile("demo.log");
+    const std::string log = ReadFile("demo.log");
+    EXPECT_TRUE(EndsWith(log, "Lost the display (the X server closed the connection)!\n"))
+        << "the log ends: " << log.substr(log.size() > 300 ? log.size() - 300 : 0);
 }
 
 }  // namespace
