@@ -135,6 +135,14 @@ std::string MakeScratchDir() {
     return pattern;
 }
 
+// The encoder is gone halfway: its output and the music so far are of no use, and a
+// scratch directory left behind would only fill the disk.
+void AbandonVideo() {
+    FinishProcess(&state.encoder);
+    std::error_code ignored;
+    fs::remove_all(state.scratchDir, ignored);
+}
+
 std::string WavPath() {
     return state.kind == OutputKind::Video ? state.scratchDir + "/" + kWavName
                                            : (fs::path(state.path) / kWavName).string();
@@ -192,7 +200,10 @@ void WriteOldestPicture() {
                           state.layout.outputHeight, state.frame.data(), &error))
             CaptureFailed(error);
     } else if (!WriteToProcess(&state.encoder, state.frame.data(), state.frame.size())) {
-        CaptureFailed("the video encoder (ffmpeg) stopped taking frames; its messages are above");
+        AbandonVideo();
+        CaptureFailed("the video encoder (ffmpeg) stopped taking frames (it was killed or failed; any "
+                      "messages of its own are above); the partial video was removed and nothing was "
+                      "written to " + state.path);
     }
 }
 

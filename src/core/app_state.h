@@ -44,6 +44,7 @@ struct RunOptions {
     bool pcmAudio = false;      // a .mkv capture keeps the music as 16-bit PCM
     bool showLength = false;    // print the timeline's length and exit
     std::string videoDriver;    // "x11" or "wayland"; empty: SDL's choice (SDL_VIDEODRIVER)
+    bool loop = false;          // play the show again from its start until the viewer ends it
     // Preset of the dialog's controls (the viewer may still change them).
     int width = 800;
     int height = 600;

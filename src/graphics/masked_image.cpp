@@ -290,6 +290,13 @@ void MaskedImage::PlayTrack(const Keyframe* keys, int count, int restartIndex,
     Draw();
 }
 
+void MaskedImage::RewindTrack() {
+    currentKey = 0;
+    red = green = blue = alpha = 1.0f;
+    position = Vector3();
+    timeOffset = 0.0f;
+}
+
 void MaskedImage::AdvanceTrack(const Keyframe* keys, int count, int restartIndex,
                                const SceneTime& time) {
     float t = time.ElapsedMs() - timeOffset;

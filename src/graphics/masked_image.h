@@ -39,11 +39,6 @@ public:
     // timeOffset), at most one key per call, then draws. restartIndex != 0 loops back
     // to that key once the last segment has ended.
     void PlayTrack(const Keyframe* keys, int count, int restartIndex, const SceneTime& time);
-    // Back to the first key and no offset, so a replayed track starts over.
-    void RestartTrack() {
-        currentKey = 0;
-        timeOffset = 0.0f;
-    }
     // The stepping half of PlayTrack, without the draw.
     void AdvanceTrack(const Keyframe* keys, int count, int restartIndex, const SceneTime& time);
     // True when Draw would leave the whole viewport black: a mask at opacity 0 under a

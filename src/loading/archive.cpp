@@ -19,6 +19,7 @@ struct Unpacking {
     std::vector<std::string> unpacked;  // in archive order
     bool failed = false;
     std::string failedName;  // the entry that ended it, when failed
+    std::string reason;      // why it could not be written, when the disk said so
 };
 
 // Nothing is logged here: this may run beside the GL thread.
@@ -35,6 +36,7 @@ Unpacking Unpack() {
         if (RarProcessFile(archive, kRarExtract) != kRarSuccess) {
             result.failed = true;
             result.failedName = header.fileName;
+            result.reason = RarWriteError(archive);
             break;
         }
         result.unpacked.emplace_back(header.fileName);
@@ -47,7 +49,11 @@ Unpacking Unpack() {
 
 void Report(const Unpacking& result) {
     for (const std::string& name : result.unpacked) LogText("Unpacked: %s OK\n", name.c_str());
-    if (result.failed) FatalError("Cant unpack %s!\n", result.failedName.c_str());
+    if (!result.failed) return;
+    // The entry's line as it always stood, then what the disk said, on the same line.
+    std::string entry = result.failedName + "!";
+    if (!result.reason.empty()) entry += " (" + result.reason + ")";
+    FatalError("Cant unpack %s\n", entry.c_str());
 }
 
 std::future<Unpacking> early;

@@ -178,6 +178,13 @@ bool LoadNextStage() {
     return true;
 }
 
+void RestartShow() {
+    RestartSequence();
+    for (const ImageFile& file : imageFiles) file.image->RewindTrack();
+    MusicClose();
+    StartMusic();
+}
+
 void ReleaseResources() {
     StopPicturePrefetch();
     // Destroyed in this order: the quad's list goes; the textures, like every texture,

@@ -42,6 +42,11 @@ void LoadModels();     // the ten models
 void LoadSkyboxes();   // the four sky boxes
 void InitPBuffers();   // fatal "Cant initialize PBuffers!" when the driver has no p-buffers
 
+// The show from its beginning again (--loop): the timeline back to its first row, the
+// scenes' and pictures' animation back to their first keys, and the music closed if it
+// still plays, then opened and started from its start.
+void RestartShow();
+
 // Frees the screenshots, the sky boxes and the music; called by the end sequence with
 // the GL context still current. Models, the other pictures, the textures and the
 // camera paths live until the process ends.

@@ -6,6 +6,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -15,6 +17,7 @@ struct RarArchive {
     archive_entry* entry = nullptr;  // owned by reader; valid after a header read
     int entriesRead = 0;
     int64_t totalWritten = 0;  // data bytes of every entry so far
+    std::string writeError;    // why the last entry could not be written; empty otherwise
 };
 
 namespace {
@@ -70,19 +73,48 @@ int CopyData(RarArchive* archive, int64_t declaredSize) {
     }
 }
 
+// A file is written under this name beside its place and renamed into place once it
+// is whole, so a run killed halfway (or a full disk) never leaves a short file under a
+// name the loader reads. A stale one from a killed run is simply written over.
+std::string PartialPath(const std::string& path) {
+    size_t slash = path.rfind('/');
+    size_t base = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, base) + "." + path.substr(base) + ".partial";
+}
+
+// A system error gives its reason; libarchive's own refusals (a link in the way) set none.
+int WriteFailed(RarArchive* archive, int error) {
+    if (error) archive->writeError = std::strerror(error);
+    return kRarCreateFailed;
+}
+
+// Writes the entry's header and data under `diskPath`, then closes it.
+int WriteEntry(RarArchive* archive, const std::string& diskPath, const RarEntryInfo& info) {
+    archive_entry_set_pathname(archive->entry, diskPath.c_str());
+    if (archive_write_header(archive->disk, archive->entry) != ARCHIVE_OK)
+        return WriteFailed(archive, archive_errno(archive->disk));
+    int64_t declared = archive_entry_size_is_set(archive->entry) ? info.size : -1;
+    int result = info.regularFile ? CopyData(archive, declared) : kRarSuccess;
+    const int copyErrno = archive_errno(archive->disk);
+    if (result == kRarCreateFailed) WriteFailed(archive, copyErrno);
+    if (archive_write_finish_entry(archive->disk) != ARCHIVE_OK && result == kRarSuccess)
+        result = WriteFailed(archive, archive_errno(archive->disk));
+    return result;
+}
+
 int Extract(RarArchive* archive) {
+    archive->writeError.clear();
     std::string path = Normalized(archive_entry_pathname(archive->entry));
     RarEntryInfo info = Describe(archive, path);
     if (archive->entriesRead > kRarMaxEntries || !RarEntryIsSafe(info)) return kRarRefused;
 
     // Fixed permissions: the data tree is plain readable data whatever the archive says.
-    archive_entry_set_pathname(archive->entry, path.c_str());
     archive_entry_set_perm(archive->entry, info.directory ? 0755 : 0644);
-    if (archive_write_header(archive->disk, archive->entry) != ARCHIVE_OK) return kRarCreateFailed;
-    int64_t declared = archive_entry_size_is_set(archive->entry) ? info.size : -1;
-    int result = info.regularFile ? CopyData(archive, declared) : kRarSuccess;
-    if (archive_write_finish_entry(archive->disk) != ARCHIVE_OK && result == kRarSuccess)
-        result = kRarCreateFailed;
+    if (!info.regularFile) return WriteEntry(archive, path, info);
+    const std::string partial = PartialPath(path);
+    int result = WriteEntry(archive, partial, info);
+    if (result == kRarSuccess && std::rename(partial.c_str(), path.c_str()) != 0) result = WriteFailed(archive, errno);
+    if (result != kRarSuccess) std::remove(partial.c_str());
     return result;
 }
 
@@ -141,6 +173,8 @@ int RarProcessFile(RarArchive* archive, int operation) {
     if (operation != kRarExtract) return kRarBadData;
     return Extract(archive);
 }
+
+const char* RarWriteError(const RarArchive* archive) { return archive->writeError.c_str(); }
 
 void RarCloseArchive(RarArchive* archive) {
     if (!archive) return;

@@ -49,13 +49,19 @@ RarArchive* RarOpenArchive(RarOpenArchiveData* data);
 int RarReadHeader(RarArchive* archive, RarHeaderData* header);
 
 // Extracts (kRarExtract) the current entry into the current directory under its
-// stored path, replacing an existing file, or skips it (kRarSkip). Refuses with
+// stored path, replacing an existing file, or skips it (kRarSkip). A file is written
+// beside its place as ".NAME.partial" and renamed into place only when whole; when it
+// fails, the partial file is removed and an existing file of that name is left as it was. Refuses with
 // kRarRefused an entry that is a link, a device or anything but a regular file or a
 // directory; that is encrypted; whose path is empty, absolute or has a ".." component
 // (with '\' read as '/'); that is larger than kRarMaxEntrySize; that comes after
 // the first kRarMaxEntries entries; whose data runs past its declared size (or
 // kRarMaxEntrySize); or that would take the archive past kRarMaxTotalSize.
 int RarProcessFile(RarArchive* archive, int operation);
+
+// Why the last RarProcessFile returned kRarCreateFailed, when the system said why
+// ("No space left on device"); empty otherwise.
+const char* RarWriteError(const RarArchive* archive);
 
 void RarCloseArchive(RarArchive* archive);
 

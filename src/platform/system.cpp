@@ -3,12 +3,14 @@
 
 #include <SDL.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,8 @@
 
 namespace {
 ExitHandler exitHandler = nullptr;
+// Set once loading is done: heap warmed after that is only resident memory nobody uses.
+std::atomic<bool> warmingOver{false};
 }
 
 int64_t PlatformPerformanceCounter() {
@@ -72,13 +76,16 @@ void PlatformWarmHeap(size_t bytes) {
         // and the GL thread maps what is left itself while it would wait anyway.
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
         for (char* piece : pieces) {
-            FaultIn(piece, kPiece);
+            if (!warmingOver.load(std::memory_order_relaxed)) FaultIn(piece, kPiece);
             std::free(piece);
         }
     }).detach();
 }
 
-void PlatformReturnFreedMemory() { malloc_trim(0); }
+void PlatformReturnFreedMemory() {
+    warmingOver = true;
+    malloc_trim(0);
+}
 
 bool PlatformAppendToFile(const char* path, const char* data, size_t size) {
     int file = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -96,6 +103,37 @@ bool PlatformAppendToFile(const char* path, const char* data, size_t size) {
     }
     close(file);
     return written;
+}
+
+namespace {
+
+int CountDirectoryEntries(const char* path) {
+    DIR* directory = opendir(path);
+    if (!directory) return -1;
+    int count = 0;
+    while (dirent* entry = readdir(directory))
+        if (entry->d_name[0] != '.') ++count;
+    closedir(directory);
+    return count;
+}
+
+}  // namespace
+
+ProcessUsage PlatformProcessUsage() {
+    ProcessUsage usage;
+    if (FILE* statm = std::fopen("/proc/self/statm", "re")) {
+        long size = 0, resident = 0;
+        if (std::fscanf(statm, "%ld %ld", &size, &resident) == 2)
+            usage.residentKb = resident * (sysconf(_SC_PAGESIZE) / 1024);
+        std::fclose(statm);
+    }
+    struct mallinfo2 heap = mallinfo2();
+    usage.heapInUseKb = static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
+    // The directory being read holds one descriptor of its own.
+    int files = CountDirectoryEntries("/proc/self/fd");
+    usage.openFiles = files > 0 ? files - 1 : files;
+    usage.threads = CountDirectoryEntries("/proc/self/task");
+    return usage;
 }
 
 void PlatformHideTaskBar() {}

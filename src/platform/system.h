@@ -26,7 +26,9 @@ void PlatformKeepFreedMemory();
 // once, after PlatformKeepFreedMemory, which keeps the freed pieces in the heap.
 void PlatformWarmHeap(size_t bytes);
 
-// Gives the heap's free pages back to the system, whatever PlatformKeepFreedMemory kept.
+// Gives the heap's free pages back to the system, whatever PlatformKeepFreedMemory kept,
+// and ends the warming: on a busy machine the idle thread may not have finished, and
+// pages it faulted in now would only be resident memory that nothing uses.
 void PlatformReturnFreedMemory();
 
 // Appends `size` bytes to the file at `path`, creating it when missing: one open in
@@ -34,6 +36,16 @@ void PlatformReturnFreedMemory();
 // returns. Plain system calls: a buffered stream costs half as much again per line of
 // log, and loading writes two thousand. False when the file cannot be opened or written.
 bool PlatformAppendToFile(const char* path, const char* data, size_t size);
+
+// What the process holds now: resident memory, the heap in use, open file
+// descriptors, threads (from /proc and the allocator; -1 where it cannot be read).
+struct ProcessUsage {
+    long residentKb = -1;
+    long heapInUseKb = -1;   // allocated and not yet freed, all heap arenas
+    int openFiles = -1;
+    int threads = -1;
+};
+ProcessUsage PlatformProcessUsage();
 
 // The desktop task bar stays alone on Linux: full-screen windows cover it already.
 void PlatformHideTaskBar();

@@ -33,6 +33,13 @@ void PlatformChooseVideoDriver(const std::string& name);
 bool PlatformInitVideo();
 void PlatformQuitVideo();
 
+// The display server went away (the X server was killed or the connection broke):
+// nothing can be drawn, restored or closed any more. The handler gets what happened,
+// for the log; the process then says it on stderr ("lost the display (...)") and ends at once with status 1 (no
+// clean-up that would wait on the lost server). Set before PlatformInitVideo.
+using DisplayLostHandler = void (*)(const char* message);
+void PlatformSetDisplayLostHandler(DisplayLostHandler handler);
+
 // Creates a window ready for OpenGL but without a context; null on failure.
 PlatformWindow* PlatformCreateWindow(const GLWindowSettings& settings);
 // Creates the window's GL context and makes it current; false on failure.

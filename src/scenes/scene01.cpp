@@ -21,7 +21,7 @@ Keyframe scratch;
 }  // namespace
 
 void InitScene1() {
-    titleImage.RestartTrack();  // a replay plays the title from its start
+    titleImage.RewindTrack();  // a replay plays the title from its start
     const float titleTimes[4] = {10875, 12001, 18004, 27006};
     const float titleColors[4] = {0, 1, 1, 0};
     for (int i = 0; i < 4; ++i) {
@@ -32,7 +32,7 @@ void InitScene1() {
     SetColorKey(overlayTrack[1], scratch, 24358, 0, 0, 0, 1, 1, 1);
 
     using content::PoemLine;
-    textBlock.Restart();
+    textBlock.Rewind();
     textBlock.Setup(5000, 10, 0, -3, PoemLine(1, 1),
                     6000, 10, 0, -3, PoemLine(1, 2),
                     7000, 10, 0, -3, PoemLine(1, 3),
@@ -67,3 +67,4 @@ void RenderScene1(const SceneTime& time) {
 
     DrawImageTrack(screenshot01Image, overlayTrack, time);
 }
+

@@ -84,3 +84,4 @@ void RenderScene2(const SceneTime& time) {
     glDisable(GL_CULL_FACE);  // the tube's; the poem's quads face either way
     DrawSceneFrame(frame, screenshot01Image, screenshot02Image, time);
 }
+

@@ -61,3 +61,4 @@ void RenderScene3(const SceneTime& time) {
 
     DrawStillTransitions(stills, screenshot02Image, screenshot03Image, time);
 }
+

@@ -45,3 +45,4 @@ void RenderScene4(const SceneTime& time) {
     DrawNoiseOverlay(noiseTrack, 4, time);
     DrawSceneFrame(frame, screenshot03Image, screenshot04Image, time);
 }
+

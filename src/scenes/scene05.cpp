@@ -71,3 +71,4 @@ void RenderScene5(const SceneTime& time) {
     DrawParticleBundle(time.now);
     DrawSceneFrame(frame, screenshot04Image, screenshot05Image, time);
 }
+

@@ -54,3 +54,4 @@ void RenderScene6(const SceneTime& time) {
 
     DrawSceneFrame(frame, screenshot05Image, screenshot06Image, time);
 }
+

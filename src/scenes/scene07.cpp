@@ -82,3 +82,4 @@ void RenderScene7(const SceneTime& time) {
     DrawWater(time.now);
     DrawSceneFrame(frame, screenshot06Image, screenshot07Image, time);
 }
+

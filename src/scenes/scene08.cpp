@@ -35,3 +35,4 @@ void RenderScene8(const SceneTime& time) {
 
     DrawSceneFrame(frame, screenshot07Image, screenshot08Image, time);
 }
+

@@ -61,3 +61,4 @@ void RenderScene9(const SceneTime& time) {
 
     DrawSceneFrame(frame, screenshot08Image, screenshot09Image, time);
 }
+

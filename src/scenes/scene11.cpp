@@ -27,7 +27,7 @@ void SetupCreditBlock(int block) {  // block 0..2
         line[e] = content::Credit(number);
         t[e] = 2000.0f * number;
     }
-    credits[block].Restart();
+    credits[block].Rewind();
     credits[block].Setup(t[0], -10, 0, 0, line[0], t[1], -10, 0, 0, line[1],
                          t[2], -10, 0, 0, line[2], t[3], -10, 0, 0, line[3],
                          t[4], -10, 0, 0, line[4], 2000.0f);
@@ -54,3 +54,4 @@ void RenderScene11(const SceneTime& time) {
     maskImage.Draw();
     for (TextBlock& block : credits) block.DrawPlain(time);
 }
+

@@ -14,3 +14,8 @@ struct SceneRoutines {
     void (*render)(const SceneTime& time);
 };
 extern SceneRoutines sceneTable[kSceneTypes + 1];
+
+// What the scenes share goes back to the start (the cameras' path time), so the show
+// can play again from its start (--loop) and look as it did the first time; each scene's
+// own state starts afresh in its init.
+void RewindScenes();

@@ -163,6 +163,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (value != "x11" && value != "wayland")
                 return Fail("bad video driver '" + value + "' (--video-driver takes x11 or wayland)");
             options.videoDriver = value;
+        } else if (flag == "--loop") {
+            options.loop = true;
         } else if (flag.rfind("-", 0) == 0) {
             return Fail("unknown option '" + flag + "'");
         } else {
@@ -173,6 +175,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return Fail("--to must come after --from");
     if (options.startPaused && !options.dev) return Fail("--paused needs --dev");
     if (options.dev && !options.capturePath.empty()) return Fail("--dev and --capture do not go together");
+    if (options.loop && (!options.capturePath.empty() || !options.stillsDir.empty()))
+        return Fail("--loop does not go with --capture or --make-stills (they would never end)");
     if (options.pcmAudio && !EndsWith(options.capturePath, ".mkv"))
         return Fail("--pcm-audio needs a --capture path ending in .mkv");
     if (!IsDialogResolution(options.width, options.height) && options.capturePath.empty())
@@ -203,6 +207,8 @@ const char* UsageText() {
            "  --paused             with --dev: start paused\n"
            "  --pcm-audio          a .mkv capture keeps the music as 16-bit PCM\n"
            "                       (what scripts/render-parallel.sh joins)\n"
+           "  --loop               play the show again from its start when it ends, until\n"
+           "                       a key, a click or a signal (with --from/--to: the range)\n"
            "  --show-length        print the length of the show's timeline and exit\n"
            "  --video-driver D     x11 or wayland: the display to play on; without it SDL\n"
            "                       chooses (X11, also through XWayland, where it can) and\n"

@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "loading/archive.h"
 #include "platform/display.h"
+#include "platform/signals.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "shell/command_line.h"
@@ -33,6 +34,12 @@ constexpr size_t kWarmHeapBytes = 96 << 20;
     std::fprintf(stderr, "driftmark: %s\n", message);
     std::fflush(nullptr);
     std::_Exit(1);
+}
+
+// The display server is gone: only the log can still be written.
+void LogLostDisplay(const char* message) {
+    // Before "start" the log on disk is the last run's.
+    if (appState.mainWindow) LogText("Lost the display (%s)!\n", message);
 }
 
 // --show-length: where the timeline's last scene row ends, in seconds of music (the
@@ -76,6 +83,8 @@ int main(int argc, char** argv) {
     if (!runOptions.stillsDir.empty()) shellHooks.runFrame = MakeStillsFrame;
 
     SetFatalHandler(RestoreDisplayAndExit);
+    PlatformCatchStopSignals();
+    PlatformSetDisplayLostHandler(LogLostDisplay);
     PlatformKeepFreedMemory();
     PlatformWarmHeap(kWarmHeapBytes);
     PlatformChooseVideoDriver(runOptions.videoDriver);
@@ -87,7 +96,14 @@ int main(int argc, char** argv) {
     }
     if (runOptions.autostart) PlatformPostMessage(dialog, MessageType::Command, kStartButton);
     RunDialogLoop();
-    if (!FinishCapture()) return 1;
+    const bool captured = FinishCapture();
+    // Ended by a stop signal: the end sequence (if the show played) has run; the
+    // parent is told by the signal itself, so a script or a shell loop stops too.
+    if (int signal = PlatformStopSignal()) {
+        PlatformRestoreDisplayMode(appState.mainWindow);
+        PlatformEndBySignal(signal);
+    }
+    if (!captured) return 1;
     // The loop ended on the quit message of the end sequence; the dialog goes with it,
     // and its destruction ends the process with code 0.
     StartupDialogProc(dialog, MessageType::Destroy, 0);

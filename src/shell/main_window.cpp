@@ -11,6 +11,7 @@
 #include "shell/frame_pacing.h"
 #include "shell/playback.h"
 #include "shell/shell_hooks.h"
+#include "shell/show_loop.h"
 #include "timeline/frame_painter.h"
 
 #include <GL/gl.h>
@@ -39,12 +40,15 @@ void PaintWindowFrame(PlatformWindow* window) {
     const bool hidden = BeginPlaybackFrame();
     AdvanceFrameClock();
     const bool ended = PaintFrame([] { return PlaybackRangeEnded() || shellHooks.runFrame(); });
+    // --loop: the frame that ended the show is not shown; the next one starts it again.
+    if (ended && RestartShowLoop()) return;
     if (ended) MainWindowProc(window, MessageType::Destroy, 0);
     // After the end sequence no context is current: nothing left to show.
     if (!appState.renderingEnabled) return;
     EndPlaybackFrame(hidden);
     if (hidden) return;
     if (CaptureActive()) CaptureFrame();
+    NoteShownFrame();
     DrawPlaybackHud();
     PresentScreenFrame();
     PlatformSwapBuffers(window);
@@ -61,6 +65,13 @@ void EndSequence(PlatformWindow* window) {
     PlatformShowTaskBar();
     LogText("%s\n", "---- ended ----");
     ShutdownOpenGL();
+}
+
+// A stop signal during the show: its own line, then the end sequence as for a key.
+void StopBySignal(PlatformWindow* window, const char* signalName) {
+    if (appState.endSequenceDone) return;
+    LogText("---- stopped by %s ----\n", signalName);
+    EndSequence(window);
 }
 
 void UserAbort(PlatformWindow* window) {
@@ -85,6 +96,12 @@ void MainWindowSize(int* width, int* height) {
 }
 
 }  // namespace
+
+bool EndShowBySignal(const char* signalName) {
+    if (!appState.mainWindow || !appState.resourcesLoaded) return false;
+    StopBySignal(appState.mainWindow, signalName);
+    return true;
+}
 
 void MainWindowProc(PlatformWindow* window, MessageType message, int param) {
     switch (message) {

@@ -16,6 +16,10 @@ void CreateMainWindow();
 // renderingEnabled is true.
 void InitOpenGL();
 
+// A stop signal: once the show plays, logs "---- stopped by NAME ----" and runs the end
+// sequence, as a key would (true). False before that: there is no show to end.
+bool EndShowBySignal(const char* signalName);
+
 // Restores the display, deletes the context and posts the quit message (code 18).
 void ShutdownOpenGL();
 

@@ -2,9 +2,11 @@
 #include "shell/message_loop.h"
 
 #include "core/app_state.h"
+#include "platform/signals.h"
 #include "platform/window.h"
 #include "shell/main_window.h"
 #include "shell/playback.h"
+#include "shell/show_loop.h"
 #include "shell/startup_dialog.h"
 
 #include <cstdlib>
@@ -31,12 +33,24 @@ std::string FormatTestInput(const TestInput& input) {
 void PostTestInput() {
     if (nextTestInput >= testInputs.size() || PlaybackSeeking()) return;
     const TestInput& input = testInputs[nextTestInput];
-    if (appState.frameNumber < input.frame) return;
+    if (FramesBeforeThisLoop() + appState.frameNumber < input.frame) return;
     ++nextTestInput;
     if (input.type == MessageType::Key)
         PlatformSimulateKey(appState.mainWindow, input.key.c_str());
     else
         PlatformPostMessage(appState.mainWindow, input.type, input.type == MessageType::Char ? 'q' : 0);
+}
+
+// A stop signal ends a playing show as a key does (its end sequence posts the quit);
+// before the show, or once it has ended, the loop returns at once and main ends the
+// run by the signal.
+bool HandleStopSignal() {
+    static bool handled = false;
+    const int signal = PlatformStopSignal();
+    if (!signal || handled) return false;
+    handled = true;
+    if (!EndShowBySignal(PlatformSignalName(signal))) PlatformPostQuitMessage(128 + signal);
+    return true;
 }
 
 }  // namespace
@@ -97,6 +111,7 @@ int RunDialogLoop() {
     nextTestInput = 0;
     Message message;
     for (;;) {
+        if (HandleStopSignal()) continue;
         if (PlatformPeekMessage(&message)) {
             if (message.type == MessageType::Quit) return message.param;
             DispatchMessage(message);

@@ -277,3 +277,8 @@ bool PlaybackKey(int key) {
 }
 
 bool PlaybackSeeking() { return playback.seeking; }
+
+void RestartPlayback() {
+    SetDrawingOff(false);   // the last frame may have been played with drawing off
+    playback = Playback();
+}

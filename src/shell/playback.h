@@ -49,3 +49,7 @@ bool PlaybackKey(int key);
 
 // True while frames are played ahead with drawing off.
 bool PlaybackSeeking();
+
+// The show starts again (--loop): the range, pause and HUD start afresh with the next
+// frame, as on the first one.
+void RestartPlayback();

@@ -80,7 +80,10 @@ void MusicOpen(const char* path, int output) {
 void MusicPlay() {
     LogInt("FMOD: Unpausing...\n", 0);
     const char* trace = std::getenv("DRIFTMARK_MUSIC_TRACE");
-    if (trace && *trace && !clockTrace) clockTrace = std::fopen(trace, "w");
+    // A show that plays again (--loop) goes on in the same trace.
+    static bool traceStarted = false;
+    if (trace && *trace && !clockTrace) clockTrace = std::fopen(trace, traceStarted ? "a" : "w");
+    traceStarted = traceStarted || clockTrace;
     SoundStreamPlay(musicStream);
     if (runOptions.fixedFps > 0) {
         stepped = true;

@@ -188,6 +188,15 @@ bool RunFrame() {
     return demoFinished;
 }
 
+void RestartSequence() {
+    currentRow = 0;
+    musicTime = 0;
+    sceneStarted = false;
+    demoFinished = false;
+    ResetEffectCounter();
+    RewindScenes();
+}
+
 int32_t ShowEndMs() {
     int end = 0;
     while (end < kSequenceRows && rows[end].type != kTypeEnd) ++end;

@@ -51,6 +51,10 @@ int32_t AdvanceSequence();
 // Renders one frame of the timeline; true once the end row has been reached.
 bool RunFrame();
 
+// Back to the first row, as before the first frame (the rows and fonts stay loaded),
+// with every scene rewound, for a show that plays again.
+void RestartSequence();
+
 // What the capture, the stills and the viewer ask of the timeline, so that none of
 // them reads its rows.
 // Music time (ms) at which the last row before the end row ends: the show's length.

@@ -192,4 +192,29 @@ TEST_F(RealX, WindowedPlayShowsTheWholePictureInAWindowOfTheChosenSize) {
     EndShowWithAClick(run, window);
 }
 
+TEST_F(RealX, ServerKilledMidShowEndsTheRunAtOnceWithAMessage) {
+    StartServer(800, 600);
+    // The whole show at a fixed step: minutes of frames, surely playing when the server goes.
+    XProgramRun run(server_, "--autostart --no-sound --fixed-fps 30 --resolution 800x600");
+    WaitForShow(800, 600);
+    const double deadline = Now() + kPictureTimeout;
+    while (ReadFile("demo.log").find("FMOD: Unpausing...") == std::string::npos && Now() < deadline)
+        SleepSeconds(0.1);
+    SleepSeconds(5.0);
+    ASSERT_TRUE(run.Running()) << ReadFile("run.err");
+    server_.Kill();
+    const double killed = Now();
+    const int status = run.Wait(kExitTimeout);
+    const double seconds = Now() - killed;
+    std::printf("exit %.2f s after the X server was killed\n", seconds);
+    EXPECT_EQ(status, 1) << "128 + N is a death by signal N (a core dump, a hang killed)\n" << ReadFile("run.err");
+    // About a second, with room for a loaded machine.
+    EXPECT_LT(seconds, 2.0);
+    EXPECT_NE(ReadFile("run.err").find("driftmark: lost the display (the X server closed the connection)\n"),
+              std::string::npos) << ReadFile("run.err");
+    const std::string log = ReadFile("demo.log");
+    EXPECT_TRUE(EndsWith(log, "Lost the display (the X server closed the connection)!\n"))
+        << "the log ends: " << log.substr(log.size() > 300 ? log.size() - 300 : 0);
+}
+
 }  // namespace

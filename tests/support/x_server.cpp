@@ -144,6 +144,13 @@ void XServer::Stop() {
     pid_ = -1;
 }
 
+void XServer::Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    WaitChild(pid_, 5.0);
+    pid_ = -1;
+}
+
 Screenshot XServer::Grab() const {
     Screenshot shot;
     Display* x = XOpenDisplay(display_.c_str());

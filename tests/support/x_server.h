@@ -39,6 +39,8 @@ public:
     // Starts Xvfb with one screen of width x height at 24 bits; false with the reason.
     bool Start(int width, int height, std::string* error);
     void Stop();
+    // Kills the server at once (SIGKILL), as a crash would: its clients lose it mid-call.
+    void Kill();
     const std::string& display() const { return display_; }
 
     Screenshot Grab() const;

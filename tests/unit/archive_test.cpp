@@ -340,12 +340,12 @@ TEST_F(ArchiveTest, SpecialFilesNamesAndClashesGetAClearErrorOrASafeResult) {
         {"socket", {WithMode("data/sock", 0140644)}, "Cant unpack data/sock!"},
         {"data beyond the claimed size", {bomb}, "Cant unpack data/bomb.bin!"},
         {"NUL in the name", {Named(std::string("data/a\0/../../../x", 19))}, ""},
-        {"4 KiB name", {Named(longName)}, "Cant unpack " + longName.substr(0, 259) + "!"},
+        {"4 KiB name", {Named(longName)}, "Cant unpack " + longName.substr(0, 259) + "! (File name too long)"},
         {"4000-byte path", {Named(deepPath)}, ""},
         // libarchive reads the directory as the file's nameless continuation.
         {"file, then a directory of the same name", {Named("same"), Dir("same"), Named("same/in")},
          "Cant unpack #2 (no name)!"},
-        {"directory, then a file of the same name", {Dir("same"), Named("same/in"), Named("same")}, "Cant unpack same!"},
+        {"directory, then a file of the same name", {Dir("same"), Named("same/in"), Named("same")}, "Cant unpack same! (Is a directory)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -393,7 +393,7 @@ TEST_F(ArchiveTest, ReadOnlyWorkingDirectoryIsAClearError) {
                     fs::perm_options::remove);
     std::string fatal = Extract();
     fs::permissions(".", fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_EQ(fatal, "Cant unpack data!");
+    EXPECT_EQ(fatal, "Cant unpack data! (Permission denied)");
     EXPECT_FALSE(fs::exists("data"));
 }
 

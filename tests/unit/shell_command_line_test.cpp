@@ -78,6 +78,9 @@ TEST(ShellCommandLine, RefusesBadInputWithOneLine) {
         {"--video-driver", "offscreen"},
         {"--video-driver", "Wayland"},
         {"--video-driver="},
+        {"--loop", "--capture", "frames"},
+        {"--loop", "--make-stills", "stills"},
+        {"--loop=2"},
     };
     for (const auto& args : cases) {
         CommandLine result = ParseCommandLine(args);
@@ -102,6 +105,8 @@ TEST(ShellCommandLine, ReadsThePlaybackRangeAndViewingFlags) {
     EXPECT_TRUE(ParseCommandLine({"--capture", "a.MKV", "--pcm-audio"}).action == CommandLineAction::Error)
         << "the extension is matched as written";
     EXPECT_TRUE(ParseCommandLine({"--capture", "a.mkv", "--pcm-audio"}).options.pcmAudio);
+    EXPECT_TRUE(ParseCommandLine({"--loop", "--from", "3", "--to", "9"}).options.loop);
+    EXPECT_FALSE(none.options.loop);
 }
 
 TEST(ShellCommandLine, VideoDriverIsX11OrWaylandAndOtherwiseSdlsChoice) {
