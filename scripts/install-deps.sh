@@ -18,6 +18,10 @@ packages=(
   pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
 )
+# Packaging and its checks (scripts/package.sh, scripts/check-package.sh, lintian in CI):
+# dpkg-shlibdeps for Depends, the package linters and a fresh Debian root to install into.
+packaging_packages=(dpkg-dev lintian appstream desktop-file-utils man-db mmdebstrap python3)
+packages+=("${packaging_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 #include "core/app_state.h"
 #include "core/log.h"
 #include "loading/archive.h"
+#include "loading/data_location.h"
 #include "platform/display.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -13,6 +14,8 @@
 #include "shell/shell_hooks.h"
 #include "shell/startup_dialog.h"
 #include "timeline/sequencer.h"
+
+#include "build_commit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +47,20 @@ int PrintShowLength() {
     return 0;
 }
 
+// Chooses the archive and the working directory and enters it; paths given on the
+// command line keep meaning what they meant where the program was started.
+bool EnterWorkingDirectory(RunOptions* options) {
+    DataLocation location;
+    std::string error;
+    options->capturePath = StartRelativePath(options->capturePath);
+    options->stillsDir = StartRelativePath(options->stillsDir);
+    if (!FindDataLocation(options->dataArchive, &location, &error) || !EnterDataLocation(location, &error)) {
+        std::fprintf(stderr, "driftmark: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,7 +70,7 @@ int main(int argc, char** argv) {
             std::fputs(UsageText(), stdout);
             return 0;
         case CommandLineAction::Version:
-            std::puts("driftmark " DRIFTMARK_VERSION);
+            std::puts("driftmark " DRIFTMARK_VERSION " (" DRIFTMARK_COMMIT ")");
             return 0;
         case CommandLineAction::Error:
             std::fprintf(stderr, "driftmark: %s\n%s", commandLine.error.c_str(), UsageText());
@@ -63,6 +80,7 @@ int main(int argc, char** argv) {
     }
     runOptions = commandLine.options;
     SetRelaunchArguments(argc, argv);
+    if (!EnterWorkingDirectory(&runOptions)) return 1;
     if (runOptions.showLength) {
         SetFatalHandler(RestoreDisplayAndExit);
         return PrintShowLength();

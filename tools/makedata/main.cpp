@@ -4,10 +4,12 @@
 //            --screenshots DIR    takes sceneNN.jpg stills rendered by the demo from DIR
 //            --previews DIR       also writes contact sheets (PNG) of every asset
 //            --quick-music        a silent one-second track instead of the score
+//   makedata --icons DIR          writes the program's icons, DIR/<N>x<N>/driftmark.png
 //   makedata --list-stills        prints the scene stills' paths in the data tree
 //                                 ("screenshot/scene01.jpg"), one a line, for the build
 #include "content/data_manifest.h"
 #include "pack/build.h"
+#include "pack/icons.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: makedata --out DIR [--screenshots DIR] [--previews DIR] [--quick-music]\n"
+                 "       makedata --icons DIR\n"
                  "       makedata --list-stills\n");
     return 2;
 }
@@ -32,6 +35,7 @@ int ListStills() {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--list-stills") == 0) return ListStills();
+    if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) return pack::WriteIcons(argv[2]) ? 0 : 1;
     pack::BuildOptions options;
     std::string previews;
     bool haveOut = false;
