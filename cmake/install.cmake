@@ -46,14 +46,15 @@ set(CPACK_PACKAGE_NAME driftmark)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "driftmark developers <maintainers@users.noreply.c-seed-804d79d4.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time OpenGL demo with music")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "real-time OpenGL demo with music
- A small start-up dialog, then a full-screen show of eleven OpenGL scenes
- cut to a streamed Ogg Vorbis track, driven by a timeline script. All of its
- pictures, models and music are made from source by the project's content
- builder. The show can also be rendered offline to PNG frames or, with
- ffmpeg, to a video with its music.")
+# The extended description (the summary above is its first line); CPack indents it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A small start-up dialog, then a full-screen show of eleven OpenGL scenes
+cut to a streamed Ogg Vorbis track, driven by a timeline script. All of its
+pictures, models and music are made from source by the project's content
+builder. The show can also be rendered offline to PNG frames or, with
+ffmpeg, to a video with its music.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# "games" would want the binary in /usr/games; a demo is watched, not played.
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
