@@ -47,14 +47,18 @@ int PrintShowLength() {
     return 0;
 }
 
-// Chooses the archive and the working directory and enters it; paths given on the
-// command line keep meaning what they meant where the program was started.
-bool EnterWorkingDirectory(RunOptions* options) {
-    DataLocation location;
-    std::string error;
+// Paths given on the command line keep meaning what they meant where the program was
+// started, whichever directory it works in.
+void AnchorCommandLinePaths(RunOptions* options) {
     options->capturePath = StartRelativePath(options->capturePath);
     options->stillsDir = StartRelativePath(options->stillsDir);
-    if (!FindDataLocation(options->dataArchive, &location, &error) || !EnterDataLocation(location, &error)) {
+}
+
+// Chooses the archive and the working directory and enters it.
+bool EnterWorkingDirectory(const RunOptions& options) {
+    DataLocation location;
+    std::string error;
+    if (!FindDataLocation(options.dataArchive, &location, &error) || !EnterDataLocation(location, &error)) {
         std::fprintf(stderr, "driftmark: %s\n", error.c_str());
         return false;
     }
@@ -80,8 +84,9 @@ int main(int argc, char** argv) {
     }
     runOptions = commandLine.options;
     SetRelaunchArguments(argc, argv);
-    if (!EnterWorkingDirectory(&runOptions)) return 1;
+    AnchorCommandLinePaths(&runOptions);
     if (runOptions.showLength) {
+        if (!EnterWorkingDirectory(runOptions)) return 1;
         SetFatalHandler(RestoreDisplayAndExit);
         return PrintShowLength();
     }
@@ -90,6 +95,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "driftmark: %s\n", error.c_str());
         return 2;
     }
+    if (!EnterWorkingDirectory(runOptions)) return 1;
     // The stills pass takes the place of the timeline's frame.
     if (!runOptions.stillsDir.empty()) shellHooks.runFrame = MakeStillsFrame;
 
