@@ -20,16 +20,20 @@ if [ -z "$deb" ] || [ ! -f "$deb" ]; then
   echo "check-package: no package; make it with scripts/package.sh" >&2
   exit 1
 fi
-deb=$(readlink -f "$deb")
 mkdir -p build/artifacts
 root=$(mktemp -d "${TMPDIR:-/tmp}/driftmark-root.XXXXXX")
+# A copy taken now: a package rebuilt meanwhile does not change what is checked.
+cp "$deb" "$root.deb"
+deb_name=$(basename "$deb")
 mounted=()
 cleanup() {
   local m
   for m in "${mounted[@]}"; do umount -l "$m" 2>/dev/null || true; done
   rm -rf --one-file-system "$root"
+  rm -f "$root.deb"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 failures=0
 pass() { printf 'ok    %s\n' "$1"; }
@@ -67,9 +71,14 @@ as_viewer() {
 }
 
 in_root dpkg-query -W -f='${Package}\n' | sort >"$root/tmp/before"
-cp "$deb" "$root/tmp/"
-check "apt-get install ./$(basename "$deb")" \
-  in_root sh -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./$(basename "$deb")"
+cp "$root.deb" "$root/tmp/$deb_name"
+# mmdebstrap leaves no package lists behind: apt reads them again, as on a new system.
+check "apt-get install ./$deb_name" \
+  in_root sh -c "apt-get update -q && cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./$deb_name"
+if ! in_root dpkg-query -W driftmark >/dev/null 2>&1; then
+  echo "check-package: not installed, nothing more to check; $(($(date +%s) - started)) s"
+  exit 1
+fi
 in_root dpkg-query -W -f='${Package}\n' | sort >"$root/tmp/after"
 build_tools=$(comm -13 "$root/tmp/before" "$root/tmp/after" |
   grep -E -- '-dev$|^(gcc|g\+\+|cpp|clang|make|cmake|build-essential|binutils)(-[0-9.]+)?$' || true)
