@@ -57,9 +57,11 @@ TEST(DataLocation, ManualPageListsEveryOptionOfHelp) {
     }
     std::set<std::string> inHelp = Options(UsageText(), std::regex(R"(^  --([a-z-]+))", std::regex::multiline));
     for (const std::string& option : inHelp) EXPECT_EQ(cleaned.count(option), 1u) << "--" << option << " not in the page";
-    for (const std::string& option : cleaned)
-        if (option != "loop" && option != "video-driver")
+    for (const std::string& option : cleaned) {
+        if (option != "loop" && option != "video-driver") {
             EXPECT_EQ(inHelp.count(option), 1u) << "--" << option << " in the page, not in --help";
+        }
+    }
     EXPECT_GE(inHelp.size(), 18u);
 }
 
