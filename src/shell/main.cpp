@@ -47,6 +47,14 @@ int PrintShowLength() {
     return 0;
 }
 
+// Chooses the archive and the working directory; prints why not.
+bool FindWorkingDirectory(const RunOptions& options, DataLocation* location) {
+    std::string error;
+    if (FindDataLocation(options.dataArchive, location, &error)) return true;
+    std::fprintf(stderr, "driftmark: %s\n", error.c_str());
+    return false;
+}
+
 // Paths given on the command line keep meaning what they meant where the program was
 // started, whichever directory it works in.
 void AnchorCommandLinePaths(RunOptions* options) {
@@ -54,15 +62,11 @@ void AnchorCommandLinePaths(RunOptions* options) {
     options->stillsDir = StartRelativePath(options->stillsDir);
 }
 
-// Chooses the archive and the working directory and enters it.
-bool EnterWorkingDirectory(const RunOptions& options) {
-    DataLocation location;
+bool EnterWorkingDirectory(const DataLocation& location) {
     std::string error;
-    if (!FindDataLocation(options.dataArchive, &location, &error) || !EnterDataLocation(location, &error)) {
-        std::fprintf(stderr, "driftmark: %s\n", error.c_str());
-        return false;
-    }
-    return true;
+    if (EnterDataLocation(location, &error)) return true;
+    std::fprintf(stderr, "driftmark: %s\n", error.c_str());
+    return false;
 }
 
 }  // namespace
@@ -84,9 +88,11 @@ int main(int argc, char** argv) {
     }
     runOptions = commandLine.options;
     SetRelaunchArguments(argc, argv);
-    AnchorCommandLinePaths(&runOptions);
+    DataLocation location;
+    if (!FindWorkingDirectory(runOptions, &location)) return 1;
+    if (!location.inPlace) AnchorCommandLinePaths(&runOptions);
     if (runOptions.showLength) {
-        if (!EnterWorkingDirectory(runOptions)) return 1;
+        if (!EnterWorkingDirectory(location)) return 1;
         SetFatalHandler(RestoreDisplayAndExit);
         return PrintShowLength();
     }
@@ -95,7 +101,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "driftmark: %s\n", error.c_str());
         return 2;
     }
-    if (!EnterWorkingDirectory(runOptions)) return 1;
+    if (!EnterWorkingDirectory(location)) return 1;
     // The stills pass takes the place of the timeline's frame.
     if (!runOptions.stillsDir.empty()) shellHooks.runFrame = MakeStillsFrame;
 
