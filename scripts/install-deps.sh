@@ -36,6 +36,8 @@ test_packages=(
   sway swaybg grim wtype xwayland x11-xserver-utils
   dbus-daemon pulseaudio-utils
   clang libclang-rt-14-dev
+  # the package: dpkg-shlibdeps for Depends, the linters, a fresh Debian root to install into
+  dpkg-dev lintian appstream desktop-file-utils man-db mmdebstrap python3
 )
 
 installed() {

@@ -35,6 +35,7 @@ struct RunOptions {
     int msaa = 0;               // anti-aliasing samples asked for: 0 (off), 2, 4 or 8
     std::string capturePath;    // non-empty: write every frame there
     std::string stillsDir;      // non-empty: render the scene stills there instead of the show
+    std::string dataArchive;    // non-empty: the archive to read instead of the default one
     // Playback range (shell/playback): frames before fromSeconds run with drawing off;
     // the run ends before the first frame at or after toSeconds (< 0: no end of its own).
     double fromSeconds = 0;

@@ -41,6 +41,9 @@ public:
     void PlayTrack(const Keyframe* keys, int count, int restartIndex, const SceneTime& time);
     // The stepping half of PlayTrack, without the draw.
     void AdvanceTrack(const Keyframe* keys, int count, int restartIndex, const SceneTime& time);
+    // The track state back to how Load left it (first key, white, no offset), so a
+    // track played again starts over; the textures and the quad stay.
+    void RewindTrack();
     // True when Draw would leave the whole viewport black: a mask at opacity 0 under a
     // black face, over a quad that covers the viewport under the current projection.
     // Whatever is drawn before it in the frame cannot show.

@@ -15,6 +15,8 @@ const char* const kDataArchive = "./driftmark.dat";
 
 namespace {
 
+std::string archivePath = kDataArchive;
+
 struct Unpacking {
     std::vector<std::string> unpacked;  // in archive order
     bool failed = false;
@@ -26,7 +28,7 @@ struct Unpacking {
 Unpacking Unpack() {
     Unpacking result;
     RarOpenArchiveData open;
-    open.arcName = kDataArchive;
+    open.arcName = archivePath.c_str();
     open.openMode = kRarOpenExtract;
     RarArchive* archive = RarOpenArchive(&open);
     if (open.openResult != kRarSuccess) return result;
@@ -59,6 +61,8 @@ void Report(const Unpacking& result) {
 std::future<Unpacking> early;
 
 }  // namespace
+
+void SetDataArchive(const std::string& path) { archivePath = path; }
 
 void StartArchiveExtraction() {
     if (!early.valid()) early = std::async(std::launch::async, Unpack);

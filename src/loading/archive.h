@@ -1,6 +1,9 @@
-// Data archive extraction: unpacks "./driftmark.dat" into the current directory,
-// recreating the ./data tree that every loader reads by relative path.
+// Data archive extraction: unpacks the data archive ("./driftmark.dat" unless another
+// is set) into the current directory, recreating the ./data tree that every loader
+// reads by relative path.
 #pragma once
+
+#include <string>
 
 // Extracts every entry in archive order, logging "Unpacked: NAME OK" for each. A
 // missing or unreadable archive is skipped silently (the tree on disk is used); an
@@ -12,5 +15,8 @@ void ExtractArchive();
 // creation; ExtractArchive waits for it, then logs and reports as it always does.
 void StartArchiveExtraction();
 
-// The archive the program reads.
+// The archive read when none is set: the one in the current directory.
 extern const char* const kDataArchive;
+
+// Reads `path` instead (loading/data_location chooses it). Call before extracting.
+void SetDataArchive(const std::string& path);

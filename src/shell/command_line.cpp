@@ -110,7 +110,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         bool takesValue = flag == "--resolution" || flag == "--fixed-fps" || flag == "--capture" ||
                           flag == "--make-stills" || flag == "--from" || flag == "--to" ||
-                          flag == "--msaa" || flag == "--video-driver";
+                          flag == "--msaa" || flag == "--video-driver" || flag == "--data";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= args.size()) return Fail(flag + " needs a value");
             value = args[++i];
@@ -147,6 +147,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--make-stills") {
             if (value.empty()) return Fail("--make-stills needs a directory");
             options.stillsDir = value;
+        } else if (flag == "--data") {
+            if (value.empty()) return Fail("--data needs a file");
+            options.dataArchive = value;
         } else if (flag == "--from" || flag == "--to") {
             if (!ParseSeconds(value, flag == "--from" ? &options.fromSeconds : &options.toSeconds))
                 return Fail("bad time '" + value + "' for " + flag + " (seconds, for example 12.5)");
@@ -213,8 +216,14 @@ const char* UsageText() {
            "  --video-driver D     x11 or wayland: the display to play on; without it SDL\n"
            "                       chooses (X11, also through XWayland, where it can) and\n"
            "                       honours SDL_VIDEODRIVER\n"
+           "  --data FILE          read the data archive FILE instead of the installed one\n"
            "  --help               show this text\n"
-           "  --version            show the version\n"
-           "The program reads ./driftmark.dat and writes ./data and ./demo.log in the\n"
-           "current directory.\n";
+           "  --version            show the version and the commit it was built from\n"
+           "Files: where ./driftmark.dat (or an unpacked ./data tree) is in the current\n"
+           "directory, the program unpacks it into ./data and writes ./demo.log there.\n"
+           "Otherwise it reads the installed archive, ../share/driftmark/driftmark.dat\n"
+           "beside the program (/usr/share/driftmark/driftmark.dat when installed), or\n"
+           "the --data FILE, and unpacks it into $XDG_CACHE_HOME/driftmark/data (default\n"
+           "~/.cache/driftmark/data), with demo.log in $XDG_CACHE_HOME/driftmark/.\n"
+           "Exit status: 0 when the show ends, 1 on a fatal error, 2 on a bad option.\n";
 }

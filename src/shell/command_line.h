@@ -15,6 +15,7 @@
 //   --pcm-audio          a .mkv capture keeps the music as 16-bit PCM (for joining)
 //   --show-length        print the timeline's length in seconds and exit
 //   --video-driver D     x11 or wayland instead of SDL's own choice
+//   --data FILE          read this data archive (loading/data_location)
 //   --help, --version
 // A value may follow its flag as the next word or after "=".
 #pragma once

@@ -4,6 +4,7 @@
 #include "core/app_state.h"
 #include "core/log.h"
 #include "loading/archive.h"
+#include "loading/data_location.h"
 #include "platform/display.h"
 #include "platform/signals.h"
 #include "platform/system.h"
@@ -14,6 +15,8 @@
 #include "shell/shell_hooks.h"
 #include "shell/startup_dialog.h"
 #include "timeline/sequencer.h"
+
+#include "build_commit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +54,28 @@ int PrintShowLength() {
     return 0;
 }
 
+// Chooses the archive and the working directory; prints why not.
+bool FindWorkingDirectory(const RunOptions& options, DataLocation* location) {
+    std::string error;
+    if (FindDataLocation(options.dataArchive, location, &error)) return true;
+    std::fprintf(stderr, "driftmark: %s\n", error.c_str());
+    return false;
+}
+
+// Paths given on the command line keep meaning what they meant where the program was
+// started, whichever directory it works in.
+void AnchorCommandLinePaths(RunOptions* options) {
+    options->capturePath = StartRelativePath(options->capturePath);
+    options->stillsDir = StartRelativePath(options->stillsDir);
+}
+
+bool EnterWorkingDirectory(const DataLocation& location) {
+    std::string error;
+    if (EnterDataLocation(location, &error)) return true;
+    std::fprintf(stderr, "driftmark: %s\n", error.c_str());
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,7 +85,7 @@ int main(int argc, char** argv) {
             std::fputs(UsageText(), stdout);
             return 0;
         case CommandLineAction::Version:
-            std::puts("driftmark " DRIFTMARK_VERSION);
+            std::puts("driftmark " DRIFTMARK_VERSION " (" DRIFTMARK_COMMIT ")");
             return 0;
         case CommandLineAction::Error:
             std::fprintf(stderr, "driftmark: %s\n%s", commandLine.error.c_str(), UsageText());
@@ -70,7 +95,11 @@ int main(int argc, char** argv) {
     }
     runOptions = commandLine.options;
     SetRelaunchArguments(argc, argv);
+    DataLocation location;
+    if (!FindWorkingDirectory(runOptions, &location)) return 1;
+    if (!location.inPlace) AnchorCommandLinePaths(&runOptions);
     if (runOptions.showLength) {
+        if (!EnterWorkingDirectory(location)) return 1;
         SetFatalHandler(RestoreDisplayAndExit);
         return PrintShowLength();
     }
@@ -79,6 +108,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "driftmark: %s\n", error.c_str());
         return 2;
     }
+    if (!EnterWorkingDirectory(location)) return 1;
     // The stills pass takes the place of the timeline's frame.
     if (!runOptions.stillsDir.empty()) shellHooks.runFrame = MakeStillsFrame;
 

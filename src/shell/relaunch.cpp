@@ -3,6 +3,7 @@
 
 #include "core/app_state.h"
 #include "core/log.h"
+#include "loading/data_location.h"
 #include "platform/window.h"
 #include "shell/message_loop.h"
 #include "timeline/music.h"
@@ -62,6 +63,8 @@ void RelaunchFrom(double seconds, bool paused) {
     PlatformDeleteGLContext(appState.mainWindow);
     PlatformQuitVideo();
     std::fflush(nullptr);
+    // The arguments are the ones first given, relative to where the program started.
+    ReturnToStartDirectory();
 
     std::vector<char*> argv;
     std::string self = "/proc/self/exe";

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 namespace {
@@ -75,6 +76,8 @@ TEST(ShellRun, HeadlessRunEndsOnAnInjectedKey) {
 
 TEST(ShellRun, HeadlessRunWithoutDataEndsThroughTheFatalError) {
     ScopedWorkDir dir;
+    // An archive here that holds nothing: the program works here, and finds no data.
+    WriteFile("driftmark.dat", "");
     RunResult run = RunProgram("SDL_VIDEODRIVER=offscreen", "--autostart --no-sound --fixed-fps 30");
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_TRUE(StartsWith(run.err, "driftmark: ")) << run.err;
@@ -106,7 +109,9 @@ TEST(ShellRun, CommandLineErrorsHelpAndVersion) {
 
     RunResult version = RunProgram("", "--version");
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(StartsWith(version.out, "driftmark ")) << version.out;
+    // The version and the commit built from, as the package and the bug reports need it.
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("driftmark " DRIFTMARK_VERSION " \\(([0-9a-f]{7}|unknown)\\)\n")))
+        << version.out;
     EXPECT_FALSE(std::filesystem::exists("demo.log"));
 }
 

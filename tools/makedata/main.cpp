@@ -6,10 +6,12 @@
 //            --quick-music        a silent one-second track instead of the score
 //            --artifacts DIR      where a failed flight check leaves its views
 //                                 (default DIR/artifacts of --out)
+//   makedata --icons DIR          writes the program's icons, DIR/<N>x<N>/driftmark.png
 //   makedata --list-stills        prints the scene stills' paths in the data tree
 //                                 ("screenshot/scene01.jpg"), one a line, for the build
 #include "content/data_manifest.h"
 #include "pack/build.h"
+#include "pack/icons.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: makedata --out DIR [--screenshots DIR] [--previews DIR] [--artifacts DIR] [--quick-music]\n"
+                 "       makedata --icons DIR\n"
                  "       makedata --list-stills\n");
     return 2;
 }
@@ -34,6 +37,7 @@ int ListStills() {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--list-stills") == 0) return ListStills();
+    if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) return pack::WriteIcons(argv[2]) ? 0 : 1;
     pack::BuildOptions options;
     std::string previews;
     bool haveOut = false;

@@ -49,6 +49,9 @@ Image Scaled(const Image& image, float factor);
 // Writes an 8-bit RGB PNG (previews and contact sheets only). False on failure.
 bool WritePng(const std::string& path, const Image& image);
 
+// Writes an 8-bit RGBA PNG from width * height * 4 bytes, top row first. False on failure.
+bool WritePngRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+
 // Lays pictures out left to right in rows of `columns`, each scaled to `cell` pixels
 // square (nearest neighbour), on a dark grey ground.
 Image ContactSheet(const std::vector<Image>& pictures, int columns, int cell);

@@ -289,8 +289,10 @@ Image WaterTexture() {
     });
 }
 
-Image EnvMapTexture() {
-    return Render(kSize, kSize, [](float u, float v) {
+Image EnvMapTexture() { return EnvMapPicture(kSize); }
+
+Image EnvMapPicture(int size) {
+    return Render(size, size, [](float u, float v) {
         const float x = u * 2 - 1, y = 1 - v * 2;
         const float r2 = x * x + y * y;
         if (r2 >= 1.0f) return Rgb(0, 0, 0);

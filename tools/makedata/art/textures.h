@@ -31,6 +31,7 @@ Image ParticlesTexture();  // soft sparks on black, tiling vertically
 Image NoiseTexture();      // grain and streaks on black, tiling
 Image WaterTexture();      // bright ripple lines on dark water, tiling
 Image EnvMapTexture();     // sphere map: bright sky over a dark ground in a chrome ball
+Image EnvMapPicture(int size);  // the same chrome ball at any size (the program's icon)
 
 struct NamedTexture {
     std::string name;  // file name, lower case (the model loader lower-cases paths)

@@ -1,0 +1,129 @@
+// Choosing the archive and the working directory, then entering it. Every path the
+// loaders open stays relative ("./data/..."), so entering the working directory is all
+// the rest of the program needs.
+#include "loading/data_location.h"
+
+#include "content/data_manifest.h"
+#include "loading/archive.h"
+#include "platform/file_system.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kArchiveName = "driftmark.dat";
+const char* const kTreeDir = "data";
+// Which archive the tree in the working directory was unpacked from.
+const char* const kTreeSource = "data.source";
+
+std::string startDir;
+
+std::string Normal(const fs::path& path) { return path.lexically_normal().string(); }
+
+const std::string& StartDir() {
+    if (startDir.empty()) startDir = PlatformCurrentDir();
+    return startDir;
+}
+
+// The installed archive: ../share/driftmark beside the binary, else the binary's own
+// directory (a build tree). "" when neither has one.
+std::string InstalledArchive(std::string* looked) {
+    std::string binDir = PlatformExecutableDir();
+    if (binDir.empty()) return "";
+    std::string shared = Normal(fs::path(binDir) / ".." / "share" / "driftmark" / kArchiveName);
+    *looked = shared;
+    if (PlatformFileExists(shared)) return shared;
+    std::string beside = Normal(fs::path(binDir) / kArchiveName);
+    if (PlatformFileExists(beside)) return beside;
+    return "";
+}
+
+bool InPlace() {
+    return PlatformFileExists(kDataArchive) || PlatformFileExists(content::kScriptFile);
+}
+
+// A tree unpacked from any other archive (another version) goes before this one is
+// unpacked; the record is written first, so a run stopped half way leaves a tree of
+// this archive's files only.
+bool ClearOtherTree(const std::string& archive, std::string* error) {
+    std::string source = archive + "\n" + PlatformFileIdentity(archive) + "\n";
+    if (PlatformReadSmallFile(kTreeSource) == source) return true;
+    std::string reason;
+    if (!PlatformRemoveTree(kTreeDir, &reason) || !PlatformWriteSmallFile(kTreeSource, source, &reason)) {
+        *error = "cannot renew the unpacked data in " + PlatformCurrentDir() + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string UserWorkDir(const char* xdgCacheHome, const char* home, std::string* error) {
+    if (xdgCacheHome && xdgCacheHome[0] == '/') return Normal(fs::path(xdgCacheHome) / "driftmark");
+    if (home && home[0] == '/') return Normal(fs::path(home) / ".cache" / "driftmark");
+    *error = "no per-user directory for the unpacked data and demo.log: $HOME is not set "
+             "(nor an absolute $XDG_CACHE_HOME)";
+    return "";
+}
+
+std::string StartRelativePath(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    return Normal(fs::path(StartDir()) / path);
+}
+
+bool FindDataLocation(const std::string& dataOption, DataLocation* location, std::string* error) {
+    StartDir();
+    if (dataOption.empty() && InPlace()) {
+        location->archive = kDataArchive;
+        location->workDir = StartDir();
+        location->inPlace = true;
+        return true;
+    }
+    if (!dataOption.empty()) {
+        location->archive = StartRelativePath(dataOption);
+        if (!PlatformFileExists(location->archive)) {
+            *error = "cannot read the data archive " + location->archive;
+            return false;
+        }
+    } else {
+        std::string looked = "../share/driftmark/driftmark.dat beside the program";
+        location->archive = InstalledArchive(&looked);
+        if (location->archive.empty()) {
+            *error = "no data archive: none in the current directory (./driftmark.dat) nor at " + looked +
+                     " (--data FILE names one)";
+            return false;
+        }
+    }
+    location->workDir = UserWorkDir(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"), error);
+    location->inPlace = false;
+    return !location->workDir.empty();
+}
+
+bool EnterDataLocation(const DataLocation& location, std::string* error) {
+    std::string reason;
+    if (location.inPlace) {
+        if (!PlatformCanWriteIn(location.workDir, &reason)) {
+            *error = "cannot write ./data and demo.log in the current directory " + location.workDir + " (" +
+                     reason + ")";
+            return false;
+        }
+        return true;
+    }
+    if (!PlatformMakeDirs(location.workDir, &reason) || !PlatformCanWriteIn(location.workDir, &reason) ||
+        !PlatformChangeDir(location.workDir, &reason)) {
+        *error = "cannot use the directory " + location.workDir + " for the unpacked data and demo.log (" +
+                 reason + ")";
+        return false;
+    }
+    if (!ClearOtherTree(location.archive, error)) return false;
+    SetDataArchive(location.archive);
+    return true;
+}
+
+void ReturnToStartDirectory() {
+    std::string reason;
+    if (!startDir.empty()) PlatformChangeDir(startDir, &reason);
+}

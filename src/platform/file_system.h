@@ -1,0 +1,38 @@
+// File-system services for choosing where the program works: its own location, the
+// current directory, making and entering directories, and telling one archive file
+// from another.
+#pragma once
+
+#include <string>
+
+// The directory holding the running binary ("" when the system does not say).
+std::string PlatformExecutableDir();
+
+// The current directory ("" when it cannot be read).
+std::string PlatformCurrentDir();
+
+bool PlatformFileExists(const std::string& path);
+bool PlatformIsDirectory(const std::string& path);
+
+// Creates `path` and its missing parents (new ones private to the user). False with
+// the system's reason in `error`.
+bool PlatformMakeDirs(const std::string& path, std::string* error);
+
+// True when files may be created in the directory `path`; otherwise false with the
+// system's reason (read-only file system, permission denied, ...) in `error`.
+bool PlatformCanWriteIn(const std::string& path, std::string* error);
+
+bool PlatformChangeDir(const std::string& path, std::string* error);
+
+// A text that changes whenever the file at `path` is replaced or rewritten (device,
+// inode, size, change and modification times); "" when it cannot be read.
+std::string PlatformFileIdentity(const std::string& path);
+
+// Removes `path` and everything under it; links are removed, never followed.
+bool PlatformRemoveTree(const std::string& path, std::string* error);
+
+// Replaces the file at `path` with `text` (written beside it, then renamed).
+bool PlatformWriteSmallFile(const std::string& path, const std::string& text, std::string* error);
+
+// The whole file, or "" when it cannot be read.
+std::string PlatformReadSmallFile(const std::string& path);
