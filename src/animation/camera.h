@@ -40,4 +40,8 @@ public:
     // Z, -pitch about X, -yaw about Y (each built from a quaternion), then a
     // translation by -position.
     void Apply();
+
+    // Back to the first key, for a show that plays again from its start (with
+    // pathTimeOffset back to 0).
+    void Rewind() { currentKey = 0; }
 };

@@ -27,7 +27,7 @@ public:
     static constexpr int kKeyCount = 20;  // five lines x four keys
     static constexpr const char* kFontPath = content::kTextFontFile;
 
-    int currentKey = 0;        // key that starts the current segment; only Rewind resets it
+    int currentKey = 0;        // key that starts the current segment; never reset but by Rewind
     // Loaded by the first LoadFont. Every block reads the same file, so the blocks
     // share one parsed font and one texture; it goes with the last block holding it.
     std::shared_ptr<BFLFont> font;
@@ -43,7 +43,6 @@ public:
     // where the scene shows fewer lines); every line lasts duration ms: fade in over
     // the first quarter, hold, fade out over the third, hidden for the fourth. The line
     // is placed at (xn - 15, yn, zn - 20). currentKey is kept. Then LoadFont.
-    // A scene's init calls Rewind first, so a replay shows the lines from the first.
     void Setup(float t1, float x1, float y1, float z1, const char* text1,
                float t2, float x2, float y2, float z2, const char* text2,
                float t3, float x3, float y3, float z3, const char* text3,

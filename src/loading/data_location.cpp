@@ -41,8 +41,14 @@ std::string InstalledArchive(std::string* looked) {
     return "";
 }
 
+// The archive, or a tree of ours (any file the data layout names, even in a tree a
+// killed run left half made): the current directory is where the show runs, so a file
+// the tree lacks is named rather than another archive played.
 bool InPlace() {
-    return PlatformFileExists(kDataArchive) || PlatformFileExists(content::kScriptFile);
+    if (PlatformFileExists(kDataArchive)) return true;
+    for (const std::string& file : content::DataFiles())
+        if (PlatformFileExists(file)) return true;
+    return false;
 }
 
 // A tree unpacked from any other archive (another version) goes before this one is

@@ -1,8 +1,8 @@
 // Where the show's data comes from and where the program works.
 //
-// Where "./driftmark.dat" (or an unpacked tree, ./data with its timeline script) is in
-// the current directory, the program works there: the archive is unpacked into ./data
-// and demo.log is written beside it. Otherwise it reads the installed archive, beside
+// Where "./driftmark.dat" (or an unpacked tree: ./data holding any file of the data
+// layout) is in the current directory, the program works there: the archive is
+// unpacked into ./data and demo.log is written beside it. Otherwise it reads the installed archive, beside
 // the binary in ../share/driftmark/ (or in the binary's own directory, as in a build
 // tree), or the one --data names, and works in a per-user directory,
 // $XDG_CACHE_HOME/driftmark (default ~/.cache/driftmark). A tree unpacked there from

@@ -21,7 +21,6 @@ Keyframe scratch;
 }  // namespace
 
 void InitScene1() {
-    titleImage.RewindTrack();  // a replay plays the title from its start
     const float titleTimes[4] = {10875, 12001, 18004, 27006};
     const float titleColors[4] = {0, 1, 1, 0};
     for (int i = 0; i < 4; ++i) {
@@ -32,7 +31,6 @@ void InitScene1() {
     SetColorKey(overlayTrack[1], scratch, 24358, 0, 0, 0, 1, 1, 1);
 
     using content::PoemLine;
-    textBlock.Rewind();
     textBlock.Setup(5000, 10, 0, -3, PoemLine(1, 1),
                     6000, 10, 0, -3, PoemLine(1, 2),
                     7000, 10, 0, -3, PoemLine(1, 3),
@@ -68,3 +66,7 @@ void RenderScene1(const SceneTime& time) {
     DrawImageTrack(screenshot01Image, overlayTrack, time);
 }
 
+void RewindScene1() {
+    textBlock.Rewind();
+    titleImage.RewindTrack();
+}

@@ -57,7 +57,6 @@ void DrawTube() {
 }  // namespace
 
 void InitScene2() {
-    camera = Camera();  // a replay flies the path from its start
     StartFramedScene(frame, 2, 600, kCutAt24s - 600, kCutAt24s);
     SetPoemNoiseTrack(noiseTrack, scratch);
     MakeQuadric();
@@ -85,3 +84,7 @@ void RenderScene2(const SceneTime& time) {
     DrawSceneFrame(frame, screenshot01Image, screenshot02Image, time);
 }
 
+void RewindScene2() {
+    camera.Rewind();
+    frame.poem.Rewind();
+}

@@ -28,7 +28,6 @@ void DrawLitModel(GlowPass pass) {
 }  // namespace
 
 void InitScene3() {
-    camera = Camera();  // a replay flies the path from its start
     StartStillTransitions(stills, 600, kCutAt24s - 600, kCutAt24s);
     SetupPoem(textBlock, 3);
 }
@@ -62,3 +61,7 @@ void RenderScene3(const SceneTime& time) {
     DrawStillTransitions(stills, screenshot02Image, screenshot03Image, time);
 }
 
+void RewindScene3() {
+    camera.Rewind();
+    textBlock.Rewind();
+}

@@ -24,7 +24,6 @@ const Placement kTemple{{0, 0.051f, 0}, {0, 0, 0}, 0.6f};
 }  // namespace
 
 void InitScene4() {
-    camera = Camera();  // a replay flies the path from its start
     SetPoemNoiseTrack(noiseTrack, scratch);
     StartFramedScene(frame, 4, 400, kCutAt27s - 600, kCutAt27s);
 }
@@ -46,3 +45,7 @@ void RenderScene4(const SceneTime& time) {
     DrawSceneFrame(frame, screenshot03Image, screenshot04Image, time);
 }
 
+void RewindScene4() {
+    camera.Rewind();
+    frame.poem.Rewind();
+}

@@ -52,7 +52,6 @@ void DrawParticleBundle(float now) {
 }  // namespace
 
 void InitScene5() {
-    camera = Camera();  // a replay flies the path from its start
     StartFramedScene(frame, 5, 600, kCutAt24s - 400, kCutAt24s);
 }
 
@@ -72,3 +71,7 @@ void RenderScene5(const SceneTime& time) {
     DrawSceneFrame(frame, screenshot04Image, screenshot05Image, time);
 }
 
+void RewindScene5() {
+    camera.Rewind();
+    frame.poem.Rewind();
+}

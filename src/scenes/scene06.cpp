@@ -23,7 +23,6 @@ void DrawTown(GlowPass pass) {
 }  // namespace
 
 void InitScene6() {
-    camera = Camera();  // a replay flies the path from its start
     StartFramedScene(frame, 6, 600, kCutAt24s - 600, kCutAt24s);
 }
 
@@ -55,3 +54,7 @@ void RenderScene6(const SceneTime& time) {
     DrawSceneFrame(frame, screenshot05Image, screenshot06Image, time);
 }
 
+void RewindScene6() {
+    camera.Rewind();
+    frame.poem.Rewind();
+}

@@ -58,7 +58,6 @@ void DrawWater(float T) {
 }  // namespace
 
 void InitScene7() {
-    camera = Camera();  // a replay flies the path from its start
     StartFramedScene(frame, 7, 500, kCutAt27s - 500, kCutAt27s);
 }
 
@@ -83,3 +82,7 @@ void RenderScene7(const SceneTime& time) {
     DrawSceneFrame(frame, screenshot06Image, screenshot07Image, time);
 }
 
+void RewindScene7() {
+    camera.Rewind();
+    frame.poem.Rewind();
+}

@@ -18,7 +18,6 @@ Light light;
 }  // namespace
 
 void InitScene8() {
-    camera = Camera();  // a replay flies the path from its start
     StartFramedScene(frame, 8, 500, kCutAt24s - 500, kCutAt24s);
 }
 
@@ -36,3 +35,7 @@ void RenderScene8(const SceneTime& time) {
     DrawSceneFrame(frame, screenshot07Image, screenshot08Image, time);
 }
 
+void RewindScene8() {
+    camera.Rewind();
+    frame.poem.Rewind();
+}

@@ -32,7 +32,6 @@ void DrawSculpture(GlowPass pass) {
 }  // namespace
 
 void InitScene9() {
-    camera = Camera();  // a replay flies the path from its start
     StartFramedScene(frame, 9, 500, kCutAt24s - 500, kCutAt24s);
 }
 
@@ -62,3 +61,7 @@ void RenderScene9(const SceneTime& time) {
     DrawSceneFrame(frame, screenshot08Image, screenshot09Image, time);
 }
 
+void RewindScene9() {
+    camera.Rewind();
+    frame.poem.Rewind();
+}

@@ -37,7 +37,6 @@ void SetupGreetingBlock(int block) {  // block 1..8
         name[e] = content::Greeting(5 * (block - 1) + e + 1);
     }
     const float x = kColumnX[column];
-    greetings[block - 1].Rewind();
     greetings[block - 1].Setup(t[0], x, y[0], kDepth, name[0], t[1], x, y[1], kDepth, name[1],
                                t[2], x, y[2], kDepth, name[2], t[3], x, y[3], kDepth, name[3],
                                t[4], x, y[4], kDepth, name[4], kDuration);
@@ -46,7 +45,6 @@ void SetupGreetingBlock(int block) {  // block 1..8
 }  // namespace
 
 void InitScene10() {
-    camera = Camera();  // a replay flies the path from its start
     for (int block = 1; block <= 8; ++block) SetupGreetingBlock(block);
     StartStillTransitions(stills, 500, 11729.66f, 12229.66f);
 }
@@ -66,3 +64,7 @@ void RenderScene10(const SceneTime& time) {
     DrawStillTransitions(stills, screenshot09Image, screenshot10Image, time);
 }
 
+void RewindScene10() {
+    camera.Rewind();
+    for (TextBlock& block : greetings) block.Rewind();
+}

@@ -27,7 +27,6 @@ void SetupCreditBlock(int block) {  // block 0..2
         line[e] = content::Credit(number);
         t[e] = 2000.0f * number;
     }
-    credits[block].Rewind();
     credits[block].Setup(t[0], -10, 0, 0, line[0], t[1], -10, 0, 0, line[1],
                          t[2], -10, 0, 0, line[2], t[3], -10, 0, 0, line[3],
                          t[4], -10, 0, 0, line[4], 2000.0f);
@@ -36,7 +35,6 @@ void SetupCreditBlock(int block) {  // block 0..2
 }  // namespace
 
 void InitScene11() {
-    camera = Camera();  // a replay flies the path from its start
     for (int block = 0; block < 3; ++block) SetupCreditBlock(block);
 }
 
@@ -55,3 +53,7 @@ void RenderScene11(const SceneTime& time) {
     for (TextBlock& block : credits) block.DrawPlain(time);
 }
 
+void RewindScene11() {
+    camera.Rewind();
+    for (TextBlock& block : credits) block.Rewind();
+}

@@ -46,7 +46,6 @@ void SetWhiteLight(Light& light, Vector4 position) {
 
 void SetupPoem(TextBlock& poem, int sceneType) {
     using content::PoemLine;
-    poem.Rewind();
     poem.Setup(kPoemLineMs[0], -10, 0, 0, PoemLine(sceneType, 1),
                kPoemLineMs[1], -10, 0, 0, PoemLine(sceneType, 2),
                kPoemLineMs[2], -10, 0, 0, PoemLine(sceneType, 3),

@@ -6,14 +6,16 @@
 
 SceneRoutines sceneTable[kSceneTypes + 1] = {
     {nullptr, nullptr},
-    {InitScene1, RenderScene1},   {InitScene2, RenderScene2},   {InitScene3, RenderScene3},
-    {InitScene4, RenderScene4},   {InitScene5, RenderScene5},   {InitScene6, RenderScene6},
-    {InitScene7, RenderScene7},   {InitScene8, RenderScene8},   {InitScene9, RenderScene9},
-    {InitScene10, RenderScene10}, {InitScene11, RenderScene11},
+    {InitScene1, RenderScene1, RewindScene1},    {InitScene2, RenderScene2, RewindScene2},
+    {InitScene3, RenderScene3, RewindScene3},    {InitScene4, RenderScene4, RewindScene4},
+    {InitScene5, RenderScene5, RewindScene5},    {InitScene6, RenderScene6, RewindScene6},
+    {InitScene7, RenderScene7, RewindScene7},    {InitScene8, RenderScene8, RewindScene8},
+    {InitScene9, RenderScene9, RewindScene9},    {InitScene10, RenderScene10, RewindScene10},
+    {InitScene11, RenderScene11, RewindScene11},
 };
 
 void RewindScenes() {
-    // Each scene starts its own camera, text and picture tracks afresh in its init; what
-    // the cameras share, the time a looping path has added, goes back here.
+    for (const SceneRoutines& scene : sceneTable)
+        if (scene.rewind) scene.rewind();
     pathTimeOffset = 0.0f;
 }

@@ -12,10 +12,11 @@ constexpr int kSceneTypes = 11;
 struct SceneRoutines {
     void (*init)();
     void (*render)(const SceneTime& time);
+    void (*rewind)() = nullptr;   // RewindSceneN: its animation state back to the start
 };
 extern SceneRoutines sceneTable[kSceneTypes + 1];
 
-// What the scenes share goes back to the start (the cameras' path time), so the show
-// can play again from its start (--loop) and look as it did the first time; each scene's
-// own state starts afresh in its init.
+// Every scene's rewind, and the cameras' shared path time back to 0: the show can play
+// again from its start (--loop) and look as it did the first time. A row that runs a
+// scene type a second time in one show does not rewind it: its poem has been told.
 void RewindScenes();

@@ -7,6 +7,21 @@
 
 #include "core/scene_time.h"
 
+// RewindSceneN puts the scene's own animation state (its camera's and poem's keys)
+// back to the start, for a show that plays again; RewindScenes (scene_table.h) calls
+// them all.
+void RewindScene1();
+void RewindScene2();
+void RewindScene3();
+void RewindScene4();
+void RewindScene5();
+void RewindScene6();
+void RewindScene7();
+void RewindScene8();
+void RewindScene9();
+void RewindScene10();
+void RewindScene11();
+
 void InitScene1();
 void RenderScene1(const SceneTime& time);
 void InitScene2();

@@ -1,8 +1,8 @@
 // A scene's frame depends only on the time it is given: played right after another
-// scene, it draws what it draws alone, and a replay (a loop of the show, the stills
-// pass) draws what the first play drew. Each pair puts a scene after one that used to
+// scene, it draws what it draws alone. Each pair puts a scene after one that used to
 // leave something behind for it (a model's placement, the cull mode, the glow texture,
-// the noise segment); the scene itself is played first, so the second play is a replay.
+// the noise segment). The scenes are rewound before each play, as a show that starts
+// again (--loop) rewinds them, so the scene's own keys start from the first each time.
 #include "gl/scene_fixture.h"
 #include "scenes/scene_table.h"
 
@@ -20,8 +20,10 @@ struct Pair {
 
 class SceneIsolationGL : public SceneGL {
 protected:
-    // Plays scene `type` from its start and reads the whole picture at scene time ms.
+    // Plays scene `type` from its start, as the first play of a show, and reads the
+    // whole picture at scene time ms.
     std::vector<uint8_t> FrameAt(int type, float ms) {
+        RewindScenes();
         std::vector<uint8_t> rgb(800 * 600 * 3);
         At(ms, [&] {
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
