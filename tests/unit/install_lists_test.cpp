@@ -73,8 +73,12 @@ TEST(InstallLists, NoListRemovesAPackageOrAddsASecondSoundServer) {
         std::vector<std::string> removed = Simulated(simulation, "Remv");
         EXPECT_TRUE(removed.empty()) << "would remove: " << ::testing::PrintToString(removed);
         std::vector<std::string> added = Simulated(simulation, "Inst");
-        if (Installed("pulseaudio")) EXPECT_FALSE(Contains(added, "pipewire-pulse"));
-        if (Installed("pipewire-pulse")) EXPECT_FALSE(Contains(added, "pulseaudio"));
+        if (Installed("pulseaudio")) {
+            EXPECT_FALSE(Contains(added, "pipewire-pulse"));
+        }
+        if (Installed("pipewire-pulse")) {
+            EXPECT_FALSE(Contains(added, "pulseaudio"));
+        }
         EXPECT_FALSE(Contains(added, "pulseaudio") && Contains(added, "pipewire-pulse"));
     }
 }
