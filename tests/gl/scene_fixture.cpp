@@ -55,16 +55,16 @@ void WritePicture(const std::string& path, Rgb left, Rgb right) {
 
 // A cube of half side `half` centred on the origin, in one solid material colour. A
 // room's faces turn inwards: the scenes leave out faces turned away from the camera.
-struct CubeSpec {
+struct CubeShape {
     float half;
     Rgb colour;
     bool room = false;   // the camera is inside it
 };
 
-void WriteCube(const std::string& path, const CubeSpec& spec) {
-    const float half = spec.half;
+void WriteCube(const std::string& path, const CubeShape& shape) {
+    const float half = shape.half;
     formats::TdsModel model;
-    model.materials.push_back({"paint", spec.colour.r, spec.colour.g, spec.colour.b, ""});
+    model.materials.push_back({"paint", shape.colour.r, shape.colour.g, shape.colour.b, ""});
     formats::TdsObject& cube = model.objects.emplace_back();
     cube.name = "cube";
     for (int i = 0; i < 8; ++i)
@@ -74,7 +74,7 @@ void WriteCube(const std::string& path, const CubeSpec& spec) {
     // Counter-clockwise seen from outside: front, back, left, right, top, bottom.
     cube.faces = {{4, 5, 6}, {4, 6, 7}, {1, 0, 3}, {1, 3, 2}, {0, 4, 7}, {0, 7, 3},
                   {5, 1, 2}, {5, 2, 6}, {7, 6, 2}, {7, 2, 3}, {0, 1, 5}, {0, 5, 4}};
-    if (spec.room)
+    if (shape.room)
         for (formats::TdsFace& face : cube.faces) std::swap(face.b, face.c);
     cube.groups.push_back({"paint", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}});
     std::string error;
@@ -123,7 +123,7 @@ void WriteWorld() {
         if (!fs::exists(file.path))
             WritePicture(file.path, textures.at(file.texture), textures.at(file.texture));
 
-    const std::map<const VKModel3DS*, CubeSpec> cubes = {
+    const std::map<const VKModel3DS*, CubeShape> cubes = {
         {&scene01Model, {0.5f, {200, 200, 200}}}, {&scene02Model, {1, kWhiteRgb}},
         {&templeModel, {0.5f, kWhiteRgb}},           {&wallsModel, {0.5f, kWhiteRgb}},
         {&columnModel, {0.5f, kWhiteRgb}},           {&scene05Model, {5, {200, 200, 200}}},

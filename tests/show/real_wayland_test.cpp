@@ -17,16 +17,6 @@
 
 namespace {
 
-// As under Xvfb: a coarse fixed step (half a second a frame) so the dark opening gives
-// way to its first picture after a few frames.
-constexpr double kWindowTimeout = 20.0;
-constexpr double kPictureTimeout = 30.0;
-constexpr double kExitTimeout = 20.0;
-
-bool EndsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 class RealWayland : public ::testing::Test {
 protected:
     void SetUp() override {

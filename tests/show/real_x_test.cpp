@@ -14,17 +14,6 @@
 
 namespace {
 
-// Seconds to wait for each step; a run takes a few seconds on llvmpipe. The runs use
-// a coarse fixed step (half a second a frame) so the dark opening gives way to
-// its first picture after a few frames.
-constexpr double kWindowTimeout = 20.0;
-constexpr double kPictureTimeout = 30.0;
-constexpr double kExitTimeout = 20.0;
-
-bool EndsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 class RealX : public ::testing::Test {
 protected:
     void SetUp() override {

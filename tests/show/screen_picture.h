@@ -5,10 +5,24 @@
 
 #include "support/x_server.h"
 
+#include <string>
+
 // Rectangle on the screen, origin top left (as screenshots count).
 struct Area {
     int x, y, width, height;
 };
+
+// How long the tests against a real display server wait for each step, in seconds; a
+// run takes a few seconds on llvmpipe, at a coarse fixed step (half a second a frame) so
+// the dark opening gives way to its first picture after a few frames.
+constexpr double kWindowTimeout = 20.0;
+constexpr double kPictureTimeout = 30.0;
+constexpr double kExitTimeout = 20.0;
+
+// The log ends with these lines.
+inline bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
 
 // Pixels that are not pure black inside the area.
 int LitPixels(const Screenshot& shot, Area area);
