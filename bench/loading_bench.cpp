@@ -135,7 +135,7 @@ void BM_LoadingStages(benchmark::State& state) {
     double stageSeconds[6] = {};
     for (auto _ : state) {
         fs::remove_all("data");
-        loadingStarted = false;
+        loaderState.loadingStarted = false;
         for (double& seconds : stageSeconds) {
             auto start = std::chrono::steady_clock::now();
             LoadNextStage();

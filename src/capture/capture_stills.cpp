@@ -59,7 +59,7 @@ bool PrepareStills(RunOptions* options, std::string* error) {
 }
 
 bool MakeStillsFrame() {
-    imageTracksEnabled = false;
+    screenEffects.imageTracksEnabled = false;
     for (const content::Scene& scene : content::kScenes) {
         RenderStill(scene.type);
         std::string path = (fs::path(stillsDir) / content::FileName(scene.still)).string();
@@ -67,7 +67,7 @@ bool MakeStillsFrame() {
         if (!WriteJpegFile(path, kStillWidth, kStillHeight, ReadPicture(kStillWidth, kStillHeight).data(), kStillQuality, &error))
             FatalError("Stills: %s\n", error.c_str());
     }
-    imageTracksEnabled = true;
+    screenEffects.imageTracksEnabled = true;
     std::fprintf(stderr, "stills: %s to %s in %s\n", content::FileName(content::kScenes[0].still).c_str(),
                  content::FileName(content::kScenes[kStillCount - 1].still).c_str(), stillsDir.c_str());
     return true;

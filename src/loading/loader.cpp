@@ -115,57 +115,57 @@ void LoadTextures() {
         }
         if (!file.drawn) file.texture->Release();
     }
-    texturesLoaded = true;
+    loaderState.texturesLoaded = true;
 }
 
 void LoadModels() {
     for (const ModelFile& file : modelFiles) file.model->Load(file.path);
-    modelsLoaded = true;
+    loaderState.modelsLoaded = true;
 }
 
 void LoadSkyboxes() {
     for (const SkyboxFile& file : skyboxFiles)
         file.skybox->Load(0.0f, 0.0f, 0.0f, file.width, file.height, file.depth, file.base,
                           EarlierBoxWithFaces(file));
-    skyboxesLoaded = true;
+    loaderState.skyboxesLoaded = true;
 }
 
 void InitPBuffers() {
     if (!InitPBufferExtensions()) FatalError("Cant initialize %s!", "PBuffers");
-    pbuffersReady = true;
+    loaderState.pbuffersReady = true;
 }
 
 bool LoadNextStage() {
-    if (!loadingStarted) {
-        texturesLoaded = modelsLoaded = skyboxesLoaded = pbuffersReady = false;
+    if (!loaderState.loadingStarted) {
+        loaderState.texturesLoaded = loaderState.modelsLoaded = loaderState.skyboxesLoaded = loaderState.pbuffersReady = false;
         ExtractArchive();
         LoadSequence();
         // The GL thread uploads while a second core decodes what comes next.
         StartPicturePrefetch(PicturesInLoadingOrder(), TextureSideLimit());
         SetProgress(5);
-        loadingStarted = true;
+        loaderState.loadingStarted = true;
         return false;
     }
-    if (!texturesLoaded) {
+    if (!loaderState.texturesLoaded) {
         LoadTextures();
         SetProgress(25);
         return false;
     }
     SetProgress(35);
-    if (!modelsLoaded) {
+    if (!loaderState.modelsLoaded) {
         LoadModels();
         SetProgress(50);
         return false;
     }
     SetProgress(60);
-    if (!skyboxesLoaded) {
+    if (!loaderState.skyboxesLoaded) {
         LoadSkyboxes();
         StopPicturePrefetch();
         SetProgress(75);
         return false;
     }
     SetProgress(85);
-    if (!pbuffersReady) {
+    if (!loaderState.pbuffersReady) {
         InitPBuffers();
         SetProgress(100);
         return false;

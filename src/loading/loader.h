@@ -8,7 +8,7 @@
 #pragma once
 
 // Stage flags, written only by the loader (all false at program start). One record, so
-// `loaderState = LoaderState();` starts loading afresh; the names are its fields.
+// `loaderState = LoaderState();` starts loading afresh.
 struct LoaderState {
     bool loadingStarted = false;
     bool texturesLoaded = false;
@@ -17,11 +17,6 @@ struct LoaderState {
     bool pbuffersReady = false;
 };
 extern LoaderState loaderState;
-inline bool& loadingStarted = loaderState.loadingStarted;
-inline bool& texturesLoaded = loaderState.texturesLoaded;
-inline bool& modelsLoaded = loaderState.modelsLoaded;
-inline bool& skyboxesLoaded = loaderState.skyboxesLoaded;
-inline bool& pbuffersReady = loaderState.pbuffersReady;
 
 // Runs the next loading stage; true once everything is loaded (from the sixth call on).
 // Needs the show's GL context current.

@@ -3,4 +3,4 @@
 
 ScreenEffectsState screenEffects;
 
-void ResetEffectCounter() { effectKey = 0; }
+void ResetEffectCounter() { screenEffects.effectKey = 0; }

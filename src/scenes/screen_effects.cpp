@@ -16,23 +16,23 @@ constexpr float kColourDivisor = 3.0f;
 }  // namespace
 
 void DrawImageTrack(MaskedImage image, const Keyframe* keys, const SceneTime& time) {
-    if (!imageTracksEnabled) return;
+    if (!screenEffects.imageTracksEnabled) return;
     image.PlayTrack(keys, 2, 0, time);
 }
 
 Vector3 StepNoiseOverlay(const Keyframe* keys, int count, float t) {
     Vector3 colour;
-    if (effectKey >= count) {
-        effectKey = 0;
+    if (screenEffects.effectKey >= count) {
+        screenEffects.effectKey = 0;
         return colour;
     }
-    const int k = effectKey;
+    const int k = screenEffects.effectKey;
     if (k == kLastNoiseKey) return keys[kLastNoiseKey].rotation;
     Keyframe state;
     state.Interpolate(keys[k], keys[k + 1], t - keys[k].time);
     if (state.time < 1.0f) return state.rotation;
-    ++effectKey;
-    return keys[effectKey].rotation;
+    ++screenEffects.effectKey;
+    return keys[screenEffects.effectKey].rotation;
 }
 
 void DrawNoiseOverlay(const Keyframe* keys, int count, const SceneTime& time) {

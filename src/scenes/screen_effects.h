@@ -21,8 +21,6 @@ struct ScreenEffectsState {
     bool imageTracksEnabled = true;
 };
 extern ScreenEffectsState screenEffects;
-inline int& effectKey = screenEffects.effectKey;
-inline bool& imageTracksEnabled = screenEffects.imageTracksEnabled;
 
 void ResetEffectCounter();
 

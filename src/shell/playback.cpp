@@ -58,7 +58,7 @@ double FrameSeconds() {
 
 void ReportState(const char* what) {
     std::fprintf(stderr, "dev: %s at %.2f s, frame %lld, row %d, scene %d%s\n", what, FrameSeconds(),
-                 static_cast<long long>(appState.frameNumber), static_cast<int>(currentRow), CurrentSceneType(),
+                 static_cast<long long>(appState.frameNumber), static_cast<int>(sequencer.currentRow), CurrentSceneType(),
                  playback.paused ? ", paused" : "");
 }
 
@@ -108,7 +108,7 @@ void ShowSeekProgress() {
 
 bool NextFrameHidden() {
     if (!playback.seeking) return false;
-    if (playback.targetRow >= 0) return currentRow < playback.targetRow;
+    if (playback.targetRow >= 0) return sequencer.currentRow < playback.targetRow;
     return !AtOrAfter(NextFrameTime(), playback.targetTime);
 }
 
@@ -195,9 +195,9 @@ bool PlaybackRangeEnded() {
 }
 
 void EndPlaybackFrame(bool hidden) {
-    if (currentRow != playback.lastRow && currentRow >= 0 && currentRow < kSequenceRows) {
-        playback.rowStart[currentRow] = FrameSeconds();
-        playback.lastRow = currentRow;
+    if (sequencer.currentRow != playback.lastRow && sequencer.currentRow >= 0 && sequencer.currentRow < kSequenceRows) {
+        playback.rowStart[sequencer.currentRow] = FrameSeconds();
+        playback.lastRow = sequencer.currentRow;
     }
     if (hidden) {
         SetDrawingOff(false);
@@ -221,7 +221,7 @@ void DrawPlaybackHud() {
     char rate[32] = "-- fps";   // until a second has been measured
     if (playback.hudFps > 0) std::snprintf(rate, sizeof rate, "%.1f fps", playback.hudFps);
     std::snprintf(line, sizeof line, "%.2f s  frame %lld  row %d  scene %d  %s%s", FrameSeconds(),
-                  static_cast<long long>(appState.frameNumber), static_cast<int>(currentRow), CurrentSceneType(),
+                  static_cast<long long>(appState.frameNumber), static_cast<int>(sequencer.currentRow), CurrentSceneType(),
                   rate, playback.paused ? "  paused" : "");
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glMatrixMode(GL_MODELVIEW);
@@ -264,12 +264,12 @@ bool PlaybackKey(int key) {
             SeekTo(FrameSeconds() + kSeekSeconds);
             return true;
         case kKeyPageUp: {
-            int row = std::max(static_cast<int>(currentRow) - 1, 0);
+            int row = std::max(static_cast<int>(sequencer.currentRow) - 1, 0);
             SeekTo(playback.rowStart[row]);
             return true;
         }
         case kKeyPageDown:
-            if (currentRow + 1 < kSequenceRows) StartSeeking(0, currentRow + 1);
+            if (sequencer.currentRow + 1 < kSequenceRows) StartSeeking(0, sequencer.currentRow + 1);
             return true;
         default:
             return false;

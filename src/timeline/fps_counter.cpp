@@ -26,22 +26,22 @@ void InitFonts() {
 }
 
 float DrawFpsCounter(float time) {
-    if (!fpsTimeStarted) {
-        lastFpsTime = time;
-        fpsTimeStarted = true;
+    if (!fpsCounter.fpsTimeStarted) {
+        fpsCounter.lastFpsTime = time;
+        fpsCounter.fpsTimeStarted = true;
     }
-    ++frameCount;
-    if (time - lastFpsTime > 1.0f) {
-        fps = static_cast<float>(frameCount) / (time - lastFpsTime);
-        std::snprintf(fpsText, sizeof fpsText, "FPS:%.1f", fps);
-        frameCount = 0;
-        lastFpsTime = time;
+    ++fpsCounter.frameCount;
+    if (time - fpsCounter.lastFpsTime > 1.0f) {
+        fpsCounter.fps = static_cast<float>(fpsCounter.frameCount) / (time - fpsCounter.lastFpsTime);
+        std::snprintf(fpsCounter.fpsText, sizeof fpsCounter.fpsText, "FPS:%.1f", fpsCounter.fps);
+        fpsCounter.frameCount = 0;
+        fpsCounter.lastFpsTime = time;
     }
 
     glLoadIdentity();
     glEnable(GL_TEXTURE_2D);
     fpsFont.Begin();
-    if (fps > kGreenAbove) {
+    if (fpsCounter.fps > kGreenAbove) {
         glColor4f(0.0f, 1.0f, 0.0f, 1.0f);
     } else {
         glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
@@ -49,7 +49,7 @@ float DrawFpsCounter(float time) {
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
-    GlfFont::DrawString(fpsText, 26.0f, -25.0f, -26.0f);
+    GlfFont::DrawString(fpsCounter.fpsText, 26.0f, -25.0f, -26.0f);
     GlfFont::End();
-    return fps;
+    return fpsCounter.fps;
 }

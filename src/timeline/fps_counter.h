@@ -9,7 +9,7 @@
 extern GlfFont fpsFont;
 
 // Counter state, written only by DrawFpsCounter. One record, so `fpsCounter =
-// FpsCounterState();` starts counting afresh; the names are its fields.
+// FpsCounterState();` starts counting afresh.
 struct FpsCounterState {
     char fpsText[256] = "";      // "FPS:%.1f", empty until the first refresh
     float fps = 0.0f;            // the last refreshed rate
@@ -18,11 +18,6 @@ struct FpsCounterState {
     bool fpsTimeStarted = false; // lastFpsTime holds the first call's time
 };
 extern FpsCounterState fpsCounter;
-inline char (&fpsText)[256] = fpsCounter.fpsText;
-inline float& fps = fpsCounter.fps;
-inline int& frameCount = fpsCounter.frameCount;
-inline float& lastFpsTime = fpsCounter.lastFpsTime;
-inline bool& fpsTimeStarted = fpsCounter.fpsTimeStarted;
 
 // Creates a texture name and loads the counter's font into fpsFont.
 void InitFonts();

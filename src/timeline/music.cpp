@@ -60,20 +60,20 @@ int FollowedTime() {
 }  // namespace
 
 void MusicOpen(const char* path, int output) {
-    if (soundStarted) return;
+    if (musicState.soundStarted) return;
     SoundSetOutput(output);
     SoundSetBufferSize(kDeviceBufferMilliseconds);
     if (!SoundInit(kMixRate)) FatalError("FMOD: Init Error!");
-    soundStarted = true;
+    musicState.soundStarted = true;
     LogText("FMOD: Using %s\n", SoundGetDriverName());
 
-    musicStream = SoundStreamOpen(path);
-    int state = SoundStreamGetOpenState(musicStream);
+    musicState.musicStream = SoundStreamOpen(path);
+    int state = SoundStreamGetOpenState(musicState.musicStream);
     if (state == kSoundStreamFailed) FatalError("Cant find %s!", path);
     while (state == kSoundStreamOpening) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kBufferSize));
         LogInt("FMOD: Stream is openning... waiting %dms\n", kBufferSize);
-        state = SoundStreamGetOpenState(musicStream);
+        state = SoundStreamGetOpenState(musicState.musicStream);
     }
 }
 
@@ -84,7 +84,7 @@ void MusicPlay() {
     static bool traceStarted = false;
     if (trace && *trace && !clockTrace) clockTrace = std::fopen(trace, traceStarted ? "a" : "w");
     traceStarted = traceStarted || clockTrace;
-    SoundStreamPlay(musicStream);
+    SoundStreamPlay(musicState.musicStream);
     if (runOptions.fixedFps > 0) {
         stepped = true;
         FollowFrameClockFrom(0);
@@ -92,24 +92,24 @@ void MusicPlay() {
 }
 
 void MusicClose() {
-    if (!soundStarted) return;
+    if (!musicState.soundStarted) return;
     // Our layer's stop and close cannot fail on an open stream; closing everything
     // regardless also frees a stream that never became ready.
-    SoundStreamStop(musicStream);
-    SoundStreamClose(musicStream);
+    SoundStreamStop(musicState.musicStream);
+    SoundStreamClose(musicState.musicStream);
     SoundClose();
-    musicStream = nullptr;
+    musicState.musicStream = nullptr;
     held = false;
     stepped = false;
-    soundStarted = false;
+    musicState.soundStarted = false;
     if (clockTrace) std::fclose(clockTrace);
     clockTrace = nullptr;
 }
 
 int MusicGetTime() {
-    if (!musicStream) return 0;
+    if (!musicState.musicStream) return 0;
     double before = clockTrace ? SteadySeconds() : 0;
-    int milliseconds = FollowsFrameClock() ? FollowedTime() : SoundStreamGetTime(musicStream);
+    int milliseconds = FollowsFrameClock() ? FollowedTime() : SoundStreamGetTime(musicState.musicStream);
     if (clockTrace) {
         double after = SteadySeconds();
         std::fprintf(clockTrace, "%.6f %d %.3f\n", (before + after) / 2, milliseconds, (after - before) * 1000);
@@ -118,26 +118,26 @@ int MusicGetTime() {
 }
 
 void MusicSetPosition(int milliseconds) {
-    if (!musicStream) return;
+    if (!musicState.musicStream) return;
     if (FollowsFrameClock()) FollowFrameClockFrom(milliseconds);
     if (held) return;  // silent: MusicPlayOn starts the stream where the clock stands
-    SoundStreamSetPosition(musicStream, milliseconds);
+    SoundStreamSetPosition(musicState.musicStream, milliseconds);
 }
 
 void MusicHold(bool fromZero) {
-    if (!musicStream || held || runOptions.fixedFps > 0) return;
+    if (!musicState.musicStream || held || runOptions.fixedFps > 0) return;
     followStartMs = fromZero ? 0 : MusicGetTime();
     followClockStart = fromZero ? 0.0 : FrameClock();
-    SoundStreamStop(musicStream);
+    SoundStreamStop(musicState.musicStream);
     held = true;
 }
 
 void MusicPlayOn() {
-    if (!musicStream || !held) return;
+    if (!musicState.musicStream || !held) return;
     int position = FollowedTime();
     held = false;
     // Play restarts the stream's clock at 0; the position then moves it to where the
     // held clock stood.
-    SoundStreamPlay(musicStream);
-    SoundStreamSetPosition(musicStream, position);
+    SoundStreamPlay(musicState.musicStream);
+    SoundStreamSetPosition(musicState.musicStream, position);
 }

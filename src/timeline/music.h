@@ -17,8 +17,6 @@ struct MusicState {
     bool soundStarted = false;
 };
 extern MusicState musicState;
-inline SoundStream*& musicStream = musicState.musicStream;
-inline bool& soundStarted = musicState.soundStarted;
 
 // Output types for MusicOpen.
 constexpr int kMusicOutputSound = 2;

@@ -72,11 +72,11 @@ void ReadRow(FILE* file, SequenceEntry& row) {
 // The scene's time for this frame: the frame clock, and the clock as it stood on the
 // row's first frame.
 void DispatchScene(int32_t type, float now) {
-    if (type == 1 && musicTime == 0) return;
+    if (type == 1 && sequencer.musicTime == 0) return;
     const SceneRoutines& scene = sceneTable[type];
-    if (!sceneStarted) {
+    if (!sequencer.sceneStarted) {
         scene.init();
-        sceneStarted = true;
+        sequencer.sceneStarted = true;
         sequencer.sceneStart = now;
     }
     scene.render(SceneTime{now, sequencer.sceneStart});
@@ -85,7 +85,7 @@ void DispatchScene(int32_t type, float now) {
 void DispatchRow(int32_t type, float now) {
     if (type == kTypeEnd) {
         MusicClose();
-        demoFinished = true;
+        sequencer.demoFinished = true;
     } else if (type == kTypeRestartMusic) {
         MusicSetPosition(0);
     } else if (type >= kTypeFirstScene && type <= kSceneTypes) {
@@ -144,40 +144,40 @@ void DrawOverlayBars() {
 void LoadSequence() {
     File file(std::fopen(kScriptFile, "r"));
     if (!file) FatalError("cant open %s!", kScriptFile);
-    if (!ReadSequence(file.get())) FatalError("Too many rows in %s!", kScriptFile);
+    if (!ReadSequence(file.get())) FatalError("Too many sequencer.rows in %s!", kScriptFile);
 }
 
 bool ReadSequence(FILE* file) {
-    for (auto& row : rows) row = SequenceEntry{};
+    for (auto& row : sequencer.rows) row = SequenceEntry{};
     for (int index = 0;; ++index) {
         // The end row must fit in the table: a script without one in its first
         // kSequenceRows rows is refused rather than run past the table.
         if (index == kSequenceRows) return false;
-        ReadRow(file, rows[index]);
-        if (rows[index].type == kTypeEnd) return true;
+        ReadRow(file, sequencer.rows[index]);
+        if (sequencer.rows[index].type == kTypeEnd) return true;
     }
 }
 
 int32_t AdvanceSequence() {
-    musicTime = MusicGetTime();
+    sequencer.musicTime = MusicGetTime();
     // The last slot is always an end row, so the row index never leaves the table.
-    if (musicTime >= rows[currentRow].time && currentRow < kSequenceRows - 1) {
-        sceneStarted = false;
+    if (sequencer.musicTime >= sequencer.rows[sequencer.currentRow].time && sequencer.currentRow < kSequenceRows - 1) {
+        sequencer.sceneStarted = false;
         ResetEffectCounter();
-        ++currentRow;
+        ++sequencer.currentRow;
     }
-    return musicTime;
+    return sequencer.musicTime;
 }
 
 bool RunFrame() {
-    if (!fontsLoaded) {
+    if (!sequencer.fontsLoaded) {
         InitFonts();
         arialFont.Load(kArialFontFile, 0);
-        fontsLoaded = true;
-        sceneStarted = false;
+        sequencer.fontsLoaded = true;
+        sequencer.sceneStarted = false;
     }
     AdvanceSequence();
-    DispatchRow(rows[currentRow].type, appState.frameTime);
+    DispatchRow(sequencer.rows[sequencer.currentRow].type, appState.frameTime);
     if (startupOptions.showFps) {
         glBlendFunc(GL_ONE, GL_ONE);
         glEnable(GL_BLEND);
@@ -185,32 +185,32 @@ bool RunFrame() {
     }
     DrawOverlayLines(appState.frameTime);
     DrawOverlayBars();
-    return demoFinished;
+    return sequencer.demoFinished;
 }
 
 void RestartSequence() {
-    currentRow = 0;
-    musicTime = 0;
-    sceneStarted = false;
-    demoFinished = false;
+    sequencer.currentRow = 0;
+    sequencer.musicTime = 0;
+    sequencer.sceneStarted = false;
+    sequencer.demoFinished = false;
     ResetEffectCounter();
     RewindScenes();
 }
 
 int32_t ShowEndMs() {
     int end = 0;
-    while (end < kSequenceRows && rows[end].type != kTypeEnd) ++end;
-    return end > 0 ? rows[end - 1].time : 0;
+    while (end < kSequenceRows && sequencer.rows[end].type != kTypeEnd) ++end;
+    return end > 0 ? sequencer.rows[end - 1].time : 0;
 }
 
 int CurrentSceneType() {
-    if (currentRow < 0 || currentRow >= kSequenceRows) return 0;
-    const int32_t type = rows[currentRow].type;
+    if (sequencer.currentRow < 0 || sequencer.currentRow >= kSequenceRows) return 0;
+    const int32_t type = sequencer.rows[sequencer.currentRow].type;
     return type >= kTypeFirstScene && type <= kSceneTypes ? type : 0;
 }
 
 float SceneStartSeconds(int sceneType) {
-    for (int row = 0; row < kSequenceRows && rows[row].type != kTypeEnd; ++row)
-        if (rows[row].type == sceneType) return row > 0 ? static_cast<float>(rows[row - 1].time) / 1000.0f : 0.0f;
+    for (int row = 0; row < kSequenceRows && sequencer.rows[row].type != kTypeEnd; ++row)
+        if (sequencer.rows[row].type == sceneType) return row > 0 ? static_cast<float>(sequencer.rows[row - 1].time) / 1000.0f : 0.0f;
     return 0.0f;
 }

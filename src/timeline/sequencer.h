@@ -18,8 +18,8 @@ struct SequenceEntry {
 constexpr int kSequenceRows = 256;
 
 // Sequencer state, written by LoadSequence, AdvanceSequence and RunFrame. One record,
-// so a test starts the sequencer afresh with `sequencer = SequencerState();`; the names
-// the program uses are its fields.
+// so a test starts the sequencer afresh with `sequencer = SequencerState();`. Code
+// outside the timeline reads it as `sequencer.field`.
 struct SequencerState {
     SequenceEntry rows[kSequenceRows];
     int32_t currentRow = 0;
@@ -30,12 +30,6 @@ struct SequencerState {
     bool fontsLoaded = false;
 };
 extern SequencerState sequencer;
-inline SequenceEntry (&rows)[kSequenceRows] = sequencer.rows;
-inline int32_t& currentRow = sequencer.currentRow;
-inline int32_t& musicTime = sequencer.musicTime;
-inline bool& sceneStarted = sequencer.sceneStarted;
-inline bool& demoFinished = sequencer.demoFinished;
-inline bool& fontsLoaded = sequencer.fontsLoaded;
 
 // Reads "./data/script/sequencer.ini" (first loading stage). Fatal when the file is
 // missing or holds more than kSequenceRows rows before its end row.

@@ -25,7 +25,7 @@ std::vector<Call> calls;
 // leaves the bottom half black.
 template <int N>
 void ProbeInit() {
-    calls.push_back({N, SceneTime{}, imageTracksEnabled});
+    calls.push_back({N, SceneTime{}, screenEffects.imageTracksEnabled});
 }
 template <int N>
 void ProbeRender(const SceneTime& time) {
@@ -36,7 +36,7 @@ void ProbeRender(const SceneTime& time) {
     glDisable(GL_TEXTURE_2D);
     glColor3ub(static_cast<GLubyte>(N * 20), static_cast<GLubyte>(N * 20), static_cast<GLubyte>(N * 20));
     glRectf(-1, 0, 1, 1);
-    calls.push_back({-N, time, imageTracksEnabled});
+    calls.push_back({-N, time, screenEffects.imageTracksEnabled});
 }
 
 template <int... N>
@@ -49,14 +49,14 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         std::copy(std::begin(sceneTable), std::end(sceneTable), savedScenes_);
-        std::copy(std::begin(rows), std::end(rows), savedRows_);
+        std::copy(std::begin(sequencer.rows), std::end(sequencer.rows), savedRows_);
         InstallProbes(std::make_integer_sequence<int, kSceneTypes>());
         calls.clear();
     }
     void TearDown() override {
         std::copy(std::begin(savedScenes_), std::end(savedScenes_), sceneTable);
-        std::copy(std::begin(savedRows_), std::end(savedRows_), rows);
-        imageTracksEnabled = true;
+        std::copy(std::begin(savedRows_), std::end(savedRows_), sequencer.rows);
+        screenEffects.imageTracksEnabled = true;
     }
 
     ScopedWorkDir dir_;
@@ -66,8 +66,8 @@ protected:
 
 TEST_F(CaptureStillsTest, StillNIsSceneNPlusOneAtItsStartWithoutCrossFades) {
     // Scenes 1..11 in order, each row 3 s long, then the end row.
-    for (int i = 0; i < kSequenceRows; ++i) rows[i] = SequenceEntry();
-    for (int i = 0; i < kSceneTypes; ++i) rows[i] = {3000 * (i + 1), 0, 0, i + 1};
+    for (int i = 0; i < kSequenceRows; ++i) sequencer.rows[i] = SequenceEntry();
+    for (int i = 0; i < kSceneTypes; ++i) sequencer.rows[i] = {3000 * (i + 1), 0, 0, i + 1};
 
     RunOptions options;
     options.stillsDir = "stills";
@@ -80,7 +80,7 @@ TEST_F(CaptureStillsTest, StillNIsSceneNPlusOneAtItsStartWithoutCrossFades) {
     EXPECT_EQ(options.height, 600);
     EXPECT_GT(options.fixedFps, 0);
     EXPECT_TRUE(MakeStillsFrame()) << "the pass ends the show";
-    EXPECT_TRUE(imageTracksEnabled) << "switched back on after the pass";
+    EXPECT_TRUE(screenEffects.imageTracksEnabled) << "switched back on after the pass";
 
     ASSERT_EQ(calls.size(), 20u);
     for (int still = 1; still <= kStillCount; ++still) {
@@ -109,28 +109,28 @@ TEST_F(CaptureStillsTest, StillNIsSceneNPlusOneAtItsStartWithoutCrossFades) {
 // What the capture and the stills ask of the timeline instead of reading its rows.
 TEST(TimelineQuery, SceneStartShowEndAndCurrentScene) {
     SequenceEntry saved[kSequenceRows];
-    std::copy(std::begin(rows), std::end(rows), saved);
-    const int32_t savedRow = currentRow;
-    for (int i = 0; i < kSequenceRows; ++i) rows[i] = SequenceEntry();
-    rows[0] = {500, 0, 0, 3};
-    rows[1] = {1500, 0, 0, -1};
-    rows[2] = {2500, 0, 0, 5};
-    rows[3] = {4000, 0, 0, 5};
+    std::copy(std::begin(sequencer.rows), std::end(sequencer.rows), saved);
+    const int32_t savedRow = sequencer.currentRow;
+    for (int i = 0; i < kSequenceRows; ++i) sequencer.rows[i] = SequenceEntry();
+    sequencer.rows[0] = {500, 0, 0, 3};
+    sequencer.rows[1] = {1500, 0, 0, -1};
+    sequencer.rows[2] = {2500, 0, 0, 5};
+    sequencer.rows[3] = {4000, 0, 0, 5};
     EXPECT_FLOAT_EQ(SceneStartSeconds(3), 0.0f);
     EXPECT_FLOAT_EQ(SceneStartSeconds(5), 1.5f) << "the first row of the type counts";
     EXPECT_FLOAT_EQ(SceneStartSeconds(7), 0.0f) << "not in the timeline";
     EXPECT_EQ(ShowEndMs(), 4000) << "the last row before the end row";
     const int expectedScene[] = {3, 0, 5, 5, 0};   // row 1 runs no scene, row 4 is the end
     for (int row = 0; row < 5; ++row) {
-        currentRow = row;
+        sequencer.currentRow = row;
         EXPECT_EQ(CurrentSceneType(), expectedScene[row]) << "row " << row;
     }
-    currentRow = kSequenceRows;
+    sequencer.currentRow = kSequenceRows;
     EXPECT_EQ(CurrentSceneType(), 0) << "a row index past the table";
-    rows[0] = SequenceEntry();
+    sequencer.rows[0] = SequenceEntry();
     EXPECT_EQ(ShowEndMs(), 0) << "an end row first: no show";
-    currentRow = savedRow;
-    std::copy(std::begin(saved), std::end(saved), rows);
+    sequencer.currentRow = savedRow;
+    std::copy(std::begin(saved), std::end(saved), sequencer.rows);
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST_F(LoaderTest, SixTicksFromTheArchiveLoadEveryFileInTableOrder) {
     }
     EXPECT_NE(log.find("FMOD: Using nosound\n", at), std::string::npos);
 
-    EXPECT_TRUE(texturesLoaded && modelsLoaded && skyboxesLoaded && pbuffersReady);
+    EXPECT_TRUE(loaderState.texturesLoaded && loaderState.modelsLoaded && loaderState.skyboxesLoaded && loaderState.pbuffersReady);
     EXPECT_TRUE(titleImage.hasMask && maskImage.hasMask && !mask2Image.hasMask);
     // Read and logged above like every file, then let go: nothing draws them.
     EXPECT_EQ(mask2Image.face.id, 0u);
@@ -152,14 +152,14 @@ TEST_F(LoaderTest, SixTicksFromTheArchiveLoadEveryFileInTableOrder) {
     EXPECT_NE(skyboxDusk2.displayList, skyboxDusk.displayList);
     EXPECT_EQ(cameraPath10.count, 2);
     EXPECT_FLOAT_EQ(cameraPath10.keys[1].position.z, 3.0f);
-    EXPECT_TRUE(soundStarted);
+    EXPECT_TRUE(musicState.soundStarted);
 
     ReleaseResources();
     EXPECT_EQ(skyboxMountains.displayList, Skybox::kNoList);
     EXPECT_EQ(skyboxDusk2.displayList, Skybox::kNoList);
     EXPECT_EQ(screenshot10Image.face.id, 0u);
     EXPECT_NE(titleImage.face.id, 0u);  // not released before the process ends
-    EXPECT_FALSE(soundStarted);
+    EXPECT_FALSE(musicState.soundStarted);
 }
 
 TEST_F(LoaderTest, NoSoundOnlyChangesTheOutputType) {
@@ -200,7 +200,7 @@ TEST_F(LoaderTest, MissingMask2StopsTheSecondTickThroughTheImageLoader) {
     EXPECT_EQ(log.substr(log.size() - last.size()), last);
     EXPECT_NE(log.find("./data/screenshot/mask.jpg"), std::string::npos);
     EXPECT_EQ(shownProgress, std::vector<int>{5});
-    EXPECT_FALSE(texturesLoaded);
+    EXPECT_FALSE(loaderState.texturesLoaded);
 }
 
 TEST_F(LoaderTest, DriverWithoutPBuffersStopsInTheFifthTick) {
@@ -219,7 +219,7 @@ TEST_F(LoaderTest, DriverWithoutPBuffersStopsInTheFifthTick) {
     EXPECT_EQ(shownProgress, (std::vector<int>{5, 25, 35, 50, 35, 60, 75, 35, 60, 85}));
     std::string log = ReadFile("demo.log");
     EXPECT_EQ(log.substr(log.size() - fatal.size()), fatal);
-    EXPECT_FALSE(pbuffersReady);
+    EXPECT_FALSE(loaderState.pbuffersReady);
 }
 
 TEST_F(LoaderTest, HiddenBarGrowsWithPercentAndStopsAtTheFullWidth) {

@@ -51,7 +51,7 @@ TEST_F(OverlayGL, NoiseAddsAThirdOfItsKeyedColour) {
     for (int frame = 0; frame < 4; ++frame) {
         DrawNoiseOverlay(keys, 4, SceneTime{40.0f + frame / 60.0f, 0.0f});
     }
-    EXPECT_EQ(effectKey, 3);
+    EXPECT_EQ(screenEffects.effectKey, 3);
     glClear(GL_COLOR_BUFFER_BIT);
     DrawNoiseOverlay(keys, 4, SceneTime{40.0f + 3 / 60.0f, 0.0f});
     EXPECT_TRUE(PixelNear(Pixel(400, 300), 77, 51, 26, 2));

@@ -180,12 +180,12 @@ TEST_F(FpsCounterTest, RefreshesAfterMoreThanOneSecondRedAtTwentyFiveGreenAbove)
         fpsCounter = FpsCounterState();
         EXPECT_EQ(DrawFpsCounter(0.0f), 0.0f);
         for (int i = 1; i < c.framesBeforeTwoSeconds; ++i) DrawFpsCounter(1.0f);
-        EXPECT_STREQ(fpsText, "") << "exactly one second does not refresh";
+        EXPECT_STREQ(fpsCounter.fpsText, "") << "exactly one second does not refresh";
         EXPECT_EQ(LitPixels(0, 0, kWidth, kHeight), 0) << "nothing to draw before a refresh";
 
         float rate = DrawFpsCounter(2.0f);  // the whole first interval, first call included
         EXPECT_FLOAT_EQ(rate, (c.framesBeforeTwoSeconds + 1) / 2.0f);
-        EXPECT_STREQ(fpsText, c.text);
+        EXPECT_STREQ(fpsCounter.fpsText, c.text);
         EXPECT_TRUE(PixelNear(Pixel(705, 582), c.r, c.g, 0));
         EXPECT_TRUE(PixelNear(Pixel(705, 592), 0, 0, 0)) << "the text starts below the top";
         glClear(GL_COLOR_BUFFER_BIT);

@@ -58,7 +58,7 @@ protected:
 
     static void Script(std::initializer_list<SequenceEntry> script) {
         int i = 0;
-        for (const SequenceEntry& row : script) rows[i++] = row;
+        for (const SequenceEntry& row : script) sequencer.rows[i++] = row;
     }
 
     // RunFrame inside the state bracket the paint handler puts around it.
@@ -90,25 +90,25 @@ TEST_F(SequencerTest, SlowFrameMovesOneRowPerFrameAndEachRowInitsItsScene) {
     Script({{100, 0, 0, 2}, {200, 0, 0, 3}, {300, 0, 0, 3}, {400, 0, 0, 4}, {0, 0, 0, 0}});
     EXPECT_EQ(Frame(50), "I2 R2");
     EXPECT_EQ(Frame(60), "R2");
-    effectKey = 7;
+    screenEffects.effectKey = 7;
     EXPECT_EQ(Frame(1000), "I3 R3");  // four row times passed; one row taken
-    EXPECT_EQ(effectKey, 0) << "a row change restarts the noise overlay";
-    effectKey = 7;
+    EXPECT_EQ(screenEffects.effectKey, 0) << "a row change restarts the noise overlay";
+    screenEffects.effectKey = 7;
     EXPECT_EQ(Frame(1010), "I3 R3") << "the same scene type again re-runs init";
     EXPECT_EQ(Frame(1020), "I4 R4");
-    EXPECT_EQ(currentRow, 3);
-    EXPECT_TRUE(soundStarted);
+    EXPECT_EQ(sequencer.currentRow, 3);
+    EXPECT_TRUE(musicState.soundStarted);
 
     bool finished = false;
     EXPECT_EQ(Frame(1030, &finished), "");
     EXPECT_TRUE(finished);
-    EXPECT_FALSE(soundStarted) << "the end row closes the music";
+    EXPECT_FALSE(musicState.soundStarted) << "the end row closes the music";
 }
 
 TEST_F(SequencerTest, RowWithTimeZeroIsLeftOnTheFirstFrame) {
     Script({{0, 0, 0, 3}, {500, 0, 0, 4}});
     EXPECT_EQ(Frame(0), "I4 R4");
-    EXPECT_EQ(musicTime, 0);
+    EXPECT_EQ(sequencer.musicTime, 0);
 }
 
 TEST_F(SequencerTest, TypeOneWaitsForTheMusicToStart) {
@@ -132,19 +132,19 @@ TEST_F(SequencerTest, RestartRowRewindsTheMusicEveryFrameUntilItsTimeIsReached) 
     Script({{500, 0, 0, -2}, {900, 0, 0, 6}});
     for (int frame = 1; frame <= 5; ++frame) {
         Frame(frame * 100);
-        EXPECT_EQ(musicTime, 100) << "frame " << frame;
-        EXPECT_EQ(currentRow, 0);
+        EXPECT_EQ(sequencer.musicTime, 100) << "frame " << frame;
+        EXPECT_EQ(sequencer.currentRow, 0);
     }
     EXPECT_EQ(Frame(1200), "I6 R6") << "700 ms since the last rewind ends the row";
 
     // A restart row with time 0 lasts one frame.
-    for (auto& row : rows) row = SequenceEntry{};
+    for (auto& row : sequencer.rows) row = SequenceEntry{};
     Script({{100, 0, 0, 2}, {0, 0, 0, -2}, {5000, 0, 0, 3}});
-    currentRow = 0;
+    sequencer.currentRow = 0;
     EXPECT_EQ(Frame(1300), "") << "entered the restart row, music rewound";
     EXPECT_EQ(MusicGetTime(), 0);
     EXPECT_EQ(Frame(1310), "I3 R3");
-    EXPECT_EQ(musicTime, 10);
+    EXPECT_EQ(sequencer.musicTime, 10);
 }
 
 TEST_F(SequencerTest, EmptyScriptEndsOnTheFirstFrameAndClosesTheMusicOnce) {
@@ -153,12 +153,12 @@ TEST_F(SequencerTest, EmptyScriptEndsOnTheFirstFrameAndClosesTheMusicOnce) {
     bool finished = false;
     EXPECT_EQ(Frame(5, &finished), "");
     EXPECT_TRUE(finished);
-    EXPECT_FALSE(soundStarted);
+    EXPECT_FALSE(musicState.soundStarted);
     // Later frames and the end sequence's own close change nothing.
     EXPECT_EQ(Frame(6, &finished), "");
     EXPECT_TRUE(finished);
     MusicClose();
-    EXPECT_FALSE(soundStarted);
+    EXPECT_FALSE(musicState.soundStarted);
 }
 
 // Overlay on a mid-grey picture at frameTime 0 (both rail sets centred). At depth 1

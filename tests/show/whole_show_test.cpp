@@ -31,8 +31,8 @@ std::vector<double> SceneEnds() {
     const bool read = ReadSequence(script);
     std::fclose(script);
     std::vector<double> ends;
-    for (int row = 0; read && row < kSequenceRows && rows[row].type != 0; ++row)
-        if (rows[row].type >= 1 && rows[row].type <= kSceneTypes) ends.push_back(rows[row].time / 1000.0);
+    for (int row = 0; read && row < kSequenceRows && sequencer.rows[row].type != 0; ++row)
+        if (sequencer.rows[row].type >= 1 && sequencer.rows[row].type <= kSceneTypes) ends.push_back(sequencer.rows[row].time / 1000.0);
     return ends;
 }
 

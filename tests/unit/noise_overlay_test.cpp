@@ -28,7 +28,7 @@ TEST_F(NoiseOverlayKeys, HalfwayUpTheFirstSegment) {
     EXPECT_NEAR(c.x, 0.5f, 1e-4);
     EXPECT_NEAR(c.y, 0.5f, 1e-4);
     EXPECT_NEAR(c.z, 0.5f, 1e-4);
-    EXPECT_EQ(effectKey, 0);
+    EXPECT_EQ(screenEffects.effectKey, 0);
 }
 
 TEST_F(NoiseOverlayKeys, BeforeTheFirstKeyUsesItsColour) {
@@ -47,26 +47,26 @@ TEST_F(NoiseOverlayKeys, CountThreeCyclesThroughTheKeysOneFrameEach) {
     for (int frame = 0; frame < 8; ++frame) {
         Vector3 c = StepNoiseOverlay(keys, 3, 30000);
         EXPECT_FLOAT_EQ(c.x, expected[frame]) << frame;
-        EXPECT_EQ(effectKey, keyAfter[frame]) << frame;
+        EXPECT_EQ(screenEffects.effectKey, keyAfter[frame]) << frame;
     }
 }
 
 TEST_F(NoiseOverlayKeys, CountFourHoldsTheLastKey) {
     keys[3].rotation.Set(0.25f, 0.5f, 0.75f);
     for (int frame = 0; frame < 10; ++frame) StepNoiseOverlay(keys, 4, 30000);
-    EXPECT_EQ(effectKey, 3);
+    EXPECT_EQ(screenEffects.effectKey, 3);
     Vector3 c = StepNoiseOverlay(keys, 4, 40000);
     EXPECT_FLOAT_EQ(c.x, 0.25f);
     EXPECT_FLOAT_EQ(c.z, 0.75f);
-    EXPECT_EQ(effectKey, 3);
+    EXPECT_EQ(screenEffects.effectKey, 3);
 }
 
 TEST_F(NoiseOverlayKeys, ARowChangeRestartsAtSegmentZero) {
     StepNoiseOverlay(keys, 4, 13000);
     StepNoiseOverlay(keys, 4, 20000);
-    EXPECT_EQ(effectKey, 2);
+    EXPECT_EQ(screenEffects.effectKey, 2);
     ResetEffectCounter();  // what the sequencer does at a timeline row change
     Vector3 c = StepNoiseOverlay(keys, 4, 11438);
-    EXPECT_EQ(effectKey, 0);
+    EXPECT_EQ(screenEffects.effectKey, 0);
     EXPECT_NEAR(c.x, 0.5f, 1e-4);
 }

@@ -169,14 +169,14 @@ TEST_F(MusicTest, CloseActsOnceAndTheLayerCanStartAgain) {
     MusicOpen("tune.ogg", kMusicOutputSound);
     MusicPlay();
     MusicClose();
-    EXPECT_FALSE(soundStarted);
-    EXPECT_EQ(musicStream, nullptr);
+    EXPECT_FALSE(musicState.soundStarted);
+    EXPECT_EQ(musicState.musicStream, nullptr);
     EXPECT_EQ(MusicGetTime(), 0);
     MusicClose();
     // Starting again succeeds only if the first close shut the layer down.
     MusicOpen("tune.ogg", kMusicOutputSound);
-    EXPECT_TRUE(soundStarted);
-    EXPECT_EQ(SoundStreamGetOpenState(musicStream), kSoundStreamReady);
+    EXPECT_TRUE(musicState.soundStarted);
+    EXPECT_EQ(SoundStreamGetOpenState(musicState.musicStream), kSoundStreamReady);
 }
 
 TEST_F(MusicTest, UnreadableMusicIsFatalWithItsPath) {
@@ -202,7 +202,7 @@ TEST_F(MusicTest, SoundStartFailureIsFatal) {
     EXPECT_THROW(MusicOpen("tune.ogg", kMusicOutputSound), std::runtime_error);
     setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     EXPECT_EQ(ReadFile("demo.log"), "FMOD: Init Error!");
-    EXPECT_FALSE(soundStarted);
+    EXPECT_FALSE(musicState.soundStarted);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ const char* const kScript = "./data/script/sequencer.ini";
 std::vector<SequenceEntry> Load(const std::string& text) {
     WriteFile(kScript, text);
     LoadSequence();
-    return std::vector<SequenceEntry>(rows, rows + kSequenceRows);
+    return std::vector<SequenceEntry>(sequencer.rows, sequencer.rows + kSequenceRows);
 }
 
 void ExpectRow(const SequenceEntry& row, int time, int p1, int p2, int type) {
