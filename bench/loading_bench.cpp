@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+using namespace driftmark;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -11,6 +11,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace driftmark;
+
 namespace {
 
 // Two 150 x 200 vertex grids (30,000 vertices and 59,302 faces each: the face count

@@ -28,6 +28,8 @@
 #include "support/test_support.h"
 #include "timeline/music.h"
 
+using namespace driftmark;
+
 namespace {
 
 double RunSeconds() {

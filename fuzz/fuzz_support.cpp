@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+using namespace driftmark;
+
 namespace {
 
 [[noreturn]] void ThrowRefusal(const char* message) { throw FuzzRefusal(message); }

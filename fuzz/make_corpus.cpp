@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+using namespace driftmark;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -43,6 +43,8 @@
 #include <string>
 #include <vector>
 
+using namespace driftmark;
+
 int DriftmarkMain(int argc, char** argv);   // the program's main, renamed (program_main.cpp)
 
 namespace {

@@ -2,3 +2,5 @@
 // harness runs exactly what the program runs.
 #define main DriftmarkMain
 #include "shell/main.cpp"
+
+using namespace driftmark;

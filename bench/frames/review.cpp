@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <map>
 
+using namespace driftmark;
+
 namespace review {
 
 namespace {

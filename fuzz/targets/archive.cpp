@@ -14,6 +14,8 @@
 #include <fstream>
 #include <string>
 
+using namespace driftmark;
+
 namespace fs = std::filesystem;
 
 namespace {

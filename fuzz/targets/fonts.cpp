@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace driftmark;
+
 int FuzzGlf(const uint8_t* data, size_t size) {
     FILE* file = FuzzMemoryFile(data, size);
     if (!file) return 0;

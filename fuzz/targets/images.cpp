@@ -8,6 +8,8 @@
 
 #include <string>
 
+using namespace driftmark;
+
 int FuzzBmp(const uint8_t* data, size_t size) {
     BmpImage image;
     std::string error;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace driftmark;
+
 int FuzzModel3ds(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
     VKModel3DS model;

@@ -6,6 +6,8 @@
 #include "animation/camera_path.h"
 #include "timeline/sequencer.h"
 
+using namespace driftmark;
+
 int FuzzCameraPath(const uint8_t* data, size_t size) {
     FILE* file = FuzzMemoryFile(data, size);
     if (!file) return 0;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace driftmark {
+
 float pathTimeOffset = 0.0f;
 
 namespace {
@@ -73,3 +75,5 @@ void Camera::Apply() {
     }
     glTranslatef(-position.x, -position.y, -position.z);
 }
+
+}  // namespace driftmark

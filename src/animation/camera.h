@@ -6,6 +6,8 @@
 #include "graphics/keyframe.h"
 #include "graphics/math.h"
 
+namespace driftmark {
+
 // Milliseconds subtracted from every camera's track time. Shared by all cameras; 0 at
 // start-up and written only by the restart step of Camera::PlayPath.
 extern float pathTimeOffset;
@@ -45,3 +47,5 @@ public:
     // pathTimeOffset back to 0).
     void Rewind() { currentKey = 0; }
 };
+
+}  // namespace driftmark

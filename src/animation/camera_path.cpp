@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace driftmark {
+
 void CameraPath::Load(const char* path) {
     FILE* file = std::fopen(path, "r");
     if (!file) FatalError("cant open %s!", path);
@@ -43,3 +45,5 @@ void CameraPath::Add(Keyframe key) {
     LogText("%s", line);
     ++count;
 }
+
+}  // namespace driftmark

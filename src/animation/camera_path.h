@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+namespace driftmark {
+
 class CameraPath {
 public:
     static constexpr int kCapacity = 256;
@@ -26,3 +28,5 @@ public:
     // is full.
     void Add(Keyframe key);
 };
+
+}  // namespace driftmark

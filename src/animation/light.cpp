@@ -3,6 +3,8 @@
 
 #include <GL/gl.h>
 
+namespace driftmark {
+
 namespace {
 void LightParameter(int id, GLenum name, const Vector4& v) {
     const GLfloat values[4] = {v.a, v.b, v.c, v.d};
@@ -28,3 +30,5 @@ void Light::Set(int newId, Vector4 newAmbient, Vector4 newDiffuse, Vector4 newSp
 void Light::Enable() {
     if (id != -1) glEnable(GLenum(id));
 }
+
+}  // namespace driftmark

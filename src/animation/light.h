@@ -4,6 +4,8 @@
 
 #include "graphics/math.h"
 
+namespace driftmark {
+
 class Light {
 public:
     int id = -1;               // GL_LIGHT0 + n; -1: no light yet
@@ -19,3 +21,5 @@ public:
     // Enables the light; does nothing before the first Set.
     void Enable();
 };
+
+}  // namespace driftmark

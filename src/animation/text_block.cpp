@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+namespace driftmark {
+
 namespace {
 constexpr float kOffsetX = -15.0f;
 constexpr float kOffsetZ = -20.0f;
@@ -157,3 +159,5 @@ void TextBlock::DrawString(float x, float y, float z, const char* text) {
     BFL_DrawString(font.get(), text, int(std::strlen(text)) + 1);
     glPopMatrix();
 }
+
+}  // namespace driftmark

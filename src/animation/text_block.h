@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace driftmark {
+
 struct BFLFont;
 
 // What a text block shows at one moment.
@@ -69,3 +71,5 @@ public:
 private:
     void DrawFrame(const SceneTime& time, bool framed);
 };
+
+}  // namespace driftmark

@@ -27,6 +27,8 @@
 #include <set>
 #include <vector>
 
+namespace driftmark {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -372,3 +374,5 @@ bool FinishCapture() {
                      static_cast<long long>(state.frames), seconds, state.fps, kWavName, state.path.c_str());
     return true;
 }
+
+}  // namespace driftmark

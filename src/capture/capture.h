@@ -21,6 +21,8 @@
 
 #include <string>
 
+namespace driftmark {
+
 // Where the picture sits in an output frame.
 struct CaptureLayout {
     int outputWidth = 0, outputHeight = 0;
@@ -60,3 +62,5 @@ void CaptureHiddenFrame();
 // prints where it went. False, with the reason on stderr, when the video could not be
 // made. True when no capture ran.
 bool FinishCapture();
+
+}  // namespace driftmark

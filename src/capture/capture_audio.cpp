@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace driftmark {
+
 namespace {
 
 constexpr int kSilentRate = 44100;
@@ -144,3 +146,5 @@ bool CloseCaptureAudio(std::string* error) {
 
 int64_t CaptureAudioFrames() { return output.framesWritten; }
 int CaptureAudioRate() { return output.rate; }
+
+}  // namespace driftmark

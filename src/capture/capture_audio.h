@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+namespace driftmark {
+
 // Where each frame's samples come from; pure bookkeeping, no files.
 class AudioFollower {
 public:
@@ -44,3 +46,5 @@ bool CloseCaptureAudio(std::string* error);
 // Sample frames written so far, and the track's rate.
 int64_t CaptureAudioFrames();
 int CaptureAudioRate();
+
+}  // namespace driftmark

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace driftmark {
+
 std::string FormatCaptureProgress(const CaptureProgress& progress) {
     char text[160];
     int length = std::snprintf(text, sizeof text, "capture: frame %lld", static_cast<long long>(progress.frame));
@@ -38,3 +40,5 @@ int64_t ExpectedFrames(int endMs, int fps) {
     // The row ends on the first frame whose music time (k·1000/fps ms) reaches endMs.
     return (static_cast<int64_t>(endMs) * fps + 999) / 1000;
 }
+
+}  // namespace driftmark

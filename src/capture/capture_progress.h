@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace driftmark {
+
 struct CaptureProgress {
     int64_t frame = 0;        // frames written so far
     int64_t totalFrames = 0;  // expected length of the show; 0 when unknown
@@ -16,3 +18,5 @@ std::string FormatCaptureProgress(const CaptureProgress& progress);
 
 // Frames of a show whose last scene row ends at endMs of music time, at fps.
 int64_t ExpectedFrames(int endMs, int fps);
+
+}  // namespace driftmark

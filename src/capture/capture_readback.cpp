@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace driftmark {
+
 namespace {
 
 constexpr int kBuffers = 2;
@@ -101,3 +103,5 @@ std::vector<uint8_t> ReadPicture(int width, int height) {
     FlipRows(bottomUp.data(), width, height, topDown.data(), static_cast<size_t>(width) * 3);
     return topDown;
 }
+
+}  // namespace driftmark

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace driftmark {
+
 // Copies height rows of width RGB pixels, bottom row first (as GL reads them), into
 // target top row first; target's rows lie targetStride bytes apart.
 void FlipRows(const uint8_t* bottomUp, int width, int height, uint8_t* target, size_t targetStride);
@@ -32,3 +34,5 @@ void ReleaseFrameRead();
 
 // Deletes the buffers; pending reads are dropped. The capture's context is current.
 void DeleteFrameReads();
+
+}  // namespace driftmark

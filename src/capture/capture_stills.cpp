@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <vector>
 
+namespace driftmark {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -72,3 +74,5 @@ bool MakeStillsFrame() {
                  content::FileName(content::kScenes[kStillCount - 1].still).c_str(), stillsDir.c_str());
     return true;
 }
+
+}  // namespace driftmark

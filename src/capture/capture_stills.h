@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace driftmark {
+
 constexpr int kStillCount = content::kStillCount;
 constexpr int kStillWidth = 800;
 constexpr int kStillHeight = 600;
@@ -26,3 +28,5 @@ bool PrepareStills(RunOptions* options, std::string* error);
 // The pass itself, run as the frame of the shell's loop: renders and writes every
 // still, then reports the end of the show. Fatal when a file cannot be written.
 bool MakeStillsFrame();
+
+}  // namespace driftmark

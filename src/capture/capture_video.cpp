@@ -7,6 +7,8 @@
 #include <cctype>
 #include <filesystem>
 
+namespace driftmark {
+
 namespace {
 
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
@@ -87,3 +89,5 @@ std::vector<std::string> MuxArguments(const std::string& ffmpeg, const std::stri
     args.push_back(FfmpegFileName(output));
     return args;
 }
+
+}  // namespace driftmark

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace driftmark {
+
 enum class VideoContainer { Mp4, Matroska };
 
 // What the path's extension asks for (.mp4, .mkv, any letter case); false otherwise.
@@ -35,3 +37,5 @@ std::vector<std::string> MuxArguments(const std::string& ffmpeg, const std::stri
 
 // A file name as an ffmpeg input or output: "file:" and the absolute path.
 std::string FfmpegFileName(const std::string& path);
+
+}  // namespace driftmark

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace driftmark {
+
 namespace content {
 
 std::string TreePath(const char* path) {
@@ -45,3 +47,5 @@ std::vector<std::string> DataFiles() {
 }
 
 }  // namespace content
+
+}  // namespace driftmark

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace driftmark {
+
 namespace content {
 
 // The data folder every path below starts with.
@@ -114,3 +116,5 @@ std::vector<std::string> SkyFaceFiles(const char* base);
 std::vector<std::string> DataFiles();
 
 }  // namespace content
+
+}  // namespace driftmark

@@ -2,6 +2,8 @@
 // the layout of its scene; tests/unit/content_texts_test.cpp holds those lengths.
 #include "content/texts.h"
 
+namespace driftmark {
+
 namespace content {
 
 const char* const kRefrain = "we drift, we remain";
@@ -65,3 +67,5 @@ const char* Credit(int number) {
 }
 
 }  // namespace content
+
+}  // namespace driftmark

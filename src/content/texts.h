@@ -3,6 +3,8 @@
 // the scenes read and the content builder uses, so the two never disagree.
 #pragma once
 
+namespace driftmark {
+
 namespace content {
 
 // The poem's refrain, shown by scenes 3, 5, 7 and 9.
@@ -34,3 +36,5 @@ const char* Credit(int number);
 extern const char* const kDialogCredit;
 
 }  // namespace content
+
+}  // namespace driftmark

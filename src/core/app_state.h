@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+namespace driftmark {
+
 struct PlatformWindow;
 
 // Filled by the "start" button (or the command line); read by other modules.
@@ -74,3 +76,5 @@ struct AppState {
 extern StartupOptions startupOptions;
 extern RunOptions runOptions;
 extern AppState appState;
+
+}  // namespace driftmark

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace driftmark {
+
 namespace {
 
 constexpr double kFrameSlack = 1e-6;   // seconds
@@ -76,3 +78,5 @@ int64_t FrameAtOrAfter(double seconds, int fps) {
     if (fps <= 0 || seconds <= 0) return 0;
     return static_cast<int64_t>(std::ceil(seconds * fps - kFrameSlack * fps));
 }
+
+}  // namespace driftmark

@@ -8,6 +8,10 @@
 // (the music position) reads appState.frameTime rather than a clock of its own.
 #pragma once
 
+#include <cstdint>
+
+namespace driftmark {
+
 // "start" was pressed: the clock begins at zero.
 void StartFrameClock();
 
@@ -27,11 +31,11 @@ void RunFrameClockFreely();
 // current one.
 double NextFrameTime();
 
-#include <cstdint>
-
 // A frame at `frameSeconds` counts as at or after `seconds` (a microsecond of slack,
 // so times given in decimals land on the frame they name).
 bool AtOrAfter(double frameSeconds, double seconds);
 
 // The first frame at or after `seconds` at a fixed step of fps.
 int64_t FrameAtOrAfter(double seconds, int fps);
+
+}  // namespace driftmark

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace driftmark {
+
 namespace {
 
 const char* const kLogFile = "demo.log";
@@ -54,3 +56,5 @@ void FatalError(const char* format, const char* text) {
     std::fflush(nullptr);
     std::_Exit(1);
 }
+
+}  // namespace driftmark

@@ -6,6 +6,8 @@
 // line breaks: several calls may build one line.
 #pragma once
 
+namespace driftmark {
+
 // Appends format with one text argument (may be null when the format has no %s).
 void LogText(const char* format, const char* text);
 
@@ -29,3 +31,5 @@ void SetLogSink(LogSink sink);
 // return (it throws or longjmps); when unset, FatalError exits the process.
 using FatalHandler = void (*)(const char* message);
 void SetFatalHandler(FatalHandler handler);
+
+}  // namespace driftmark

@@ -5,6 +5,8 @@
 // given twice draws the same frame.
 #pragma once
 
+namespace driftmark {
+
 struct SceneTime {
     float now = 0.0f;         // the frame's time: seconds since "start"
     float sceneStart = 0.0f;  // `now` on the first frame of the scene's row
@@ -12,3 +14,5 @@ struct SceneTime {
     // Milliseconds into the scene, the time every track and path is keyed in.
     float ElapsedMs() const { return (now - sceneStart) * 1000.0f; }
 };
+
+}  // namespace driftmark

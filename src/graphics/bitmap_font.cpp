@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace driftmark {
+
 struct BFLGlyph {
     float advance;     // pixels
     int left, top;     // bearings, pixels
@@ -209,3 +211,5 @@ void BFL_DrawString(BFLFont* font, const char* text, int length) {
     glEnd();
     glPopAttrib();
 }
+
+}  // namespace driftmark

@@ -28,6 +28,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace driftmark {
+
 namespace bf {
 constexpr char kMagic[4] = {'B', 'F', 'N', 'T'};
 constexpr uint16_t kVersion = 1;
@@ -63,3 +65,5 @@ void BFL_DrawString(BFLFont* font, const char* text, int length);
 
 // Width of text in glyph units, as BFL_DrawString would advance; 0 for a null font.
 float BFL_StringWidth(const BFLFont* font, const char* text, int length);
+
+}  // namespace driftmark

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace driftmark {
+
 // text is zero-filled so that keys built on the stack never carry stray bytes into
 // the tables they are copied to.
 Keyframe::Keyframe() { std::memset(text, 0, sizeof(text)); }
@@ -51,3 +53,5 @@ void Keyframe::Interpolate(Keyframe a, Keyframe b, float elapsed) {
     rotation.Set(blend(a.rotation.x, b.rotation.x, u), blend(a.rotation.y, b.rotation.y, u),
                  blend(a.rotation.z, b.rotation.z, u));
 }
+
+}  // namespace driftmark

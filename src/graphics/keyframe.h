@@ -4,6 +4,8 @@
 
 #include "graphics/math.h"
 
+namespace driftmark {
+
 class Keyframe {
 public:
     static constexpr int kTextSize = 260;
@@ -30,3 +32,5 @@ public:
     // other modes set mode to 1. text is never changed.
     void Interpolate(Keyframe a, Keyframe b, float elapsed);
 };
+
+}  // namespace driftmark

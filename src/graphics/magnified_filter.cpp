@@ -3,6 +3,8 @@
 
 #include <GL/gl.h>
 
+namespace driftmark {
+
 namespace {
 // Up to this scale the level of detail stays at or below 0.5, where the nearest level is 0.
 constexpr float kLevelZeroScale = 1.41f;
@@ -24,3 +26,5 @@ void FilterForFullViewport() {
     FilterForScale(static_cast<float>(width) / static_cast<float>(viewport[2]),
                    static_cast<float>(height) / static_cast<float>(viewport[3]));
 }
+
+}  // namespace driftmark

@@ -4,6 +4,8 @@
 // driver's fragment code skips the level choice, a good part of such a layer's fill.
 #pragma once
 
+namespace driftmark {
+
 // Sets the bound texture's minification to GL_LINEAR when the layer draws at most
 // sqrt(2) texels per pixel in both directions, and back to GL_LINEAR_MIPMAP_NEAREST
 // when it draws more. For textures made with GL_LINEAR_MIPMAP_NEAREST and GL_LINEAR
@@ -12,3 +14,5 @@ void FilterForScale(float texelsPerPixelX, float texelsPerPixelY);
 
 // The same for a texture stretched once over the whole viewport.
 void FilterForFullViewport();
+
+}  // namespace driftmark

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace driftmark {
+
 namespace {
 
 // What the picture's display list sets before its quad; also set when the quad is
@@ -321,3 +323,5 @@ void MaskedImage::AdvanceTrack(const Keyframe* keys, int count, int restartIndex
         timeOffset += keys[count - 1].time;
     }
 }
+
+}  // namespace driftmark

@@ -11,6 +11,8 @@
 
 #include <GL/gl.h>
 
+namespace driftmark {
+
 class MaskedImage {
 public:
     int currentKey = 0;      // key that starts the current track segment
@@ -59,3 +61,5 @@ private:
     void FilterForQuad() const;
     float quadLeft = 0, quadBottom = 0, quadZ = 0, quadWidth = 0, quadHeight = 0;
 };
+
+}  // namespace driftmark

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace driftmark {
+
 Vector4 MakeVector4(float a, float b, float c, float d) { return Vector4{a, b, c, d}; }
 
 void Quaternion::FromAxisAngle(float ax, float ay, float az, float degrees) {
@@ -50,3 +52,5 @@ float SmoothLerp(float a, float b, float t) {
     }
     return a + (b - a) * f;
 }
+
+}  // namespace driftmark

@@ -2,6 +2,8 @@
 // scenes. Single precision throughout; no state beyond the values themselves.
 #pragma once
 
+namespace driftmark {
+
 struct Vector3 {
     float x = 0.0f;
     float y = 0.0f;
@@ -36,3 +38,5 @@ struct Quaternion {
 float Delta(float a, float b);               // b - a
 float Lerp(float a, float b, float t);       // unclamped linear blend
 float SmoothLerp(float a, float b, float t); // quadratic ease-in, ease-out; unclamped
+
+}  // namespace driftmark

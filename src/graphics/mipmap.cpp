@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace driftmark {
+
 std::vector<uint8_t> HalveImage(const uint8_t* in, int width, int height, int components) {
     const int newWidth = width > 1 ? width / 2 : 1;
     const int newHeight = height > 1 ? height / 2 : 1;
@@ -105,3 +107,5 @@ MipChain BuildMipChain(std::vector<uint8_t> pixels, int width, int height, int c
     }
     return chain;
 }
+
+}  // namespace driftmark

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace driftmark {
+
 // The next level of a width x height image of `components` bytes per pixel: each side
 // halved (a side of 1 stays 1). Both sides must be powers of two.
 std::vector<uint8_t> HalveImage(const uint8_t* pixels, int width, int height, int components);
@@ -31,3 +33,5 @@ struct MipChain {
 // level is the half of the one before.
 MipChain BuildMipChain(std::vector<uint8_t> pixels, int width, int height, int components,
                        int maxSide);
+
+}  // namespace driftmark

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+namespace driftmark {
+
 PFNGLLOCKARRAYSEXTPROC lockArraysEXT = nullptr;
 PFNGLUNLOCKARRAYSEXTPROC unlockArraysEXT = nullptr;
 
@@ -96,3 +98,5 @@ void VKModel3DS::Render(const Placement& placement) {
         }
     }
 }
+
+}  // namespace driftmark

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace driftmark {
+
 // Names are stored in fixed 80-byte buffers: at most 79 bytes plus the terminator.
 constexpr int kModelNameSize = 80;
 
@@ -95,3 +97,5 @@ public:
     // such a group exists.
     VKTexture neutralTexture;
 };
+
+}  // namespace driftmark

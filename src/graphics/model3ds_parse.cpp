@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace driftmark {
+
 namespace {
 
 enum ChunkId : uint16_t {
@@ -432,3 +434,5 @@ std::string ModelDirectory(const std::string& path) {
     size_t last = path.find_last_of("/\\");
     return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
+
+}  // namespace driftmark

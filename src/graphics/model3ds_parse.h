@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace driftmark {
+
 class VKModel3DS;
 
 // Fills model's materials (hasTexture false, mapName and colour set), objects and
@@ -45,3 +47,5 @@ std::string StripModelPathQuotes(const std::string& path);
 
 // The path up to and including its last '/' or '\', or empty without a separator.
 std::string ModelDirectory(const std::string& path);
+
+}  // namespace driftmark

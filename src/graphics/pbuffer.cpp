@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace driftmark {
+
 namespace {
 
 // The resolved entry points, kept for an off-screen buffer facility.
@@ -59,3 +61,5 @@ bool InitPBufferExtensions() {
     if (binding.name.empty()) return false;
     return PBuffersComplete(binding) || FramebufferObjectsSupported();
 }
+
+}  // namespace driftmark

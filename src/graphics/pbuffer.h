@@ -6,6 +6,8 @@
 // second, surfaceless EGL display could not share.
 #pragma once
 
+namespace driftmark {
+
 // True when name occurs in the space-separated list as a whole word.
 bool ExtensionSupported(const char* list, const char* name);
 
@@ -18,3 +20,5 @@ bool FramebufferObjectsSupported();
 // its p-buffer entry points were resolved) or, failing that, the context offers
 // framebuffer objects. Without a current context, false. The caller makes false fatal.
 bool InitPBufferExtensions();
+
+}  // namespace driftmark

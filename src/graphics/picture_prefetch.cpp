@@ -9,6 +9,8 @@
 #include <thread>
 #include <utility>
 
+namespace driftmark {
+
 namespace {
 
 // Finished or in-hand pictures the worker may hold beyond the next one to be taken: a
@@ -130,3 +132,5 @@ void StopPicturePrefetch() {
     delete active;
     active = nullptr;
 }
+
+}  // namespace driftmark

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace driftmark {
+
 enum class PictureDecoder { Bitmap, Jpeg };
 
 struct PictureRequest {
@@ -40,3 +42,5 @@ bool TakePrefetchedPicture(const std::string& path, PictureDecoder decoder, Prep
 
 // Stops the worker and drops whatever it has not handed over. Safe to call at any time.
 void StopPicturePrefetch();
+
+}  // namespace driftmark

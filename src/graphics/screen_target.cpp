@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace driftmark {
+
 namespace {
 
 // One framebuffer object with its colour and (optionally) depth renderbuffers.
@@ -229,3 +231,5 @@ void ReleaseScreenTarget() {
 bool ScreenTargetIsOffscreen() { return state.offscreen; }
 int ScreenTargetSamples() { return state.samples; }
 ScreenRect ScreenTargetPlacement() { return state.placement; }
+
+}  // namespace driftmark

@@ -15,6 +15,8 @@
 // goes on without it.
 #pragma once
 
+namespace driftmark {
+
 // A rectangle in window pixels, origin bottom left (as OpenGL counts).
 struct ScreenRect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -50,3 +52,5 @@ void ReleaseScreenTarget();
 bool ScreenTargetIsOffscreen();
 int ScreenTargetSamples();
 ScreenRect ScreenTargetPlacement();
+
+}  // namespace driftmark

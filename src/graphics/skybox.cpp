@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace driftmark {
+
 namespace {
 
 // The face names must fit a 260-character path with the 6-character suffix.
@@ -87,3 +89,5 @@ void Skybox::Release() {
     glDeleteLists(displayList, 1);
     displayList = kNoList;
 }
+
+}  // namespace driftmark

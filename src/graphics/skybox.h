@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 
+namespace driftmark {
+
 class Skybox {
 public:
     static constexpr GLuint kNoList = 0xFFFFFFFFu;
@@ -40,3 +42,5 @@ public:
     // The destructor calls it too, so a released box is never released twice.
     void Release();
 };
+
+}  // namespace driftmark

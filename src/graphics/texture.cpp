@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace driftmark {
+
 namespace {
 
 constexpr int kMaxGrabSide = 8192;
@@ -199,3 +201,5 @@ void VKTexture::GrabScreen(int grabWidth, int grabHeight) {
     SetFilters(GL_LINEAR_MIPMAP_NEAREST);
     UploadMipmaps(3, grabWidth, grabHeight, GL_RGB, std::move(pixels));
 }
+
+}  // namespace driftmark

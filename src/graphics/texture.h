@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+namespace driftmark {
+
 // The largest texture side the driver takes (GL_MAX_TEXTURE_SIZE); needs a context.
 int TextureSideLimit();
 
@@ -57,3 +59,5 @@ public:
     // creating it on the first call and reusing the same name afterwards.
     void GrabScreen(int width, int height);
 };
+
+}  // namespace driftmark

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace driftmark {
+
 const char* const kDataArchive = "./driftmark.dat";
 
 namespace {
@@ -71,3 +73,5 @@ void StartArchiveExtraction() {
 void ExtractArchive() {
     Report(early.valid() ? early.get() : Unpack());
 }
+
+}  // namespace driftmark

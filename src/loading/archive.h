@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace driftmark {
+
 // Extracts every entry in archive order, logging "Unpacked: NAME OK" for each. A
 // missing or unreadable archive is skipped silently (the tree on disk is used); an
 // entry that cannot or may not be extracted is fatal ("Cant unpack NAME!"). Called
@@ -20,3 +22,5 @@ extern const char* const kDataArchive;
 
 // Reads `path` instead (loading/data_location chooses it). Call before extracting.
 void SetDataArchive(const std::string& path);
+
+}  // namespace driftmark

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace driftmark {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -133,3 +135,5 @@ void ReturnToStartDirectory() {
     std::string reason;
     if (!startDir.empty()) PlatformChangeDir(startDir, &reason);
 }
+
+}  // namespace driftmark

@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace driftmark {
+
 struct DataLocation {
     std::string archive;   // the archive to unpack
     std::string workDir;   // the directory entered: ./data and ./demo.log are there
@@ -38,3 +40,5 @@ void ReturnToStartDirectory();
 
 // `path` made absolute against the directory the program was started in.
 std::string StartRelativePath(const std::string& path);
+
+}  // namespace driftmark

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace driftmark {
+
 LoaderState loaderState;
 
 namespace {
@@ -200,3 +202,5 @@ void ReleaseResources() {
     for (const SkyboxFile& file : skyboxFiles) file.skybox->Release();
     MusicClose();
 }
+
+}  // namespace driftmark

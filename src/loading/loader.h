@@ -7,6 +7,8 @@
 // playing. A stage that fails ends the process through the failing loader's fatal error.
 #pragma once
 
+namespace driftmark {
+
 // Stage flags, written only by the loader (all false at program start). One record, so
 // `loaderState = LoaderState();` starts loading afresh.
 struct LoaderState {
@@ -46,3 +48,5 @@ void RestartShow();
 // the GL context still current. Models, the other pictures, the textures and the
 // camera paths live until the process ends.
 void ReleaseResources();
+
+}  // namespace driftmark

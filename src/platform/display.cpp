@@ -4,6 +4,8 @@
 
 #include "platform/platform_internal.h"
 
+namespace driftmark {
+
 namespace {
 
 // A Wayland compositor never switches an output's mode for a client: the other sizes
@@ -57,3 +59,5 @@ void PlatformRestoreDisplayMode(PlatformWindow* window) {
     SDL_SetWindowFullscreen(window->window, 0);
     window->fullscreen = false;
 }
+
+}  // namespace driftmark

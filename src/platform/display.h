@@ -2,6 +2,8 @@
 // desktop mode.
 #pragma once
 
+namespace driftmark {
+
 struct PlatformWindow;
 
 struct DisplayMode {
@@ -24,3 +26,5 @@ void PlatformEnterFullScreen(PlatformWindow* window, const DisplayMode* mode);
 
 // Leaves full screen, which gives the desktop its own mode back.
 void PlatformRestoreDisplayMode(PlatformWindow* window);
+
+}  // namespace driftmark

@@ -7,6 +7,8 @@
 #include <deque>
 #include <vector>
 
+namespace driftmark {
+
 namespace {
 
 struct Timer {
@@ -188,3 +190,5 @@ bool PlatformSimulateClose(PlatformWindow* window) {
     event.window.windowID = window && window->window ? SDL_GetWindowID(window->window) : 0;
     return PushToWindow(window, event);
 }
+
+}  // namespace driftmark

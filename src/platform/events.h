@@ -10,6 +10,8 @@
 // whenever the queue is empty.
 #pragma once
 
+namespace driftmark {
+
 struct PlatformWindow;
 
 enum class MessageType {
@@ -60,3 +62,5 @@ void PlatformClearMessages();
 bool PlatformSimulateKey(PlatformWindow* window, const char* keyName);
 bool PlatformSimulateClick(PlatformWindow* window);
 bool PlatformSimulateClose(PlatformWindow* window);
+
+}  // namespace driftmark

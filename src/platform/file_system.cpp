@@ -11,6 +11,8 @@
 #include <sstream>
 #include <system_error>
 
+namespace driftmark {
+
 namespace fs = std::filesystem;
 
 std::string PlatformExecutableDir() {
@@ -111,3 +113,5 @@ std::string PlatformReadSmallFile(const std::string& path) {
     text << in.rdbuf();
     return in ? text.str() : "";
 }
+
+}  // namespace driftmark

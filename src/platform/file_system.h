@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace driftmark {
+
 // The directory holding the running binary ("" when the system does not say).
 std::string PlatformExecutableDir();
 
@@ -36,3 +38,5 @@ bool PlatformWriteSmallFile(const std::string& path, const std::string& text, st
 
 // The whole file, or "" when it cannot be read.
 std::string PlatformReadSmallFile(const std::string& path);
+
+}  // namespace driftmark

@@ -11,6 +11,8 @@
 
 #include <jpeglib.h>
 
+namespace driftmark {
+
 namespace {
 
 struct FileCloser {
@@ -140,3 +142,5 @@ bool WriteJpegFile(const std::string& path, int width, int height, const uint8_t
     }
     return CloseChecked(path, &closer, error);
 }
+
+}  // namespace driftmark

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace driftmark {
+
 // Writes a PNG file. Fast zlib settings: a capture writes thousands of them. False
 // with a reason on a write or encoder error.
 bool WritePngFile(const std::string& path, int width, int height, const uint8_t* rgb,
@@ -15,3 +17,5 @@ bool WritePngFile(const std::string& path, int width, int height, const uint8_t*
 // Writes a baseline JPEG file at libjpeg quality 1..100. False with a reason.
 bool WriteJpegFile(const std::string& path, int width, int height, const uint8_t* rgb,
                    int quality, std::string* error);
+
+}  // namespace driftmark

@@ -8,6 +8,8 @@
 #include <GL/glx.h>
 #include <dlfcn.h>
 
+namespace driftmark {
+
 namespace {
 
 // Render-to-texture binding included: the eight calls an off-screen buffer facility
@@ -104,3 +106,5 @@ void* PlatformGetBindingProc(const PBufferBinding& binding, const char* name) {
             glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
     return nullptr;
 }
+
+}  // namespace driftmark

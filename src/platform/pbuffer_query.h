@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace driftmark {
+
 struct PBufferBinding {
     std::string name;        // "EGL", "GLX" or "GLX_SGIX"; empty: no current context
     std::string extensions;  // the binding's space-separated extension list
@@ -21,3 +23,5 @@ PBufferBinding PlatformQueryPBufferBinding();
 
 // Address of one of the binding's entry points, or null when the driver lacks it.
 void* PlatformGetBindingProc(const PBufferBinding& binding, const char* name);
+
+}  // namespace driftmark

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+namespace driftmark {
+
 struct DialogView;
 
 // One window of the program: the main GL window, or a dialog. A dialog created
@@ -30,3 +32,5 @@ bool OnWaylandDriver();
 PlatformWindow* FindWindowById(Uint32 windowId);
 void RegisterWindow(PlatformWindow* window);
 void UnregisterWindow(PlatformWindow* window);
+
+}  // namespace driftmark

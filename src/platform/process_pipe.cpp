@@ -14,6 +14,8 @@
 
 extern char** environ;
 
+namespace driftmark {
+
 std::string FindProgram(const std::string& name) {
     if (name.empty()) return "";
     if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
@@ -101,3 +103,5 @@ int FinishProcess(ChildProcess* child) {
     if (waited < 0 || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
+
+}  // namespace driftmark

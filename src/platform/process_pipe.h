@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace driftmark {
+
 // Full path of an executable named `name` on $PATH; empty when there is none.
 std::string FindProgram(const std::string& name);
 
@@ -30,3 +32,5 @@ bool WriteToProcess(ChildProcess* child, const void* data, size_t size);
 // Closes the child's input and waits for it. The exit status, or -1 when it was
 // killed by a signal or never started.
 int FinishProcess(ChildProcess* child);
+
+}  // namespace driftmark

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+namespace driftmark {
+
 struct RarArchive {
     archive* reader = nullptr;
     archive* disk = nullptr;
@@ -182,3 +184,5 @@ void RarCloseArchive(RarArchive* archive) {
     archive_read_free(archive->reader);
     delete archive;
 }
+
+}  // namespace driftmark

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace driftmark {
+
 struct RarArchive;
 
 enum RarResult {
@@ -81,3 +83,5 @@ bool RarEntryIsSafe(const RarEntryInfo& entry);
 // The data check of RarProcessFile for one block: true when offset + size ends within
 // the entry's declared size (negative: not declared) and within kRarMaxEntrySize.
 bool RarBlockFits(int64_t offset, size_t size, int64_t declaredSize);
+
+}  // namespace driftmark

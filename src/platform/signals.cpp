@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+namespace driftmark {
+
 namespace {
 
 volatile sig_atomic_t caught = 0;
@@ -53,3 +55,5 @@ void PlatformEndBySignal(int signal) {
     raise(signal);
     std::_Exit(128 + signal);   // a signal that was blocked: the same status by hand
 }
+
+}  // namespace driftmark

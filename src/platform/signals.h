@@ -4,6 +4,8 @@
 // being handled ends the process at once, as the signal would have.
 #pragma once
 
+namespace driftmark {
+
 // Installs the handlers. Call once, before the first window opens.
 void PlatformCatchStopSignals();
 
@@ -16,3 +18,5 @@ const char* PlatformSignalName(int signal);
 // Ends the process by `signal` with its default action, so the parent sees the
 // signal (a shell reports status 128 + signal and stops its script or loop).
 [[noreturn]] void PlatformEndBySignal(int signal);
+
+}  // namespace driftmark

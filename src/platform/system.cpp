@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace driftmark {
+
 namespace {
 ExitHandler exitHandler = nullptr;
 // Set once loading is done: heap warmed after that is only resident memory nobody uses.
@@ -147,3 +149,5 @@ void PlatformExitProcess(int code) {
     std::fflush(nullptr);
     std::_Exit(code);
 }
+
+}  // namespace driftmark

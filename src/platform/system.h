@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace driftmark {
+
 int64_t PlatformPerformanceCounter();
 int64_t PlatformPerformanceFrequency();   // counter ticks per second
 
@@ -58,3 +60,5 @@ void PlatformShowTaskBar();
 // must not return (it throws); when unset the process ends.
 using ExitHandler = void (*)(int code);
 void PlatformSetExitHandler(ExitHandler handler);
+
+}  // namespace driftmark

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+namespace driftmark {
+
 namespace {
 
 // Every live window, so the event pump can find the target of an SDL event.
@@ -190,3 +192,5 @@ void PlatformMakeCurrent(PlatformWindow* window) {
 bool PlatformContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
 
 void* PlatformGetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+}  // namespace driftmark

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace driftmark {
+
 struct PlatformWindow;
 
 struct GLWindowSettings {
@@ -66,3 +68,5 @@ bool PlatformContextCurrent();
 
 // Address of a GL entry point, or null when the driver lacks it.
 void* PlatformGetProcAddress(const char* name);
+
+}  // namespace driftmark

@@ -1,6 +1,8 @@
 // The global resource objects and the table of their files.
 #include "resources/resources.h"
 
+namespace driftmark {
+
 VKModel3DS scene01Model;
 VKModel3DS scene02Model;
 VKModel3DS templeModel;
@@ -102,3 +104,5 @@ const CameraPathFile cameraPathFiles[kCameraPathCount] = {
 };
 
 const char* const kMusicFile = content::kMusicFile;
+
+}  // namespace driftmark

@@ -15,6 +15,8 @@
 #include "graphics/skybox.h"
 #include "graphics/texture.h"
 
+namespace driftmark {
+
 // 3DS models, in loading order.
 extern VKModel3DS scene01Model;
 extern VKModel3DS scene02Model;
@@ -124,3 +126,5 @@ extern const char* const kMusicFile;
 // fills a 4:3 screen under the show's 90-degree projection.
 constexpr float kImageX = 0.0f, kImageY = 0.0f, kImageZ = -2.0f;
 constexpr float kImageWidth = 5.34f, kImageHeight = 4.0f;
+
+}  // namespace driftmark

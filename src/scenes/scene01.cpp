@@ -11,6 +11,8 @@
 
 #include <GL/gl.h>
 
+namespace driftmark {
+
 namespace {
 
 TextBlock textBlock;
@@ -70,3 +72,5 @@ void RewindScene1() {
     textBlock.Rewind();
     titleImage.RewindTrack();
 }
+
+}  // namespace driftmark

@@ -13,6 +13,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+namespace driftmark {
+
 namespace {
 
 FramedScene frame;
@@ -88,3 +90,5 @@ void RewindScene2() {
     camera.Rewind();
     frame.poem.Rewind();
 }
+
+}  // namespace driftmark

@@ -12,6 +12,8 @@
 
 #include <GL/gl.h>
 
+namespace driftmark {
+
 namespace {
 
 Camera camera;
@@ -65,3 +67,5 @@ void RewindScene3() {
     camera.Rewind();
     textBlock.Rewind();
 }
+
+}  // namespace driftmark

@@ -11,6 +11,8 @@
 
 #include <GL/gl.h>
 
+namespace driftmark {
+
 namespace {
 
 FramedScene frame;
@@ -49,3 +51,5 @@ void RewindScene4() {
     camera.Rewind();
     frame.poem.Rewind();
 }
+
+}  // namespace driftmark

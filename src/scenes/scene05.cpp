@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace driftmark {
+
 namespace {
 
 FramedScene frame;
@@ -75,3 +77,5 @@ void RewindScene5() {
     camera.Rewind();
     frame.poem.Rewind();
 }
+
+}  // namespace driftmark

@@ -8,6 +8,8 @@
 
 #include <GL/gl.h>
 
+namespace driftmark {
+
 namespace {
 
 FramedScene frame;
@@ -58,3 +60,5 @@ void RewindScene6() {
     camera.Rewind();
     frame.poem.Rewind();
 }
+
+}  // namespace driftmark

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace driftmark {
+
 namespace {
 
 FramedScene frame;
@@ -86,3 +88,5 @@ void RewindScene7() {
     camera.Rewind();
     frame.poem.Rewind();
 }
+
+}  // namespace driftmark

@@ -9,6 +9,8 @@
 
 #include <GL/gl.h>
 
+namespace driftmark {
+
 namespace {
 
 FramedScene frame;
@@ -39,3 +41,5 @@ void RewindScene8() {
     camera.Rewind();
     frame.poem.Rewind();
 }
+
+}  // namespace driftmark

@@ -9,6 +9,8 @@
 
 #include <GL/gl.h>
 
+namespace driftmark {
+
 namespace {
 
 FramedScene frame;
@@ -65,3 +67,5 @@ void RewindScene9() {
     camera.Rewind();
     frame.poem.Rewind();
 }
+
+}  // namespace driftmark

@@ -12,6 +12,8 @@
 
 #include <GL/gl.h>
 
+namespace driftmark {
+
 namespace {
 
 Camera camera;
@@ -68,3 +70,5 @@ void RewindScene10() {
     camera.Rewind();
     for (TextBlock& block : greetings) block.Rewind();
 }
+
+}  // namespace driftmark

@@ -11,6 +11,8 @@
 
 #include <GL/gl.h>
 
+namespace driftmark {
+
 namespace {
 
 Camera camera;
@@ -57,3 +59,5 @@ void RewindScene11() {
     camera.Rewind();
     for (TextBlock& block : credits) block.Rewind();
 }
+
+}  // namespace driftmark

@@ -8,6 +8,8 @@
 
 #include <GL/gl.h>
 
+namespace driftmark {
+
 namespace {
 
 // Receives the small pass of the glow scenes every frame.
@@ -109,3 +111,5 @@ void RenderGlowSceneModel(VKModel3DS& model, const Placement& placement, GlowPas
     else
         model.Render(placement);
 }
+
+}  // namespace driftmark

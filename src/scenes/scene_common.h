@@ -10,6 +10,8 @@
 #include "graphics/model3ds.h"
 #include "graphics/texture.h"
 
+namespace driftmark {
+
 // Where the five poem lines of a framed scene start (ms into the scene); the noise of
 // scenes 2 and 4 swells over the same marks.
 constexpr float kPoemLineMs[5] = {2999.002f, 8997.007f, 15000.816f, 21006.803f, 23998.186f};
@@ -102,3 +104,5 @@ void RenderClosedModel(VKModel3DS& model, const Placement& placement = Placement
 // at full size as a closed model (see RenderClosedModel).
 enum class GlowPass { Grab, FullSize };
 void RenderGlowSceneModel(VKModel3DS& model, const Placement& placement, GlowPass pass);
+
+}  // namespace driftmark

@@ -4,6 +4,8 @@
 #include "animation/camera.h"   // pathTimeOffset
 #include "scenes/scenes.h"
 
+namespace driftmark {
+
 SceneRoutines sceneTable[kSceneTypes + 1] = {
     {nullptr, nullptr},
     {InitScene1, RenderScene1, RewindScene1},    {InitScene2, RenderScene2, RewindScene2},
@@ -19,3 +21,5 @@ void RewindScenes() {
         if (scene.rewind) scene.rewind();
     pathTimeOffset = 0.0f;
 }
+
+}  // namespace driftmark

@@ -4,6 +4,8 @@
 
 #include "core/scene_time.h"
 
+namespace driftmark {
+
 constexpr int kSceneTypes = 11;
 
 // Scene routines by type: sceneTable[N] holds InitSceneN and RenderSceneN (index 0 is
@@ -20,3 +22,5 @@ extern SceneRoutines sceneTable[kSceneTypes + 1];
 // again from its start (--loop) and look as it did the first time. A row that runs a
 // scene type a second time in one show does not rewind it: its poem has been told.
 void RewindScenes();
+
+}  // namespace driftmark

@@ -7,6 +7,8 @@
 
 #include "core/scene_time.h"
 
+namespace driftmark {
+
 // RewindSceneN puts the scene's own animation state (its camera's and poem's keys)
 // back to the start, for a show that plays again; RewindScenes (scene_table.h) calls
 // them all.
@@ -44,3 +46,5 @@ void InitScene10();
 void RenderScene10(const SceneTime& time);
 void InitScene11();
 void RenderScene11(const SceneTime& time);
+
+}  // namespace driftmark

@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 
+namespace driftmark {
+
 namespace {
 constexpr int kLastNoiseKey = 3;
 constexpr float kHalfWidth = 2.67f;   // 5.34 x 4 at z = -2 fills the screen
@@ -65,3 +67,5 @@ void DrawNoiseOverlay(const Keyframe* keys, int count, const SceneTime& time) {
     glEnd();
     glPopMatrix();
 }
+
+}  // namespace driftmark

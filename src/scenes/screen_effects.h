@@ -10,6 +10,8 @@
 #include "graphics/masked_image.h"
 #include "graphics/math.h"
 
+namespace driftmark {
+
 // The effects' state, one record (`screenEffects = ScreenEffectsState();` resets it):
 //  - effectKey: current segment of the noise overlay, shared by every scene. Written by
 //    the overlay and set back to 0 by the sequencer at every timeline row change.
@@ -40,3 +42,5 @@ void DrawNoiseOverlay(const Keyframe* keys, int count, const SceneTime& time);
 // The stepping half of DrawNoiseOverlay at scene time t (ms): advances effectKey at
 // most one key and returns the overlay colour before the division by 3.
 Vector3 StepNoiseOverlay(const Keyframe* keys, int count, float t);
+
+}  // namespace driftmark

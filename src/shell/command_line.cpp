@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace driftmark {
+
 namespace {
 
 struct Resolution {
@@ -227,3 +229,5 @@ const char* UsageText() {
            "~/.cache/driftmark/data), with demo.log in $XDG_CACHE_HOME/driftmark/.\n"
            "Exit status: 0 when the show ends, 1 on a fatal error, 2 on a bad option.\n";
 }
+
+}  // namespace driftmark

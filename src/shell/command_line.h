@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace driftmark {
+
 enum class CommandLineAction { Run, Help, Version, Error };
 
 struct CommandLine {
@@ -38,3 +40,5 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The usage text printed by --help and after an error.
 const char* UsageText();
+
+}  // namespace driftmark

@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+namespace driftmark {
+
 namespace {
 
 struct SyncCalls {
@@ -53,3 +55,5 @@ void ResetFramePacing() {
     previous = nullptr;
     calls = SyncCalls();
 }
+
+}  // namespace driftmark

@@ -7,9 +7,13 @@
 // drawing frame k + 1 still overlaps the rasterising of frame k.
 #pragma once
 
+namespace driftmark {
+
 // After the swap of each frame, with the show's context current. Uses GL sync objects
 // (GL 3.2 or ARB_sync) and falls back to glFinish without them.
 void EndFrameInFlight();
 
 // A new context: forgets the fence of the old one (never waited on or deleted).
 void ResetFramePacing();
+
+}  // namespace driftmark

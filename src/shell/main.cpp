@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace driftmark {
+
 namespace {
 
 // About what loading adds to the heap before the first frame: textures with their
@@ -77,6 +79,10 @@ bool EnterWorkingDirectory(const DataLocation& location) {
 }
 
 }  // namespace
+
+}  // namespace driftmark
+
+using namespace driftmark;
 
 int main(int argc, char** argv) {
     CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

@@ -17,6 +17,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+namespace driftmark {
+
 namespace {
 
 constexpr int kEscape = 27;
@@ -199,3 +201,5 @@ void ShutdownOpenGL() {
     PlatformDeleteGLContext(appState.mainWindow);
     PlatformPostQuitMessage(18);
 }
+
+}  // namespace driftmark

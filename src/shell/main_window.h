@@ -5,6 +5,8 @@
 #include "platform/display.h"
 #include "platform/events.h"
 
+namespace driftmark {
+
 // Handles one message of the main window.
 void MainWindowProc(PlatformWindow* window, MessageType message, int param);
 
@@ -32,3 +34,5 @@ void SetUpView(int width, int height);
 using ModeEnumerator = bool (*)(int index, DisplayMode* mode);
 bool FindDisplayMode(int width, int height, int bitsPerPixel, ModeEnumerator enumerate,
                      DisplayMode* mode);
+
+}  // namespace driftmark

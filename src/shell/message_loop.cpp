@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+namespace driftmark {
+
 namespace {
 
 // Longest sleep while idle in the dialog; input wakes the loop earlier.
@@ -125,3 +127,5 @@ int RunDialogLoop() {
         }
     }
 }
+
+}  // namespace driftmark

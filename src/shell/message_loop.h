@@ -13,14 +13,16 @@
 
 #include "platform/events.h"
 
+#include <string>
+#include <vector>
+
+namespace driftmark {
+
 // Runs until the quit message; returns its code.
 int RunDialogLoop();
 
 // Hands a message to StartupDialogProc or MainWindowProc by its window.
 void DispatchMessage(const Message& message);
-
-#include <string>
-#include <vector>
 
 struct TestInput {
     MessageType type = MessageType::Char;
@@ -36,3 +38,5 @@ std::vector<TestInput> ParseTestInputs(const char* text);
 
 // The entries not yet sent, in DRIFTMARK_TEST_INPUT's form (a relaunch takes them).
 std::string RemainingTestInput();
+
+}  // namespace driftmark

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace driftmark {
+
 namespace {
 
 constexpr double kSeekSeconds = 5.0;        // Left / Right
@@ -282,3 +284,5 @@ void RestartPlayback() {
     SetDrawingOff(false);   // the last frame may have been played with drawing off
     playback = Playback();
 }
+
+}  // namespace driftmark

@@ -20,6 +20,8 @@
 
 #include <cstdint>
 
+namespace driftmark {
+
 // Step of the frames a run without a fixed step plays ahead or steps while paused.
 constexpr int kSteppedFps = 60;
 
@@ -53,3 +55,5 @@ bool PlaybackSeeking();
 // The show starts again (--loop): the range, pause and HUD start afresh with the next
 // frame, as on the first one.
 void RestartPlayback();
+
+}  // namespace driftmark

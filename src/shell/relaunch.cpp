@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace driftmark {
+
 namespace {
 
 std::string programPath;
@@ -75,3 +77,5 @@ void RelaunchFrom(double seconds, bool paused) {
     execv(programPath.c_str(), argv.data());
     FatalError("Cant restart %s!", programPath.c_str());
 }
+
+}  // namespace driftmark

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace driftmark {
+
 // The arguments the program was started with (main keeps them for a relaunch).
 void SetRelaunchArguments(int argc, char** argv);
 
@@ -17,3 +19,5 @@ void SetRelaunchArguments(int argc, char** argv);
 // The relaunch's argument list (without the program name).
 std::vector<std::string> RelaunchArguments(const std::vector<std::string>& original, double seconds,
                                            bool paused);
+
+}  // namespace driftmark

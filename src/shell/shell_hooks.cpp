@@ -5,4 +5,8 @@
 #include "loading/loader.h"
 #include "timeline/sequencer.h"
 
+namespace driftmark {
+
 ShellHooks shellHooks = {StartArchiveExtraction, LoadNextStage, RunFrame, ReleaseResources};
+
+}  // namespace driftmark

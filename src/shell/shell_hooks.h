@@ -3,6 +3,8 @@
 // the program itself never changes it.
 #pragma once
 
+namespace driftmark {
+
 struct ShellHooks {
     void (*startLoading)();      // on "start", before the window: work that needs no GL
     bool (*loadNextStage)();     // one loading stage per dialog-timer tick
@@ -12,3 +14,5 @@ struct ShellHooks {
 
 // Defaults: StartArchiveExtraction, LoadNextStage, RunFrame and ReleaseResources.
 extern ShellHooks shellHooks;
+
+}  // namespace driftmark

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace driftmark {
+
 namespace {
 
 // The stats hash this many first shown frames of each loop: the show's first picture
@@ -101,3 +103,5 @@ void NoteShownFrame() {
 }
 
 int64_t FramesBeforeThisLoop() { return loopState.framesBefore; }
+
+}  // namespace driftmark

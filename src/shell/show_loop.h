@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace driftmark {
+
 // After a frame that ended the show: true when it starts again instead (--loop); the
 // next frame is then the first of the next loop.
 bool RestartShowLoop();
@@ -21,3 +23,5 @@ void NoteShownFrame();
 // Frames of the loops before this one (0 in the first loop): the message loop counts
 // test input frames over the whole run.
 int64_t FramesBeforeThisLoop();
+
+}  // namespace driftmark

@@ -13,6 +13,8 @@
 #include "shell/shell_hooks.h"
 #include "shell/title_picture.h"
 
+namespace driftmark {
+
 namespace {
 
 // Dialog 119, in resource order.
@@ -144,3 +146,5 @@ PlatformWindow* OpenStartupDialog(bool onScreen) {
 void SetDialogProgress(int position) {
     PlatformSetProgressPosition(appState.dialogWindow, kProgressBar, position);
 }
+
+}  // namespace driftmark

@@ -8,6 +8,8 @@
 
 #include "platform/events.h"
 
+namespace driftmark {
+
 struct DialogTemplate;
 
 // Control ids of the dialog (the loader moves the progress bar through them).
@@ -39,3 +41,5 @@ void StartupDialogProc(PlatformWindow* dialog, MessageType message, int param);
 
 // Moves the progress bar (0..100); the loader's SetProgress calls it.
 void SetDialogProgress(int position);
+
+}  // namespace driftmark

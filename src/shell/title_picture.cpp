@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace driftmark {
+
 namespace {
 
 constexpr int kGlyphWidth = 5;
@@ -73,3 +75,5 @@ std::vector<uint8_t> MakeTitlePicture() {
     for (int x = 30; x < kTitlePictureWidth - 30; ++x) Put(pixels, x, top + kGlyphHeight * kScale + 6, 90, 140, 190);
     return pixels;
 }
+
+}  // namespace driftmark

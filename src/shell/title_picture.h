@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+namespace driftmark {
+
 constexpr int kTitlePictureWidth = 200;
 constexpr int kTitlePictureHeight = 100;
 
 // RGB pixels, top row first, kTitlePictureWidth x kTitlePictureHeight.
 std::vector<uint8_t> MakeTitlePicture();
+
+}  // namespace driftmark

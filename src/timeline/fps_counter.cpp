@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+namespace driftmark {
+
 GlfFont fpsFont;
 FpsCounterState fpsCounter;
 
@@ -53,3 +55,5 @@ float DrawFpsCounter(float time) {
     GlfFont::End();
     return fpsCounter.fps;
 }
+
+}  // namespace driftmark

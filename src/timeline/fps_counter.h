@@ -4,6 +4,8 @@
 
 #include "timeline/glf_font.h"
 
+namespace driftmark {
+
 // The counter's font, loaded by InitFonts. A GL object, so it stays out of the record
 // below: assigning a fresh record must not drop its texture.
 extern GlfFont fpsFont;
@@ -25,3 +27,5 @@ void InitFonts();
 // Counts one frame at `time` (frameTime), refreshes the text when more than one second
 // has passed since the last refresh, draws it; returns the current rate.
 float DrawFpsCounter(float time);
+
+}  // namespace driftmark

@@ -3,6 +3,8 @@
 
 #include <GL/gl.h>
 
+namespace driftmark {
+
 bool PaintFrame(const std::function<bool()>& draw) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
@@ -12,3 +14,5 @@ bool PaintFrame(const std::function<bool()>& draw) {
     glPopMatrix();
     return finished;
 }
+
+}  // namespace driftmark

@@ -6,6 +6,10 @@
 
 #include <functional>
 
+namespace driftmark {
+
 // Clears, saves the state, runs draw, restores the state; returns what draw returned
 // (for the timeline: true once its end row has been reached).
 bool PaintFrame(const std::function<bool()>& draw);
+
+}  // namespace driftmark

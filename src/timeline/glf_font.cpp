@@ -10,6 +10,8 @@
 
 #include "core/log.h"
 
+namespace driftmark {
+
 namespace {
 
 constexpr long kHeaderSize = 24;
@@ -155,3 +157,5 @@ void GlfFont::DrawString(const char* text, float x, float y, float z) {
     }
     glEnd();
 }
+
+}  // namespace driftmark

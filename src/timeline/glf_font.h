@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace driftmark {
+
 struct GlfGlyph {
     float width = 0, height = 0;  // quad size in scene units
     float s1 = 0, t1 = 0;         // texture coordinates of the top-left corner
@@ -58,3 +60,5 @@ public:
 constexpr int32_t kGlfMinChar = -128;
 constexpr int32_t kGlfMaxChar = 255;
 constexpr int32_t kGlfMaxSheetSize = 4096;
+
+}  // namespace driftmark

@@ -13,6 +13,8 @@
 #include "core/log.h"
 #include "platform/audio/sound.h"
 
+namespace driftmark {
+
 MusicState musicState;
 
 namespace {
@@ -141,3 +143,5 @@ void MusicPlayOn() {
     SoundStreamPlay(musicState.musicStream);
     SoundStreamSetPosition(musicState.musicStream, position);
 }
+
+}  // namespace driftmark

@@ -5,6 +5,8 @@
 // the play position follows the frame clock exactly.
 #pragma once
 
+namespace driftmark {
+
 struct SoundStream;
 
 // The music's state, one record (`musicState = MusicState();` after MusicClose starts
@@ -45,3 +47,5 @@ void MusicSetPosition(int milliseconds);
 // Both do nothing in a fixed-step run, whose music always follows the frame clock.
 void MusicHold(bool fromZero);
 void MusicPlayOn();
+
+}  // namespace driftmark

@@ -17,6 +17,8 @@
 #include "timeline/glf_font.h"
 #include "timeline/music.h"
 
+namespace driftmark {
+
 SequencerState sequencer;
 
 namespace {
@@ -144,7 +146,7 @@ void DrawOverlayBars() {
 void LoadSequence() {
     File file(std::fopen(kScriptFile, "r"));
     if (!file) FatalError("cant open %s!", kScriptFile);
-    if (!ReadSequence(file.get())) FatalError("Too many sequencer.rows in %s!", kScriptFile);
+    if (!ReadSequence(file.get())) FatalError("Too many rows in %s!", kScriptFile);
 }
 
 bool ReadSequence(FILE* file) {
@@ -214,3 +216,5 @@ float SceneStartSeconds(int sceneType) {
         if (sequencer.rows[row].type == sceneType) return row > 0 ? static_cast<float>(sequencer.rows[row - 1].time) / 1000.0f : 0.0f;
     return 0.0f;
 }
+
+}  // namespace driftmark

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace driftmark {
+
 // One row of "./data/script/sequencer.ini".
 struct SequenceEntry {
     int32_t time = 0;    // music time (ms) at which the row ends
@@ -58,3 +60,5 @@ int CurrentSceneType();
 // Music time (s) at which the first row of this scene type begins (the end of the row
 // before it); 0 when it is the first row or no row has that type.
 float SceneStartSeconds(int sceneType);
+
+}  // namespace driftmark

@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+using namespace driftmark;
+
 namespace {
 
 class CameraLightGL : public GLTest {

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <vector>
 
+using namespace driftmark;
+
 namespace {
 
 struct Call {

@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+using namespace driftmark;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace driftmark;
+
 namespace {
 
 class MagnifiedFilterTest : public GLTest {

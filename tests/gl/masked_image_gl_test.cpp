@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace driftmark;
+
 namespace {
 
 std::vector<uint8_t> Solid(int w, int h, uint8_t v) { return std::vector<uint8_t>(w * h * 3, v); }

@@ -12,6 +12,8 @@
 
 #include <stdexcept>
 
+using namespace driftmark;
+
 using namespace formats;
 
 namespace {

@@ -3,6 +3,8 @@
 #include "platform/pbuffer_query.h"
 #include "support/test_support.h"
 
+using namespace driftmark;
+
 class PBufferTest : public GLTest {};
 
 TEST_F(PBufferTest, HeadlessEglContextOffersPBuffers) {

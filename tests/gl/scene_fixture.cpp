@@ -23,6 +23,8 @@
 #include <stdexcept>
 #include <vector>
 
+using namespace driftmark;
+
 namespace fs = std::filesystem;
 
 namespace {

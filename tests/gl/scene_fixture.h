@@ -43,7 +43,7 @@ Px PoemGlyph(const char* text);
 class SceneGL : public GLTest {
 protected:
     using Routine = void (*)();
-    using RenderRoutine = void (*)(const SceneTime&);
+    using RenderRoutine = void (*)(const driftmark::SceneTime&);
     using Check = std::function<void()>;
 
     void SetUp() override;
@@ -80,7 +80,7 @@ protected:
     // The viewport right after the last render, before the frame's pop.
     int viewportAfterRender[4] = {};
     float sceneStartTime = 20.0f;  // show time (s) at which Play starts the scene
-    SceneTime time;                // the time of the frame Play draws now
+    driftmark::SceneTime time;     // the time of the frame Play draws now
 
 private:
     struct Timed {

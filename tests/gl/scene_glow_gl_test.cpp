@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace driftmark;
+
 namespace {
 
 // Brightest red value of the glow texture: the small pass's model colour.

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+using namespace driftmark;
+
 namespace {
 
 struct Pair {

@@ -5,6 +5,8 @@
 #include "resources/resources.h"
 #include "scenes/scenes.h"
 
+using namespace driftmark;
+
 namespace {
 
 // First glyph of entry e (1..5) of greeting block b (1..8), drawn plain at the block's

@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 
+using namespace driftmark;
+
 namespace {
 
 using content::PoemLine;

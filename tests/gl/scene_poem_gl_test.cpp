@@ -4,6 +4,8 @@
 #include "resources/resources.h"
 #include "scenes/scenes.h"
 
+using namespace driftmark;
+
 namespace {
 
 TEST_F(SceneGL, Scene4StillsPoemAndNoiseSwell) {

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+using namespace driftmark;
+
 namespace {
 
 class OverlayGL : public GLTest {

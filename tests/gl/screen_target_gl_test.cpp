@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace driftmark;
+
 namespace {
 
 TEST(FitPicture, LargestRectangleOfThePicturesShapeCentred) {

@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 
+using namespace driftmark;
+
 namespace {
 
 class ShellViewTest : public GLTest {};

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace driftmark;
+
 namespace {
 
 struct FatalCalled : std::runtime_error {

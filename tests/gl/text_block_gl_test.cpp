@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace driftmark;
+
 namespace {
 
 // Window pixel of an eye-space point under the fixture's 90-degree, 4:3 projection.

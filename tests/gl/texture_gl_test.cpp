@@ -11,6 +11,8 @@
 
 #include <vector>
 
+using namespace driftmark;
+
 namespace {
 
 class TextureTest : public GLTest {

@@ -10,6 +10,8 @@
 #include "timeline/fps_counter.h"
 #include "timeline/glf_font.h"
 
+using namespace driftmark;
+
 namespace {
 
 // Characters first..last, each a one-unit square cut from a fully lit 4 x 4 sheet.

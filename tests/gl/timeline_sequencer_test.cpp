@@ -14,6 +14,8 @@
 #include "timeline/music.h"
 #include "timeline/sequencer.h"
 
+using namespace driftmark;
+
 namespace {
 
 std::vector<std::string> calls;  // "I3" for InitScene3, "R3" for RenderScene3

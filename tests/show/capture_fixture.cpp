@@ -24,6 +24,8 @@
 #include <map>
 #include <sstream>
 
+using namespace driftmark;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -25,6 +25,8 @@
 #include <memory>
 #include <sstream>
 
+using namespace driftmark;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+using namespace driftmark;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -23,6 +23,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace driftmark;
+
 namespace {
 
 struct ExitCalled {

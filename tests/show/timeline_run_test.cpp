@@ -16,6 +16,8 @@
 #include "support/data_files.h"
 #include "support/test_support.h"
 
+using namespace driftmark;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using namespace driftmark;
+
 namespace fs = std::filesystem;
 
 namespace {

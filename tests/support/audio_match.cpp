@@ -11,6 +11,8 @@
 #include "music/music.h"
 #include "platform/audio/pcm_track.h"
 
+using namespace driftmark;
+
 namespace {
 
 constexpr int kProbeFrames = 256;

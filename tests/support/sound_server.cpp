@@ -27,6 +27,8 @@
 #include <filesystem>
 #include <fstream>
 
+using namespace driftmark;
+
 extern char** environ;
 
 namespace fs = std::filesystem;

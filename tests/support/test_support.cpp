@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+using namespace driftmark;
+
 namespace fs = std::filesystem;
 
 ScopedWorkDir::ScopedWorkDir() {

@@ -18,6 +18,8 @@
 #include <sstream>
 #include <thread>
 
+using namespace driftmark;
+
 namespace {
 
 bool OnPath(const char* tool) {

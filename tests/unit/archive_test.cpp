@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+using namespace driftmark;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using namespace driftmark;
+
 namespace {
 
 // A 5 x 3 picture (odd width: rows need padding at every depth) with four colours,

@@ -9,6 +9,8 @@
 #include <memory>
 #include <stdexcept>
 
+using namespace driftmark;
+
 namespace {
 
 struct FatalCalled : std::runtime_error {

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace driftmark;
+
 namespace {
 
 class CameraPlayback : public ::testing::Test {

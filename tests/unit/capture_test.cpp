@@ -12,6 +12,8 @@
 #include <cmath>
 #include <filesystem>
 
+using namespace driftmark;
+
 namespace {
 
 // Music time (ms) a fixed-step run reads at frame k: the frame clock, rounded.

@@ -23,6 +23,8 @@
 
 #include <unistd.h>
 
+using namespace driftmark;
+
 namespace fs = std::filesystem;
 
 namespace {

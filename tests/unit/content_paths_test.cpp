@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using namespace driftmark;
+
 TEST(ContentPaths, KeysCoverTheSceneInOrderWithinTheTable) {
     const float lengths[] = {24000, 24000, 27000, 24000, 24000, 27000, 24000, 24000, 12000, 27000};
     bool smooth = false, linear = false;

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+using namespace driftmark;
+
 namespace {
 
 // Declared length of every poem entry, scene types 1 to 9 (0 = empty entry).

@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+using namespace driftmark;
+
 namespace {
 
 TEST(DataLocation, PerUserDirectoryFollowsTheXdgRules) {

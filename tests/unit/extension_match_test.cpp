@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace driftmark;
+
 TEST(ExtensionSupported, MatchesWholeWordsOnly) {
     struct Case {
         const char* list;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+using namespace driftmark;
+
 namespace {
 
 Keyframe Key(float time, float value, int mode) {

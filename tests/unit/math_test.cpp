@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace driftmark;
+
 TEST(Math, DefaultQuaternionIsZeroAndGivesIdentity) {
     Quaternion q;
     EXPECT_EQ(q.x, 0.0f);

@@ -11,6 +11,8 @@
 #include <limits>
 #include <random>
 
+using namespace driftmark;
+
 using namespace formats;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace driftmark;
+
 namespace {
 
 class NoiseOverlayKeys : public ::testing::Test {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace driftmark;
+
 namespace {
 
 // A picture whose every byte differs from its neighbours, so any shift shows.

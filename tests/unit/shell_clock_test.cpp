@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using namespace driftmark;
+
 namespace {
 
 // Each test starts from the default options and leaves them so, even when an assertion

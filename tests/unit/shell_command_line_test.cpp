@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+using namespace driftmark;
+
 namespace {
 
 struct GoodCase {

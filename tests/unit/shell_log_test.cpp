@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace driftmark;
+
 namespace {
 
 struct FatalCalled : std::runtime_error {

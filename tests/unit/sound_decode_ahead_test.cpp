@@ -11,6 +11,8 @@
 #include "platform/audio/heard_clock.h"
 #include "platform/audio/sample_ring.h"
 
+using namespace driftmark;
+
 namespace {
 
 TEST(SampleRing, CarriesEveryByteInOrderBetweenTwoThreads) {

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace driftmark;
+
 namespace {
 
 class TextTrack : public ::testing::Test {

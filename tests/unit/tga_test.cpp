@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+using namespace driftmark;
+
 namespace {
 
 bool ReadBytes(const std::string& bytes, TgaImage* image) {

@@ -17,6 +17,8 @@
 #include "support/test_support.h"
 #include "timeline/music.h"
 
+using namespace driftmark;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 #include "timeline/sequencer.h"
 
+using namespace driftmark;
+
 namespace {
 
 const char* const kScript = "./data/script/sequencer.ini";

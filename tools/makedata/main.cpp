@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string>
 
+using namespace driftmark;
+
 namespace {
 
 int Usage() {

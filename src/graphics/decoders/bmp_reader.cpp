@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace driftmark {
+
 namespace {
 
 constexpr uint32_t kRgb = 0;
@@ -204,3 +206,5 @@ bool ReadBMPFile(const char* path, BmpImage* image, std::string* error) {
     if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return Fail(error, "read error");
     return DecodeBMP(bytes.data(), bytes.size(), image, error);
 }
+
+}  // namespace driftmark

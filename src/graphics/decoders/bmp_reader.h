@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace driftmark {
+
 struct BmpImage {
     int width = 0;
     int height = 0;
@@ -25,3 +27,5 @@ bool DecodeBMP(const uint8_t* data, size_t size, BmpImage* image, std::string* e
 
 // Reads and decodes a bitmap file. False when it cannot be opened or decoded.
 bool ReadBMPFile(const char* path, BmpImage* image, std::string* error);
+
+}  // namespace driftmark

@@ -16,6 +16,8 @@
 
 #include <jpeglib.h>
 
+namespace driftmark {
+
 namespace {
 
 struct ErrorManager {
@@ -244,3 +246,5 @@ JpegImage DecodeJPEG(const char* path) {
     }
     return image;
 }
+
+}  // namespace driftmark

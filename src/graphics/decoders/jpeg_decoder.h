@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace driftmark {
+
 struct JpegImage {
     int rowBytes = 0;             // width * 3
     int width = 0;
@@ -31,3 +33,5 @@ bool ReadJPEGFile(const char* path, JpegImage* image, std::string* error);
 // ("cant open %s!"); one that cannot be decoded is fatal ("cant decode %s!") with the
 // file's name and the reason.
 JpegImage DecodeJPEG(const char* path);
+
+}  // namespace driftmark

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+namespace driftmark {
+
 namespace {
 
 // No image ID, no colour map, type 2 (uncompressed true colour), zero map and origin.
@@ -48,3 +50,5 @@ bool ReadTGA(FILE* file, TgaImage* image) {
         std::swap(image->pixels[i], image->pixels[i + 2]);
     return true;
 }
+
+}  // namespace driftmark

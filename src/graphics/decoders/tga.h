@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace driftmark {
+
 struct TgaImage {
     bool sizeRead = false;  // the width/height fields were read (even if then refused)
     int width = 0;
@@ -21,3 +23,5 @@ constexpr int kTgaMaxSide = 8192;
 // their first and third bytes are swapped from the file's B, G, R order. The image
 // descriptor's origin bit is not honoured: rows stay in file order.
 bool ReadTGA(FILE* file, TgaImage* image);
+
+}  // namespace driftmark

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace driftmark {
+
 namespace {
 
 // The first callbacks come in a burst while the server fills its buffer, before
@@ -176,3 +178,5 @@ double HeardClock::Frames(double seconds, int64_t delivered) const {
     return std::clamp(ClockFrames(seconds), static_cast<double>(start_),
                       static_cast<double>(std::max(delivered, start_)));
 }
+
+}  // namespace driftmark

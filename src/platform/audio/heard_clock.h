@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace driftmark {
+
 class HeardClock {
 public:
     // `latencyFrames`: what the device and server hold on average after a callback;
@@ -85,3 +87,5 @@ private:
     double anchorFrames_ = 0;
     double speed_ = 0;
 };
+
+}  // namespace driftmark

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace driftmark {
+
 struct PcmTrack {
     OggVorbis_File file;
     int rate = 0;
@@ -77,3 +79,5 @@ void PcmRead(PcmTrack* track, int64_t position, int16_t* out, int frames) {
     track->position += decoded;
     if (decoded < available) track->position = -1;   // lost our place: seek next time
 }
+
+}  // namespace driftmark

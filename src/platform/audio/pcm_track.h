@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace driftmark {
+
 struct PcmTrack;
 
 // Null when the file is missing or is not Ogg Vorbis with 1 to 8 channels.
@@ -19,3 +21,5 @@ int64_t PcmLength(const PcmTrack* track);
 
 // Fills out with `frames` interleaved frames starting at `position` (>= 0).
 void PcmRead(PcmTrack* track, int64_t position, int16_t* out, int frames);
+
+}  // namespace driftmark

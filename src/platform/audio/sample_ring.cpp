@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace driftmark {
+
 namespace {
 
 size_t PowerOfTwoAtLeast(size_t n) {
@@ -52,3 +54,5 @@ void SampleRing::Reset() {
     head_.store(0, std::memory_order_release);
     tail_.store(0, std::memory_order_release);
 }
+
+}  // namespace driftmark

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace driftmark {
+
 class SampleRing {
 public:
     // Capacity is rounded up to a power of two.
@@ -32,3 +34,5 @@ private:
     std::atomic<size_t> head_{0};  // total bytes written (producer owns)
     std::atomic<size_t> tail_{0};  // total bytes read (consumer owns)
 };
+
+}  // namespace driftmark

@@ -33,6 +33,8 @@
 #include "platform/audio/heard_clock.h"
 #include "platform/audio/sample_ring.h"
 
+namespace driftmark {
+
 namespace {
 
 constexpr int kDeviceChannels = 2;
@@ -481,3 +483,5 @@ bool SoundStreamClose(SoundStream* stream) {
     delete stream;
     return true;
 }
+
+}  // namespace driftmark

@@ -14,6 +14,8 @@
 // from the last heard position.
 #pragma once
 
+namespace driftmark {
+
 // Output types, numbered as the music module passes them.
 enum SoundOutputType {
     kSoundOutputNone = 0,    // silent: no device, real-time position
@@ -71,3 +73,5 @@ bool SoundStreamStop(SoundStream* stream);
 
 // Frees the stream (stopping it first); the pointer is invalid afterwards.
 bool SoundStreamClose(SoundStream* stream);
+
+}  // namespace driftmark

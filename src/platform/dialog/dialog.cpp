@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace driftmark {
+
 namespace {
 
 constexpr float kPixelsPerUnitX = 2.0f;
@@ -332,3 +334,5 @@ void PlatformClickDialogControl(PlatformWindow* dialog, int controlId) {
     }
     Redraw(dialog->dialog);
 }
+
+}  // namespace driftmark

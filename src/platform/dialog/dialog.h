@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace driftmark {
+
 struct PlatformWindow;
 
 enum class ControlKind { PushButton, RadioButton, CheckBox, GroupBox, StaticText, Picture, ProgressBar };
@@ -53,3 +55,5 @@ int PlatformProgressPosition(const PlatformWindow* dialog, int controlId);
 // Acts as a click of the viewer on a control: toggles a check box, selects a radio
 // button, or posts the Command of a push button.
 void PlatformClickDialogControl(PlatformWindow* dialog, int controlId);
+
+}  // namespace driftmark

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+namespace driftmark {
+
 bool DialogRendererInit(SDL_Renderer* renderer) {
     ImGuiIO& io = ImGui::GetIO();
     unsigned char* pixels = nullptr;
@@ -57,3 +59,5 @@ void DialogRendererDraw(SDL_Renderer* renderer, ImDrawData* drawData) {
     }
     SDL_RenderSetClipRect(renderer, nullptr);
 }
+
+}  // namespace driftmark

@@ -6,8 +6,12 @@
 struct SDL_Renderer;
 struct ImDrawData;
 
+namespace driftmark {
+
 // Uploads the current ImGui context's font atlas; false when the texture fails.
 bool DialogRendererInit(SDL_Renderer* renderer);
 // Frees the current context's font texture.
 void DialogRendererShutdown();
 void DialogRendererDraw(SDL_Renderer* renderer, ImDrawData* drawData);
+
+}  // namespace driftmark

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace driftmark;
+
 namespace {
 
 void PutU16(std::string& out, uint32_t v) {

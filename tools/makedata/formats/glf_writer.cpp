@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+using namespace driftmark;
+
 namespace {
 
 constexpr int kCellGap = 2;

@@ -14,7 +14,7 @@ struct GlfFontData {
     int32_t textureHeight = 0;
     int32_t firstChar = 0;
     int32_t lastChar = -1;
-    std::vector<GlfGlyph> glyphs;  // lastChar - firstChar + 1 records
+    std::vector<driftmark::GlfGlyph> glyphs;  // lastChar - firstChar + 1 records
     std::vector<uint8_t> sheet;    // luminance and alpha per texel, bottom row first
 };
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 
+using namespace driftmark;
+
 namespace formats {
 
 std::string EncodeVKC(const Keyframe* keys, int count) {

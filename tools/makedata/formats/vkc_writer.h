@@ -9,9 +9,9 @@
 
 namespace formats {
 
-std::string EncodeVKC(const Keyframe* keys, int count);
+std::string EncodeVKC(const driftmark::Keyframe* keys, int count);
 
 // False when count is outside 1..256 or the file cannot be written.
-bool WriteVKC(const std::string& path, const Keyframe* keys, int count);
+bool WriteVKC(const std::string& path, const driftmark::Keyframe* keys, int count);
 
 }  // namespace formats

@@ -5,6 +5,8 @@
 #include "content/data_manifest.h"
 #include "models/scene_models.h"
 
+using namespace driftmark;
+
 namespace models {
 
 namespace {

@@ -25,6 +25,8 @@
 #include <fstream>
 #include <set>
 
+using namespace driftmark;
+
 namespace fs = std::filesystem;
 
 namespace pack {

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 
+using namespace driftmark;
+
 namespace pack {
 
 bool WritePreviews(const std::string& dir) {

@@ -6,6 +6,8 @@
 #include "paths/paths.h"
 #include "skies/sky.h"
 
+using namespace driftmark;
+
 namespace pack {
 
 namespace {

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <map>
 
+using namespace driftmark;
+
 namespace paths {
 
 using models::Vec3;

@@ -50,7 +50,7 @@ struct FlightReport {
 
 // `built` holds models::ModelCatalog()[i].build() for every catalog index (tests and
 // the builder build them once).
-FlightReport CheckFlight(const FlightPlan& plan, const std::vector<Keyframe>& keys,
+FlightReport CheckFlight(const FlightPlan& plan, const std::vector<driftmark::Keyframe>& keys,
                          const std::vector<models::Model>& built, const FlightLimits& limits = {});
 
 // "scene 2 (...) from 15.0 s to 24.0 s of its flight: ... (worst at 19.2 s, eye 1.00, 0.80, 9.10)"

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace driftmark;
+
 namespace paths {
 
 using models::Vec3;

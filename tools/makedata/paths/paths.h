@@ -38,12 +38,12 @@ struct FlightPlan {
 const std::vector<FlightPlan>& FlightPlans();
 
 // The camera keys of a path, ready for the .vkc writer.
-std::vector<Keyframe> MakeKeys(const FlightPlan& plan);
+std::vector<driftmark::Keyframe> MakeKeys(const FlightPlan& plan);
 
 // Where the viewer is for a camera key (position and angles), given the view offset.
-models::Vec3 EyeOfKey(const Keyframe& key, float viewBack);
+models::Vec3 EyeOfKey(const driftmark::Keyframe& key, float viewBack);
 
 // The camera key the player shows at scene time t (ms), as the camera plays the path.
-Keyframe KeyAt(const std::vector<Keyframe>& keys, float t);
+driftmark::Keyframe KeyAt(const std::vector<driftmark::Keyframe>& keys, float t);
 
 }  // namespace paths

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace driftmark;
+
 namespace skies {
 
 using art::Color;
