@@ -14,6 +14,9 @@
 #include "platform/audio/sound.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -53,6 +56,9 @@ constexpr int kServerLatencyMilliseconds = 200;
 constexpr double kStallSeconds = 2.0;
 // How long SoundInit waits for the device to take its first buffer.
 constexpr int kFirstBufferWaitMilliseconds = 1000;
+// Real-time priority of a sound server's thread that calls us: below the server's own
+// graph threads (PipeWire's run at 88), above everything the show does.
+constexpr int kFeedingThreadPriority = 80;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -64,6 +70,7 @@ SDL_AudioSpec deviceSpec{};
 SoundStream* activeStream = nullptr;  // the stream the callback plays (device lock)
 std::atomic<int64_t> underruns{0};
 std::atomic<bool> firstBufferTaken{false};  // the callback has run since the device opened
+bool raiseFeedingThread = false;  // the driver calls back from a thread SDL did not start
 
 double SteadySeconds() {
     return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
@@ -88,6 +95,23 @@ Uint16 DeviceFrames(int rate) {
     int frames = 256;
     while (frames < 32768 && frames * 1.5 < wanted) frames *= 2;
     return static_cast<Uint16>(frames);
+}
+
+// SDL raises its own audio threads to its time-critical priority, but its PipeWire back
+// end calls us from PipeWire's loop thread, an ordinary thread. That thread fills the
+// buffer for the graph's next cycle and SDL queues nothing further ahead, so it has one
+// cycle (23 ms at a quantum of 1024) to run: with both cores busy it often did not, and
+// whole cycles went unheard. Real time where the system allows it (root, an rtprio
+// limit, or RealtimeKit through SDL), else the nice level SDL gives its own threads;
+// SDL_THREAD_FORCE_REALTIME_TIME_CRITICAL=0 keeps it off real time.
+void RaiseFeedingThread() {
+    if (SDL_GetHintBoolean(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, SDL_TRUE)) {
+        sched_param param{};
+        param.sched_priority = kFeedingThreadPriority;
+        if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0) return;
+        if (SDL_LinuxSetThreadPriorityAndPolicy(gettid(), SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_RR) == 0) return;
+    }
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
 }
 
 // PulseAudio (and PipeWire's PulseAudio server) read the latency a client wants from
@@ -215,6 +239,11 @@ void DecoderLoop(SoundStream* stream) {
 // Copies the next buffer from the ring; a shortfall before the track's end is an underrun
 // (heard as a gap), silence after it keeps the clock running.
 void SDLCALL AudioCallback(void*, Uint8* out, int length) {
+    static thread_local bool raised = false;
+    if (raiseFeedingThread && !raised) {
+        raised = true;
+        RaiseFeedingThread();
+    }
     std::memset(out, 0, static_cast<size_t>(length));
     firstBufferTaken.store(true, std::memory_order_release);
     SoundStream* stream = activeStream;
@@ -324,6 +353,8 @@ bool SoundInit(int mixRate) {
     if (outputType == kSoundOutputDevice) {
         AskServerForHeadroom();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        const char* driver = SDL_GetCurrentAudioDriver();
+        raiseFeedingThread = driver && std::strcmp(driver, "pipewire") == 0;
         SDL_AudioSpec wanted{};
         wanted.freq = mixRate;
         wanted.format = AUDIO_S16SYS;
