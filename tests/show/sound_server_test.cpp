@@ -97,9 +97,13 @@ std::string OffsetBySecond(const std::vector<ClockSample>& trace,
 
 const char* kShowFlags = "--autostart --windowed --resolution 640x480";
 
-// The loaded case runs through the PulseAudio protocol only: through SDL 2.26's own
-// PipeWire back end, with both cores busy, this machine hears whole PipeWire cycles
-// (1024 frames) missing every few seconds.
+// The loaded case runs through the PulseAudio protocol only. SDL 2.26's own PipeWire
+// back end fills one graph cycle (1024 frames, 23 ms) at a time and queues nothing
+// further ahead, so a callback thread held up for more than a cycle is heard as a
+// missing cycle, however much the program has decoded. Its thread now runs in real
+// time, which took a 35 s loaded run from 13-14 missing cycles to 0-5, but this
+// virtual machine still holds even a real-time thread up for 40-190 ms at times: fewer
+// than half the runs were clean. pipewire-pulse holds 200 ms for us and hears none.
 class LoadedSoundServerTest : public SoundServerTest {};
 
 TEST_P(LoadedSoundServerTest, LoadedShowIsHeardWithoutGapsOnASteadyClock) {

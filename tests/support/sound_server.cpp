@@ -242,8 +242,18 @@ void SoundServer::StartPipeWire() {
     if (!WaitForSocket("pipewire-pulse")) return;
     const std::string rate = "rate=" + std::to_string(kRate);
     const std::string channels = "channels=" + std::to_string(kChannels);
-    if (!Pactl(address(), {"load-module", "module-null-sink", "sink_name=show", rate, channels}) ||
-        !Pactl(address(), {"set-default-sink", "show"})) {
+    // On a busy machine pipewire-pulse answers on its socket a moment before it can make
+    // a sink, and the new sink a moment before it can be made the default: each step is
+    // tried again for a while.
+    auto retried = [&](const std::vector<std::string>& args) {
+        for (int i = 0; i < 50; ++i) {
+            if (Pactl(address(), args)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    if (!retried({"load-module", "module-null-sink", "sink_name=show", rate, channels}) ||
+        !retried({"set-default-sink", "show"})) {
         error_ = "pipewire-pulse made no null sink: " + dir_ + "/server.log";
         return;
     }

@@ -1,0 +1,37 @@
+// The sound device: SDL's audio output opened at a mixing rate, the buffer size it was
+// given, what it and the sound server hold (for the heard clock), and the lock its
+// callback runs under.
+//
+// The device plays silence except for what the fill function writes. The fill function
+// runs on the device's thread under the device lock and never waits for anything.
+#pragma once
+
+#include <SDL.h>
+
+using DeviceFill = void (*)(Uint8* out, int length);
+
+// Opens and starts the default device with a buffer near `bufferMilliseconds`, then
+// waits until it has taken its first buffer (or a second has passed). False when SDL
+// has no device to give.
+bool DeviceOpen(int mixRate, int bufferMilliseconds, DeviceFill fill);
+void DeviceClose();  // waits for a running callback
+
+bool DeviceIsOpen();
+const char* DeviceDriverName();  // the SDL audio driver in use, or "unknown"
+const SDL_AudioSpec& DeviceSpec();
+
+// Frames between the last delivered and the one heard, on average: the server's share
+// for a sound server, else what the device itself holds.
+double DeviceOutputLatencyFrames();
+
+// True once SDL reports the device gone (the server died, the card was unplugged).
+bool DeviceStopped();
+
+// Holds the device lock for a scope; does nothing without a device.
+class DeviceLock {
+public:
+    DeviceLock();
+    ~DeviceLock();
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+};

@@ -1,0 +1,132 @@
+// The decoder thread and its steps: decode a chunk, convert it, move it into the ring,
+// and sleep while the ring is full or the track is all queued.
+#include "platform/audio/stream_decoder.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+constexpr int kDecodeChunk = 4096;          // bytes per ov_read
+constexpr double kRingSeconds = 1.5;        // decoded ahead at most, before the ring's rounding up
+constexpr double kOpenAheadSeconds = 0.5;   // decoded before play can start
+constexpr double kSeekAheadSeconds = 0.25;  // decoded before a new position plays
+
+size_t SecondsToBytes(const StreamDecoder* decoder, double seconds) {
+    return static_cast<size_t>(seconds * decoder->rate) * decoder->frameBytes;
+}
+
+// Decodes `bytes` of device audio from the decoder's position into `out` (caller holds
+// the mutex); less at the end of the track.
+void DecodeAhead(StreamDecoder* decoder, size_t bytes, std::vector<uint8_t>* out) {
+    uint8_t block[kDecodeChunk];
+    while (out->size() < bytes && !decoder->decodeEnded) {
+        char chunk[kDecodeChunk];
+        int section = 0;
+        long got = ov_read(&decoder->file, chunk, sizeof chunk, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1,
+                           &section);
+        if (got == OV_HOLE) continue;
+        if (got <= 0) {
+            decoder->decodeEnded = true;
+            SDL_AudioStreamFlush(decoder->converter);
+        } else {
+            SDL_AudioStreamPut(decoder->converter, chunk, static_cast<int>(got));
+        }
+        int n;
+        while ((n = SDL_AudioStreamGet(decoder->converter, block, sizeof block)) > 0)
+            out->insert(out->end(), block, block + n);
+    }
+}
+
+// Moves what the converter holds into the ring; false when the ring is full first.
+bool Drain(StreamDecoder* decoder) {
+    uint8_t block[kDecodeChunk];
+    for (;;) {
+        int available = SDL_AudioStreamAvailable(decoder->converter);
+        if (available <= 0) return true;
+        int room = static_cast<int>(decoder->ring->Free()) / decoder->frameBytes * decoder->frameBytes;
+        int take = std::min({available, room, static_cast<int>(sizeof block)});
+        if (take <= 0) return false;
+        int got = SDL_AudioStreamGet(decoder->converter, block, take);
+        if (got <= 0) return true;
+        decoder->ring->Write(block, static_cast<size_t>(got));
+    }
+}
+
+// One step of decoding (caller holds the mutex); false when there is nothing to do
+// until the callback has taken audio from the ring. A step decodes one chunk, which
+// converts to at most a few times its size: it runs only with room to spare for that.
+bool DecodeStep(StreamDecoder* decoder) {
+    if (!Drain(decoder)) return false;
+    if (decoder->decodeEnded) {
+        decoder->allQueued.store(true, std::memory_order_release);
+        return false;
+    }
+    if (decoder->ring->Free() < 16 * kDecodeChunk) return false;
+    std::vector<uint8_t> block;
+    DecodeAhead(decoder, kDecodeChunk, &block);
+    decoder->ring->Write(block.data(), block.size());
+    return true;
+}
+
+void DecoderLoop(StreamDecoder* decoder) {
+    // Above the show's threads where the system allows it (nice -10 for root).
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+    std::unique_lock<std::mutex> lock(decoder->mutex);
+    while (!decoder->quit) {
+        if (DecodeStep(decoder)) continue;
+        // The ring is full or the track decoded: a callback takes a buffer every ~23 ms.
+        decoder->wake.wait_for(lock, std::chrono::milliseconds(10));
+    }
+}
+
+}  // namespace
+
+bool DecoderOpenFile(StreamDecoder* decoder, const char* path) {
+    if (ov_fopen(path, &decoder->file) != 0) return false;
+    decoder->fileOpen = true;
+    return ov_info(&decoder->file, -1) != nullptr;
+}
+
+bool DecoderStart(StreamDecoder* decoder, const SDL_AudioSpec& device) {
+    vorbis_info* info = ov_info(&decoder->file, -1);
+    decoder->converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels),
+                                            static_cast<int>(info->rate), device.format, device.channels,
+                                            device.freq);
+    if (!decoder->converter) return false;
+    decoder->rate = device.freq;
+    decoder->frameBytes = SDL_AUDIO_BITSIZE(device.format) / 8 * device.channels;
+    decoder->ring = std::make_unique<SampleRing>(SecondsToBytes(decoder, kRingSeconds));
+    std::vector<uint8_t> first;
+    DecodeAhead(decoder, SecondsToBytes(decoder, kOpenAheadSeconds), &first);
+    decoder->ring->Write(first.data(), first.size());
+    decoder->thread = std::thread(DecoderLoop, decoder);
+    return true;
+}
+
+bool DecoderSeek(StreamDecoder* decoder, int milliseconds, std::vector<uint8_t>* first) {
+    if (ov_time_seek(&decoder->file, milliseconds / 1000.0) != 0) return false;
+    SDL_AudioStreamClear(decoder->converter);
+    decoder->decodeEnded = false;
+    DecodeAhead(decoder, SecondsToBytes(decoder, kSeekAheadSeconds), first);
+    return true;
+}
+
+void DecoderRefill(StreamDecoder* decoder, const std::vector<uint8_t>& first) {
+    decoder->ring->Reset();
+    decoder->ring->Write(first.data(), first.size());
+    decoder->allQueued.store(false, std::memory_order_release);
+}
+
+void DecoderClose(StreamDecoder* decoder) {
+    if (decoder->thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(decoder->mutex);
+            decoder->quit = true;
+        }
+        decoder->wake.notify_one();
+        decoder->thread.join();
+    }
+    if (decoder->converter) SDL_FreeAudioStream(decoder->converter);
+    if (decoder->fileOpen) ov_clear(&decoder->file);
+}
