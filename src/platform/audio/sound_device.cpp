@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+namespace driftmark {
+
 namespace {
 
 constexpr int kDeviceChannels = 2;
@@ -149,3 +151,5 @@ DeviceLock::DeviceLock() {
 DeviceLock::~DeviceLock() {
     if (device) SDL_UnlockAudioDevice(device);
 }
+
+}  // namespace driftmark

@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+namespace driftmark {
+
 using DeviceFill = void (*)(Uint8* out, int length);
 
 // Opens and starts the default device with a buffer near `bufferMilliseconds`, then
@@ -35,3 +37,5 @@ public:
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
 };
+
+}  // namespace driftmark

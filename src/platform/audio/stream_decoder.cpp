@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
+namespace driftmark {
+
 namespace {
 
 constexpr int kDecodeChunk = 4096;          // bytes per ov_read
@@ -130,3 +132,5 @@ void DecoderClose(StreamDecoder* decoder) {
     if (decoder->converter) SDL_FreeAudioStream(decoder->converter);
     if (decoder->fileOpen) ov_clear(&decoder->file);
 }
+
+}  // namespace driftmark

@@ -22,6 +22,8 @@
 
 #include "platform/audio/sample_ring.h"
 
+namespace driftmark {
+
 struct StreamDecoder {
     OggVorbis_File file{};
     bool fileOpen = false;
@@ -55,3 +57,5 @@ void DecoderRefill(StreamDecoder* decoder, const std::vector<uint8_t>& first);
 
 // Ends the thread, frees the converter and closes the file.
 void DecoderClose(StreamDecoder* decoder);
+
+}  // namespace driftmark
