@@ -75,10 +75,11 @@ void PressStart(PlatformWindow* dialog) {
     if (appState.mainWindow) return;
     // The settings are fixed here for the whole run.
     FreezeSettings(SettingsAtStart(runOptions, ReadChoice(dialog)));
-    RestartLog(CurrentSettings());
+    const Settings& settings = CurrentSettings();
+    RestartLog(settings);
     shellHooks.startLoading();
-    CreateMainWindow(CurrentSettings());
-    InitOpenGL(CurrentSettings());
+    CreateMainWindow(settings);
+    InitOpenGL(settings);
     StartFrameClock();
     PlatformSetTimer(dialog, kLoadingTimer, kLoadingTimerPeriodMs);
     appState.loadingActive = true;
