@@ -3,6 +3,7 @@
 // it, a generated tree of the same shape with pictures, faces and models of show size.
 // Each iteration starts from the archive, as a run of the program does.
 #include "core/app_state.h"
+#include "core/settings.h"
 #include "formats/bmp_writer.h"
 #include "formats/jpeg_writer.h"
 #include "formats/rar_writer.h"
@@ -132,7 +133,9 @@ void BM_LoadingStages(benchmark::State& state) {
     }
     state.SetLabel(source);
     fs::current_path(scratch);
-    startupOptions.noSound = true;
+    Settings settings;
+    settings.noSound = true;
+    FreezeSettings(settings);
 
     double stageSeconds[6] = {};
     for (auto _ : state) {

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "core/app_state.h"
+#include "core/settings.h"
 #include "platform/audio/sound.h"
 #include "support/audio_match.h"
 #include "support/sound_server.h"
@@ -71,7 +72,7 @@ void BM_SoundServerUnderLoad(benchmark::State& state) {
         int bufferFrames = 0;
         {
             CpuLoad load;
-            runOptions.fixedFps = 0;
+            FreezeSettings(Settings{});   // the heard clock, not a fixed step
             MusicOpen("track.ogg", kMusicOutputSound);
             playCall = SteadySeconds();
             MusicPlay();

@@ -18,6 +18,7 @@
 // Runs in a directory holding driftmark.dat, like the program. Output: "key value"
 // lines, read by bench/frame_times.sh.
 #include "core/app_state.h"
+#include "core/settings.h"
 #include "frames/review.h"
 #include "graphics/decoders/bmp_reader.h"
 #include "graphics/decoders/jpeg_decoder.h"
@@ -167,7 +168,7 @@ struct ContactSheet {
 
 // The back buffer, box-filtered down to one thumbnail.
 void AddThumb(ContactSheet* sheet, int scene, double time) {
-    const int w = startupOptions.width, h = startupOptions.height;
+    const int w = CurrentSettings().picture.width, h = CurrentSettings().picture.height;
     std::vector<uint8_t> frame(static_cast<size_t>(w) * h * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
@@ -254,7 +255,7 @@ bool LoggedLoadNextStage() {
 
 // The back buffer of a drawn frame, for the review strips and the brightness plot.
 void RecordForReview() {
-    const int w = startupOptions.width, h = startupOptions.height;
+    const int w = CurrentSettings().picture.width, h = CurrentSettings().picture.height;
     std::vector<uint8_t> frame(static_cast<size_t>(w) * h * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);

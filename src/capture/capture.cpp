@@ -6,6 +6,7 @@
 #include "capture/capture_progress.h"
 #include "capture/capture_readback.h"
 #include "capture/capture_video.h"
+#include "core/app_state.h"
 #include "core/frame_clock.h"
 #include "core/log.h"
 #include "graphics/screen_target.h"
@@ -53,6 +54,7 @@ struct CaptureState {
     int fps = kDefaultCaptureFps;
     bool pcmAudio = false;
     int64_t firstFrame = 0;       // the first frame of the range (--from)
+    double toSeconds = -1;        // the end of the range (--to); < 0: the show's end
     int64_t frames = 0;           // frames captured (their sound is written at once)
     int64_t picturesWritten = 0;  // their pictures follow one frame later
     int64_t totalFrames = 0;
@@ -102,7 +104,7 @@ bool PrepareVideoFile(const std::string& path, std::string* error) {
 // to --to when that comes first.
 int64_t ExpectedCaptureFrames() {
     int64_t last = ExpectedFrames(ShowEndMs(), state.fps);
-    if (runOptions.toSeconds >= 0) last = std::min(last, FrameAtOrAfter(runOptions.toSeconds, state.fps));
+    if (state.toSeconds >= 0) last = std::min(last, FrameAtOrAfter(state.toSeconds, state.fps));
     return std::max<int64_t>(last - state.firstFrame, 0);
 }
 
@@ -250,6 +252,10 @@ bool RunMux() {
     return FinishProcess(&mux) == 0;
 }
 
+int CaptureFps(const CaptureRequest& request) {
+    return request.fixedFps > 0 ? request.fixedFps : kDefaultCaptureFps;
+}
+
 bool FinishVideo() {
     if (FinishProcess(&state.encoder) != 0) {
         std::fprintf(stderr, "capture: the video encoder (ffmpeg) failed; its messages are above\n");
@@ -280,17 +286,18 @@ CaptureLayout LayoutForOutput(int width, int height) {
     return layout;
 }
 
-bool PrepareCapture(RunOptions* options, std::string* error) {
-    if (options->capturePath.empty()) return true;
+bool PrepareCapture(const CaptureRequest& request, std::string* error) {
+    if (request.path.empty()) return true;
     state = CaptureState();
-    state.path = options->capturePath;
-    state.fps = options->fixedFps > 0 ? options->fixedFps : kDefaultCaptureFps;
-    state.pcmAudio = options->pcmAudio;
-    state.firstFrame = FrameAtOrAfter(options->fromSeconds, state.fps);
-    state.layout = LayoutForOutput(options->width, options->height);
+    state.path = request.path;
+    state.fps = CaptureFps(request);
+    state.pcmAudio = request.pcmAudio;
+    state.firstFrame = FrameAtOrAfter(request.fromSeconds, state.fps);
+    state.toSeconds = request.toSeconds;
+    state.layout = LayoutForOutput(request.output.width, request.output.height);
     if (VideoContainerFor(state.path, &state.container)) {
         state.kind = OutputKind::Video;
-        if (options->width % 2 != 0 || options->height % 2 != 0)
+        if (request.output.width % 2 != 0 || request.output.height % 2 != 0)
             return Fail(error, "a video needs an even width and height (H.264 in 4:2:0)");
         state.ffmpeg = FindFfmpeg(error);
         if (state.ffmpeg.empty()) return false;
@@ -300,14 +307,18 @@ bool PrepareCapture(RunOptions* options, std::string* error) {
     } else if (!ParseChosenFrames(std::getenv(kChosenFramesVariable), &state.chosenFrames, error)) {
         return false;
     }
-    options->fixedFps = state.fps;
-    options->autostart = true;
-    options->windowed = true;
-    options->noSound = true;
-    options->width = state.layout.pictureWidth;
-    options->height = state.layout.pictureHeight;
     state.active = true;
     return true;
+}
+
+Settings CaptureSettings(Settings chosen, const CaptureRequest& request) {
+    const CaptureLayout layout = LayoutForOutput(request.output.width, request.output.height);
+    chosen.output = request.output;
+    chosen.picture = PixelSize{layout.pictureWidth, layout.pictureHeight};
+    chosen.fixedFps = CaptureFps(request);
+    chosen.windowed = true;
+    chosen.noSound = true;
+    return chosen;
 }
 
 bool CaptureActive() { return state.active; }

@@ -17,7 +17,7 @@
 // centred with black bars: pillar-boxed for wider outputs, letter-boxed for taller ones.
 #pragma once
 
-#include "core/app_state.h"
+#include "core/settings.h"
 
 #include <string>
 
@@ -34,11 +34,24 @@ CaptureLayout LayoutForOutput(int width, int height);
 // Fixed frame rate when --capture gives none.
 constexpr int kDefaultCaptureFps = 60;
 
-// For a run with options->capturePath set: checks the path (and that ffmpeg exists for
-// a video), then completes the options: fixed step (default 60 fps), autostart,
-// windowed, no sound, and the picture size instead of the output size. Does nothing
-// without a capture path. False with one error line.
-bool PrepareCapture(RunOptions* options, std::string* error);
+// What --capture asks for.
+struct CaptureRequest {
+    std::string path;           // a directory for PNG frames, or a .mp4/.mkv file
+    PixelSize output;           // the size of each written frame
+    int fixedFps = 0;           // 0: kDefaultCaptureFps
+    bool pcmAudio = false;
+    double fromSeconds = 0;     // the range written (--from/--to); toSeconds < 0: to the end
+    double toSeconds = -1;
+};
+
+// Checks the path (and that ffmpeg exists for a video) and readies the capture. False
+// with one error line.
+bool PrepareCapture(const CaptureRequest& request, std::string* error);
+
+// The settings a capture runs with, from those chosen: frames of the asked output
+// size around the largest 4:3 picture that fits it, a fixed step (default 60 fps), a
+// window, no sound device.
+Settings CaptureSettings(Settings chosen, const CaptureRequest& request);
 
 // True after a successful PrepareCapture, until FinishCapture.
 bool CaptureActive();

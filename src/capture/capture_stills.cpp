@@ -38,26 +38,28 @@ void RenderStill(int scene) {
 
 }  // namespace
 
-bool PrepareStills(RunOptions* options, std::string* error) {
-    if (options->stillsDir.empty()) return true;
-    if (!options->capturePath.empty()) {
+bool PrepareStills(const std::string& dir, bool capturing, std::string* error) {
+    if (dir.empty()) return true;
+    if (capturing) {
         *error = "--make-stills and --capture cannot be combined";
         return false;
     }
     std::error_code code;
-    fs::create_directories(options->stillsDir, code);
-    if (!fs::is_directory(options->stillsDir, code)) {
-        *error = "cannot create the stills directory '" + options->stillsDir + "'";
+    fs::create_directories(dir, code);
+    if (!fs::is_directory(dir, code)) {
+        *error = "cannot create the stills directory '" + dir + "'";
         return false;
     }
-    stillsDir = options->stillsDir;
-    options->autostart = true;
-    options->windowed = true;
-    options->noSound = true;
-    options->width = kStillWidth;
-    options->height = kStillHeight;
-    options->fixedFps = kStillsFps;
+    stillsDir = dir;
     return true;
+}
+
+Settings StillsSettings(Settings chosen) {
+    chosen.picture = chosen.output = PixelSize{kStillWidth, kStillHeight};
+    chosen.fixedFps = kStillsFps;
+    chosen.windowed = true;
+    chosen.noSound = true;
+    return chosen;
 }
 
 bool MakeStillsFrame() {

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "content/data_manifest.h"
-#include "core/app_state.h"
+#include "core/settings.h"
 
 #include <string>
 
@@ -19,11 +19,14 @@ constexpr int kStillCount = content::kStillCount;
 constexpr int kStillWidth = 800;
 constexpr int kStillHeight = 600;
 
-// For a run with options->stillsDir set: makes the directory, completes the options
-// (autostart, windowed, no sound, 800 x 600, fixed step); the shell then runs
-// MakeStillsFrame in place of the timeline's frame. Does nothing without stillsDir.
-// False with one error line.
-bool PrepareStills(RunOptions* options, std::string* error);
+// For a run with a stills directory: makes the directory; the shell then runs
+// MakeStillsFrame in place of the timeline's frame. Does nothing for an empty
+// directory; refused beside a capture. False with one error line.
+bool PrepareStills(const std::string& dir, bool capturing, std::string* error);
+
+// The settings the stills pass runs with, from those chosen: 800 x 600, a fixed
+// step, a window, no sound device.
+Settings StillsSettings(Settings chosen);
 
 // The pass itself, run as the frame of the shell's loop: renders and writes every
 // still, then reports the end of the show. Fatal when a file cannot be written.

@@ -1,10 +1,8 @@
-// The one instance of each global record of the shell.
+// The one instance of the shell's record.
 #include "core/app_state.h"
 
 namespace driftmark {
 
-StartupOptions startupOptions;
-RunOptions runOptions;
 AppState appState;
 
 }  // namespace driftmark

@@ -2,6 +2,7 @@
 #include "core/frame_clock.h"
 
 #include "core/app_state.h"
+#include "core/settings.h"
 #include "platform/system.h"
 
 #include <cmath>
@@ -34,10 +35,10 @@ void StartFrameClock() {
 
 void AdvanceFrameClock() {
     ++appState.frameNumber;
-    if (runOptions.fixedFps > 0) {
+    if (CurrentSettings().fixedFps > 0) {
         // Computed from the frame number, never accumulated: no drift over a long run.
         appState.frameTime = static_cast<float>(static_cast<double>(appState.frameNumber) /
-                                                runOptions.fixedFps);
+                                                CurrentSettings().fixedFps);
         return;
     }
     if (stepFps > 0) {
@@ -51,14 +52,14 @@ void AdvanceFrameClock() {
 }
 
 void StepFrameClock(int fps, bool fromZero) {
-    if (runOptions.fixedFps > 0 || fps <= 0) return;
+    if (CurrentSettings().fixedFps > 0 || fps <= 0) return;
     stepFps = fps;
     stepBaseFrame = fromZero ? appState.frameNumber + 1 : appState.frameNumber;
     stepBaseTime = fromZero ? 0.0 : appState.frameTime;
 }
 
 void RunFrameClockFreely() {
-    if (runOptions.fixedFps > 0 || stepFps == 0) return;
+    if (CurrentSettings().fixedFps > 0 || stepFps == 0) return;
     stepFps = 0;
     appState.frameCounter = PlatformPerformanceCounter();
     appState.startCounter = appState.frameCounter -
@@ -66,8 +67,8 @@ void RunFrameClockFreely() {
 }
 
 double NextFrameTime() {
-    if (runOptions.fixedFps > 0)
-        return static_cast<double>(appState.frameNumber + 1) / runOptions.fixedFps;
+    if (CurrentSettings().fixedFps > 0)
+        return static_cast<double>(appState.frameNumber + 1) / CurrentSettings().fixedFps;
     if (stepFps > 0) return SteppedTime(appState.frameNumber + 1);
     return appState.frameTime;
 }

@@ -2,7 +2,7 @@
 //
 // Two sources behind one interface. Real time (the default) reads the performance
 // counter: frameTime = (frameCounter - startCounter) / counterFrequency, loading time
-// included. Fixed step (runOptions.fixedFps = N > 0) ignores the wall clock: frame k
+// included. Fixed step (the settings' fixedFps = N > 0) ignores the wall clock: frame k
 // (appState.frameNumber) has frameTime = k / N, so a run is frame-exact and
 // repeatable. Anything that must stay in step with the picture in a fixed-step run
 // (the music position) reads appState.frameTime rather than a clock of its own.

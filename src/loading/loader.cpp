@@ -6,6 +6,7 @@
 #include "core/app_state.h"
 #include "content/data_manifest.h"
 #include "core/log.h"
+#include "core/settings.h"
 #include "graphics/pbuffer.h"
 #include "graphics/picture_prefetch.h"
 #include "graphics/texture.h"
@@ -86,7 +87,7 @@ void LoadCameraPaths() {
 }
 
 void StartMusic() {
-    MusicOpen(kMusicFile, startupOptions.noSound ? kMusicOutputNoSound : kMusicOutputSound);
+    MusicOpen(kMusicFile, CurrentSettings().noSound ? kMusicOutputNoSound : kMusicOutputSound);
     MusicPlay();
 }
 

@@ -7,6 +7,8 @@
 
 namespace driftmark {
 
+RunOptions runOptions;
+
 namespace {
 
 struct Resolution {

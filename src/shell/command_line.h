@@ -20,12 +20,40 @@
 // A value may follow its flag as the next word or after "=".
 #pragma once
 
-#include "core/app_state.h"
-
 #include <string>
 #include <vector>
 
 namespace driftmark {
+
+// What the flags said. Written once by main(), never rewritten; only the shell reads
+// it, as one input of the settings built at "start" (shell/start_settings).
+struct RunOptions {
+    bool autostart = false;     // act as if "start" was pressed; no dialog on screen
+    bool windowed = false;      // a normal window instead of full screen
+    int fixedFps = 0;           // > 0: every frame advances exactly 1/fixedFps s
+    int msaa = 0;               // anti-aliasing samples asked for: 0 (off), 2, 4 or 8
+    std::string capturePath;    // non-empty: write every frame there
+    std::string stillsDir;      // non-empty: render the scene stills there instead of the show
+    std::string dataArchive;    // non-empty: the archive to read instead of the default one
+    // Playback range (shell/playback): frames before fromSeconds run with drawing off;
+    // the run ends before the first frame at or after toSeconds (< 0: no end of its own).
+    double fromSeconds = 0;
+    double toSeconds = -1;
+    bool dev = false;           // viewing controls: pause, seek, step, HUD
+    bool startPaused = false;   // --dev: stop on the first shown frame
+    bool pcmAudio = false;      // a .mkv capture keeps the music as 16-bit PCM
+    bool showLength = false;    // print the timeline's length and exit
+    std::string videoDriver;    // "x11" or "wayland"; empty: SDL's choice (SDL_VIDEODRIVER)
+    bool loop = false;          // play the show again from its start until the viewer ends it
+    // Preset of the dialog's controls (the viewer may still change them).
+    int width = 800;
+    int height = 600;
+    bool noSound = false;
+    bool showFps = false;
+};
+
+
+extern RunOptions runOptions;
 
 enum class CommandLineAction { Run, Help, Version, Error };
 

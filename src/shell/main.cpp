@@ -13,6 +13,7 @@
 #include "shell/message_loop.h"
 #include "shell/relaunch.h"
 #include "shell/shell_hooks.h"
+#include "shell/start_settings.h"
 #include "shell/startup_dialog.h"
 #include "timeline/sequencer.h"
 
@@ -99,18 +100,20 @@ int main(int argc, char** argv) {
         case CommandLineAction::Run:
             break;
     }
-    runOptions = commandLine.options;
+    RunOptions flags = commandLine.options;
     SetRelaunchArguments(argc, argv);
     DataLocation location;
-    if (!FindWorkingDirectory(runOptions, &location)) return 1;
-    if (!location.inPlace) AnchorCommandLinePaths(&runOptions);
+    if (!FindWorkingDirectory(flags, &location)) return 1;
+    if (!location.inPlace) AnchorCommandLinePaths(&flags);
+    runOptions = flags;   // what the flags said; not changed from here on
     if (runOptions.showLength) {
         if (!EnterWorkingDirectory(location)) return 1;
         SetFatalHandler(RestoreDisplayAndExit);
         return PrintShowLength();
     }
     std::string error;
-    if (!PrepareCapture(&runOptions, &error) || !PrepareStills(&runOptions, &error)) {
+    if (!PrepareCapture(CaptureRequestOf(runOptions), &error) ||
+        !PrepareStills(runOptions.stillsDir, !runOptions.capturePath.empty(), &error)) {
         std::fprintf(stderr, "driftmark: %s\n", error.c_str());
         return 2;
     }
@@ -125,12 +128,13 @@ int main(int argc, char** argv) {
     PlatformWarmHeap(kWarmHeapBytes);
     PlatformChooseVideoDriver(runOptions.videoDriver);
     if (!PlatformInitVideo()) return 1;   // the reason is on stderr already
-    PlatformWindow* dialog = OpenStartupDialog(!runOptions.autostart);
+    const bool unattended = StartsUnattended(runOptions);
+    PlatformWindow* dialog = OpenStartupDialog(!unattended);
     if (!dialog) {
         std::fprintf(stderr, "driftmark: cannot open the start-up dialog\n");
         return 1;
     }
-    if (runOptions.autostart) PlatformPostMessage(dialog, MessageType::Command, kStartButton);
+    if (unattended) PlatformPostMessage(dialog, MessageType::Command, kStartButton);
     RunDialogLoop();
     const bool captured = FinishCapture();
     // Ended by a stop signal: the end sequence (if the show played) has run; the

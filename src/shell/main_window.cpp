@@ -5,6 +5,7 @@
 #include "core/app_state.h"
 #include "core/frame_clock.h"
 #include "core/log.h"
+#include "core/settings.h"
 #include "graphics/screen_target.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -85,10 +86,10 @@ void UserAbort(PlatformWindow* window) {
 
 // Full screen: the window's size is the mode's, or the desktop's when no mode matched.
 // Windowed: the chosen resolution.
-void MainWindowSize(int* width, int* height) {
-    *width = startupOptions.width;
-    *height = startupOptions.height;
-    if (runOptions.windowed) return;
+void MainWindowSize(const Settings& settings, int* width, int* height) {
+    *width = settings.picture.width;
+    *height = settings.picture.height;
+    if (settings.windowed) return;
     if (appState.displayModeFound) {
         *width = appState.displayMode.width;
         *height = appState.displayMode.height;
@@ -116,11 +117,11 @@ void MainWindowProc(PlatformWindow* window, MessageType message, int param) {
         case MessageType::Char:
             // --dev: Space and '.' are viewing controls, and only Escape ends the show.
             if (PlaybackChar(param)) break;
-            if (runOptions.dev && param != kEscape) break;
+            if (CurrentSettings().dev && param != kEscape) break;
             UserAbort(window);
             break;
         case MessageType::LeftButtonDown:
-            if (!runOptions.dev) UserAbort(window);
+            if (!CurrentSettings().dev) UserAbort(window);
             break;
         case MessageType::Key:
             PlaybackKey(param);
@@ -128,7 +129,7 @@ void MainWindowProc(PlatformWindow* window, MessageType message, int param) {
         case MessageType::Close:
             // Full screen swallows close and system commands (Alt+F4 does nothing); a
             // framed window's close button ends the show like a click.
-            if (runOptions.windowed) UserAbort(window);
+            if (CurrentSettings().windowed) UserAbort(window);
             break;
         case MessageType::Destroy:
             EndSequence(window);
@@ -151,35 +152,35 @@ bool FindDisplayMode(int width, int height, int bitsPerPixel, ModeEnumerator enu
     return false;
 }
 
-void CreateMainWindow() {
+void CreateMainWindow(const Settings& settings) {
     // A fixed-step run renders offline: higher priority buys it nothing.
-    if (runOptions.fixedFps == 0) PlatformRaisePriority();
-    appState.displayModeFound = FindDisplayMode(startupOptions.width, startupOptions.height,
-                                                startupOptions.colorBits, PlatformEnumDisplayMode,
+    if (settings.fixedFps == 0) PlatformRaisePriority();
+    appState.displayModeFound = FindDisplayMode(settings.picture.width, settings.picture.height,
+                                                settings.colorBits, PlatformEnumDisplayMode,
                                                 &appState.displayMode);
     if (!PlatformInitVideo()) FatalError("Cant register %s!", "window class");
-    GLWindowSettings settings;
-    settings.title = "driftmark";
-    MainWindowSize(&settings.width, &settings.height);
-    settings.colorBits = startupOptions.colorBits;
-    settings.depthBits = startupOptions.depthBits;
-    settings.decorated = runOptions.windowed;
-    settings.pixelSized = true;   // the screen target scales the picture onto every pixel
-    PlatformWindow* window = PlatformCreateWindow(settings);
+    GLWindowSettings windowSettings;
+    windowSettings.title = "driftmark";
+    MainWindowSize(settings, &windowSettings.width, &windowSettings.height);
+    windowSettings.colorBits = settings.colorBits;
+    windowSettings.depthBits = settings.depthBits;
+    windowSettings.decorated = settings.windowed;
+    windowSettings.pixelSized = true;   // the screen target scales the picture onto every pixel
+    PlatformWindow* window = PlatformCreateWindow(windowSettings);
     if (!window) FatalError("Cant create %s!\r\n", "Window");
     appState.mainWindow = window;
     MainWindowProc(window, MessageType::Create, 0);
 }
 
-void InitOpenGL() {
+void InitOpenGL(const Settings& settings) {
     PlatformShowWindow(appState.mainWindow, false);
     PlatformShowCursor(false);
     if (!PlatformCreateGLContext(appState.mainWindow)) FatalError("Cant create %s!\r\n", "OpenGL context");
     ResetFramePacing();
     LogText("---- supported OpenGL extensions ----\n%s\n---- end of list ----\n",
             reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
-    SetUpView(startupOptions.width, startupOptions.height);
-    ConfigureScreenTarget(startupOptions.width, startupOptions.height, runOptions.msaa);
+    SetUpView(settings.picture.width, settings.picture.height);
+    ConfigureScreenTarget(settings.picture.width, settings.picture.height, settings.msaa);
     appState.renderingEnabled = true;
 }
 

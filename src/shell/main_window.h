@@ -2,6 +2,7 @@
 // viewer's abort and the end sequence.
 #pragma once
 
+#include "core/settings.h"
 #include "platform/display.h"
 #include "platform/events.h"
 
@@ -12,11 +13,12 @@ void MainWindowProc(PlatformWindow* window, MessageType message, int param);
 
 // Raises priorities, searches the display mode, creates the hidden window. Failures
 // are fatal.
-void CreateMainWindow();
+void CreateMainWindow(const Settings& settings);
 
-// Creates the context, logs the extension list and sets up the view; from then on
+// Creates the context, logs the extension list and sets up the view and the screen
+// target for the chosen picture; from then on
 // renderingEnabled is true.
-void InitOpenGL();
+void InitOpenGL(const Settings& settings);
 
 // A stop signal: once the show plays, logs "---- stopped by NAME ----" and runs the end
 // sequence, as a key would (true). False before that: there is no show to end.

@@ -4,8 +4,10 @@
 #include "capture/capture.h"
 #include "core/app_state.h"
 #include "core/frame_clock.h"
+#include "core/settings.h"
 #include "platform/events.h"   // PlatformKey
 #include "platform/system.h"
+#include "shell/command_line.h"
 #include "shell/relaunch.h"
 #include "timeline/fps_counter.h"
 #include "timeline/music.h"
@@ -54,7 +56,7 @@ double SecondsSince(int64_t counter) {
 
 // The current frame's time; exact for a fixed step.
 double FrameSeconds() {
-    if (runOptions.fixedFps > 0) return static_cast<double>(appState.frameNumber) / runOptions.fixedFps;
+    if (CurrentSettings().fixedFps > 0) return static_cast<double>(appState.frameNumber) / CurrentSettings().fixedFps;
     return appState.frameTime;
 }
 
@@ -67,7 +69,7 @@ void ReportState(const char* what) {
 // A run without a fixed step: the clock steps and the music is held while frames are
 // played ahead or the show stands paused, and both run freely otherwise.
 void HoldClock(bool fromZero) {
-    if (runOptions.fixedFps > 0 || playback.stepped) return;
+    if (CurrentSettings().fixedFps > 0 || playback.stepped) return;
     StepFrameClock(kSteppedFps, fromZero);
     MusicHold(fromZero);
     playback.stepped = true;

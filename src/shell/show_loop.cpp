@@ -5,6 +5,7 @@
 #include "core/app_state.h"
 #include "core/frame_clock.h"
 #include "core/log.h"
+#include "core/settings.h"
 #include "graphics/screen_target.h"
 #include "loading/loader.h"
 #include "platform/system.h"
@@ -80,7 +81,7 @@ void WriteStats(const char* path) {
 }  // namespace
 
 bool RestartShowLoop() {
-    if (!runOptions.loop) return false;
+    if (!CurrentSettings().loop) return false;
     if (const char* path = StatsPath()) WriteStats(path);
     loopState.framesBefore += appState.frameNumber + 1;
     loopState.shownFrames = 0;
@@ -95,9 +96,10 @@ bool RestartShowLoop() {
 }
 
 void NoteShownFrame() {
-    if (!runOptions.loop || !StatsPath()) return;
-    BindPictureForRead(startupOptions.width, startupOptions.height);
-    std::vector<uint8_t> picture = ReadPicture(startupOptions.width, startupOptions.height);
+    const Settings& settings = CurrentSettings();
+    if (!settings.loop || !StatsPath()) return;
+    BindPictureForRead(settings.picture.width, settings.picture.height);
+    std::vector<uint8_t> picture = ReadPicture(settings.picture.width, settings.picture.height);
     if (loopState.shownFrames++ < kHashedFrames) HashBytes(picture, &loopState.startHash);
     HashBytes(picture, &loopState.loopHash);
 }

@@ -4,13 +4,16 @@
 #include "core/app_state.h"
 #include "core/frame_clock.h"
 #include "core/log.h"
+#include "core/settings.h"
 #include "loading/loader.h"
 #include "platform/dialog/dialog.h"
 #include "platform/display.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/shell_hooks.h"
+#include "shell/start_settings.h"
 #include "shell/title_picture.h"
 
 namespace driftmark {
@@ -46,46 +49,44 @@ struct ResolutionButton {
 const ResolutionButton kResolutionButtons[] = {
     {kRadio640x480, 640, 480}, {kRadio800x600, 800, 600}, {kRadio1024x768, 1024, 768}};
 
-void ReadOptions(PlatformWindow* dialog) {
-    if (PlatformIsButtonChecked(dialog, kNoSoundCheck)) startupOptions.noSound = true;
-    if (PlatformIsButtonChecked(dialog, kShowFpsCheck)) startupOptions.showFps = true;
+DialogChoice ReadChoice(PlatformWindow* dialog) {
+    DialogChoice choice;
+    choice.noSound = PlatformIsButtonChecked(dialog, kNoSoundCheck);
+    choice.showFps = PlatformIsButtonChecked(dialog, kShowFpsCheck);
     for (const ResolutionButton& button : kResolutionButtons) {
         if (PlatformIsButtonChecked(dialog, button.id)) {
-            startupOptions.width = button.width;
-            startupOptions.height = button.height;
+            choice.resolution = PixelSize{button.width, button.height};
             break;
         }
     }
-    // A capture may ask for a size no button offers: it is taken as it is.
-    if (!runOptions.capturePath.empty()) {
-        startupOptions.width = runOptions.width;
-        startupOptions.height = runOptions.height;
-    }
+    return choice;
 }
 
-void RestartLog() {
+void RestartLog(const Settings& settings) {
     DeleteLog();
     LogText("%s\n", "---- started ----");
-    LogInt("Display resolution: %ix", startupOptions.width);
-    LogInt("%i ", startupOptions.height);
-    LogInt("%ibits\n", startupOptions.colorBits);
+    LogInt("Display resolution: %ix", settings.picture.width);
+    LogInt("%i ", settings.picture.height);
+    LogInt("%ibits\n", settings.colorBits);
 }
 
 void PressStart(PlatformWindow* dialog) {
     // A second "start" while loading would build a second window over the first one.
     if (appState.mainWindow) return;
-    ReadOptions(dialog);
-    RestartLog();
+    // The settings are fixed here for the whole run.
+    FreezeSettings(SettingsAtStart(runOptions, ReadChoice(dialog)));
+    const Settings& settings = CurrentSettings();
+    RestartLog(settings);
     shellHooks.startLoading();
-    CreateMainWindow();
-    InitOpenGL();
+    CreateMainWindow(settings);
+    InitOpenGL(settings);
     StartFrameClock();
     PlatformSetTimer(dialog, kLoadingTimer, kLoadingTimerPeriodMs);
     appState.loadingActive = true;
 }
 
 void GoFullScreen() {
-    if (runOptions.windowed) return;
+    if (CurrentSettings().windowed) return;
     PlatformEnterFullScreen(appState.mainWindow,
                             appState.displayModeFound ? &appState.displayMode : nullptr);
 }

@@ -12,6 +12,7 @@
 #include "content/data_manifest.h"
 #include "core/app_state.h"
 #include "core/log.h"
+#include "core/settings.h"
 #include "scenes/screen_effects.h"
 #include "timeline/fps_counter.h"
 #include "timeline/glf_font.h"
@@ -180,7 +181,7 @@ bool RunFrame() {
     }
     AdvanceSequence();
     DispatchRow(sequencer.rows[sequencer.currentRow].type, appState.frameTime);
-    if (startupOptions.showFps) {
+    if (CurrentSettings().showFps) {
         glBlendFunc(GL_ONE, GL_ONE);
         glEnable(GL_BLEND);
         DrawFpsCounter(appState.frameTime);

@@ -71,16 +71,8 @@ TEST_F(CaptureStillsTest, StillNIsSceneNPlusOneAtItsStartWithoutCrossFades) {
     for (int i = 0; i < kSequenceRows; ++i) sequencer.rows[i] = SequenceEntry();
     for (int i = 0; i < kSceneTypes; ++i) sequencer.rows[i] = {3000 * (i + 1), 0, 0, i + 1};
 
-    RunOptions options;
-    options.stillsDir = "stills";
-    options.width = 640;
-    options.height = 480;
     std::string error;
-    ASSERT_TRUE(PrepareStills(&options, &error)) << error;
-    EXPECT_TRUE(options.autostart && options.windowed && options.noSound);
-    EXPECT_EQ(options.width, 800);
-    EXPECT_EQ(options.height, 600);
-    EXPECT_GT(options.fixedFps, 0);
+    ASSERT_TRUE(PrepareStills("stills", false, &error)) << error;
     EXPECT_TRUE(MakeStillsFrame()) << "the pass ends the show";
     EXPECT_TRUE(screenEffects.imageTracksEnabled) << "switched back on after the pass";
 

@@ -2,6 +2,7 @@
 // format writers (packed into the data archive or left on disk), the six ticks, the
 // progress values, the log, and the stops in the second and fifth ticks.
 #include "core/app_state.h"
+#include "core/settings.h"
 #include "core/log.h"
 #include "formats/bmp_writer.h"
 #include "formats/jpeg_writer.h"
@@ -95,13 +96,15 @@ protected:
         SetProgressDisplay(RecordProgress);
         shownProgress.clear();
         loaderState = LoaderState();
-        startupOptions.noSound = true;
+        Settings settings;
+        settings.noSound = true;
+        FreezeSettings(settings);
     }
     void TearDown() override {
         ReleaseResources();
         SetProgressDisplay(nullptr);
         SetFatalHandler(nullptr);
-        startupOptions = StartupOptions();
+        FreezeSettings(Settings{});
     }
 
     // Runs ticks until one returns true (at most six); the results in order.
@@ -171,7 +174,9 @@ TEST_F(LoaderTest, NoSoundOnlyChangesTheOutputType) {
         SCOPED_TRACE(noSound ? "no sound" : "sound");
         DeleteLog();
         loaderState = LoaderState();
-        startupOptions.noSound = noSound;
+        Settings settings;
+        settings.noSound = noSound;
+        FreezeSettings(settings);
         EXPECT_EQ(RunTicks().size(), 6u);
         logs[noSound] = ReadFile("demo.log");
         ReleaseResources();

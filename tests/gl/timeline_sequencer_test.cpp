@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/settings.h"
 #include "music/music.h"
 #include "scenes/screen_effects.h"
 #include "support/test_support.h"
@@ -42,19 +43,20 @@ protected:
         InstallProbes(std::make_integer_sequence<int, kSceneTypes>{});
         calls.clear();
         sequencer = SequencerState();
-        startupOptions.showFps = false;
 
         // The music starts at frameTime 0 and follows the frame clock from there.
         std::vector<float> silence(2 * 44100 / 4, 0.0f);
         ASSERT_TRUE(music::WriteOggVorbis("tune.ogg", silence, 44100, 2));
-        runOptions.fixedFps = 1000;
+        Settings settings;   // no FPS counter, a fixed step of 1 ms
+        settings.fixedFps = 1000;
+        FreezeSettings(settings);
         appState.frameTime = 0;
         MusicOpen("tune.ogg", kMusicOutputNoSound);
         MusicPlay();
     }
     void TearDown() override {
         MusicClose();
-        runOptions.fixedFps = 0;
+        FreezeSettings(Settings{});
         for (int i = 0; i <= kSceneTypes; ++i) sceneTable[i] = savedTable[i];
     }
 

@@ -7,6 +7,7 @@
 #include "content/data_manifest.h"
 #include "core/app_state.h"
 #include "core/frame_clock.h"
+#include "core/settings.h"
 #include "graphics/decoders/jpeg_decoder.h"
 #include "loading/loader.h"
 #include "platform/window.h"
@@ -54,11 +55,11 @@ std::vector<RgbImage> RenderInProcess(int frames) {
     }
     EXPECT_NE(window, nullptr);
     if (!window) return {};
-    runOptions = RunOptions();
-    runOptions.fixedFps = kFps;
-    startupOptions = StartupOptions();
-    startupOptions.noSound = true;
-    SetUpView(startupOptions.width, startupOptions.height);
+    Settings settings;
+    settings.fixedFps = kFps;
+    settings.noSound = true;
+    FreezeSettings(settings);
+    SetUpView(settings.picture.width, settings.picture.height);
     StartFrameClock();
     SetProgressDisplay([](int) {});
     while (!LoadNextStage()) {
@@ -68,8 +69,8 @@ std::vector<RgbImage> RenderInProcess(int frames) {
         AdvanceFrameClock();
         EXPECT_FALSE(PaintFrame(RunFrame)) << "frame " << k;
         RgbImage image;
-        image.width = startupOptions.width;
-        image.height = startupOptions.height;
+        image.width = settings.picture.width;
+        image.height = settings.picture.height;
         image.rgb = ReadPicture(image.width, image.height);
         images.push_back(std::move(image));
         PlatformSwapBuffers(window);

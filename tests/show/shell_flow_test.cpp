@@ -3,11 +3,13 @@
 // abort and the end sequence, checked against "demo.log" byte for byte.
 #include "core/app_state.h"
 #include "core/log.h"
+#include "core/settings.h"
 #include "graphics/screen_target.h"
 #include "platform/dialog/dialog.h"
 #include "platform/events.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/message_loop.h"
 #include "shell/shell_hooks.h"
@@ -69,7 +71,7 @@ protected:
     void SetUp() override {
         workDir_ = std::make_unique<ScopedWorkDir>();
         appState = AppState{};
-        startupOptions = StartupOptions{};
+        FreezeSettings(Settings{});
         runOptions = RunOptions{};
         runOptions.windowed = true;
         PlatformClearMessages();
@@ -137,10 +139,9 @@ TEST_F(ShellFlowTest, DefaultStartLogsHeaderAndLoadsOneStagePerTick) {
     Open();
     Start();
     EXPECT_EQ(Log(), Header("800x600"));
-    EXPECT_EQ(startupOptions.width, 800);
-    EXPECT_EQ(startupOptions.height, 600);
-    EXPECT_FALSE(startupOptions.noSound);
-    EXPECT_FALSE(startupOptions.showFps);
+    EXPECT_EQ(CurrentSettings().picture, (PixelSize{800, 600}));
+    EXPECT_FALSE(CurrentSettings().noSound);
+    EXPECT_FALSE(CurrentSettings().showFps);
     ASSERT_NE(appState.mainWindow, nullptr);
     EXPECT_TRUE(appState.renderingEnabled);
     EXPECT_TRUE(appState.loadingActive);
@@ -191,10 +192,11 @@ TEST_F(ShellFlowTest, ControlsAndPresetsChooseTheOptions) {
         if (c.clickNoSound) PlatformClickDialogControl(dialog_, kNoSoundCheck);
         if (c.clickShowFps) PlatformClickDialogControl(dialog_, kShowFpsCheck);
         Start();
-        EXPECT_EQ(startupOptions.width, c.width);
-        EXPECT_EQ(startupOptions.height, c.height);
-        EXPECT_EQ(startupOptions.noSound, c.noSound);
-        EXPECT_EQ(startupOptions.showFps, c.showFps);
+        const Settings& settings = CurrentSettings();
+        EXPECT_EQ(settings.picture, (PixelSize{c.width, c.height}));
+        EXPECT_EQ(settings.output, settings.picture) << "no capture: one size";
+        EXPECT_EQ(settings.noSound, c.noSound);
+        EXPECT_EQ(settings.showFps, c.showFps);
         EXPECT_EQ(Log(), Header(c.resolution));
     }
 }
@@ -205,7 +207,12 @@ TEST_F(ShellFlowTest, SecondStartWhileLoadingIsIgnored) {
     Tick();
     PlatformWindow* first = appState.mainWindow;
     std::string before = Log();
+    // The settings were fixed by the first "start": other controls change nothing.
+    PlatformClickDialogControl(dialog_, kRadio640x480);
+    PlatformClickDialogControl(dialog_, kShowFpsCheck);
     Start();
+    EXPECT_EQ(CurrentSettings().picture, (PixelSize{800, 600}));
+    EXPECT_FALSE(CurrentSettings().showFps);
     EXPECT_EQ(appState.mainWindow, first);
     EXPECT_EQ(Log(), before);
     EXPECT_EQ(stagesRun, 1);

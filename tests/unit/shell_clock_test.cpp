@@ -1,6 +1,7 @@
 // Frame clock and display-mode search.
 #include "core/app_state.h"
 #include "core/frame_clock.h"
+#include "core/settings.h"
 #include "shell/main_window.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +12,18 @@ using namespace driftmark;
 
 namespace {
 
-// Each test starts from the default options and leaves them so, even when an assertion
+// Each test starts from the default settings and leaves them so, even when an assertion
 // ends it early.
 class ShellFrameClock : public ::testing::Test {
 protected:
-    void SetUp() override { runOptions = RunOptions{}; }
-    void TearDown() override { runOptions = RunOptions{}; }
+    void SetUp() override { FreezeSettings(Settings{}); }
+    void TearDown() override { FreezeSettings(Settings{}); }
 };
 
 TEST_F(ShellFrameClock, FixedStepAdvancesExactlyOneStepPerFrame) {
-    runOptions.fixedFps = 30;
+    Settings settings;
+    settings.fixedFps = 30;
+    FreezeSettings(settings);
     StartFrameClock();
     EXPECT_EQ(appState.frameTime, 0.0f);
     for (int frame = 0; frame <= 9000; ++frame) {

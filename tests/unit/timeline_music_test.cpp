@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/settings.h"
 #include "core/log.h"
 #include "music/music.h"
 #include "platform/audio/sound.h"
@@ -44,14 +45,14 @@ protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         SetFatalHandler(ThrowOnFatal);
-        runOptions.fixedFps = 0;
+        FreezeSettings(Settings{});
         appState.frameTime = 0;
         WriteSineOgg("tune.ogg", 0.3);
     }
     void TearDown() override {
         MusicClose();
         SetFatalHandler(nullptr);
-        runOptions.fixedFps = 0;
+        FreezeSettings(Settings{});
     }
     ScopedWorkDir dir;
 };
@@ -136,7 +137,9 @@ TEST_F(MusicTest, SilentOutputFollowsRealTime) {
 }
 
 TEST_F(MusicTest, FixedStepTimeFollowsTheFrameClockExactly) {
-    runOptions.fixedFps = 30;
+    Settings settings;
+    settings.fixedFps = 30;
+    FreezeSettings(settings);
     appState.frameTime = 150 / 30.0f;
     MusicOpen("tune.ogg", kMusicOutputSound);  // the device plays, the frame clock rules
     MusicPlay();
