@@ -210,6 +210,22 @@ INSTANTIATE_TEST_SUITE_P(SoundServer, LoadedSoundServerTest,
                                            Route{SoundServerKind::PipeWire, "pulseaudio"}),
                          RouteName);
 
+// A desktop where PipeWire also serves the PulseAudio protocol (Debian's default) and
+// nothing picks a back end: SDL takes the PulseAudio protocol, the route the loaded
+// case holds to its bounds, not its own PipeWire back end.
+TEST(SoundServer, PipeWireDesktopPlaysThroughThePulseAudioProtocolByDefault) {
+    std::string missing = SoundServerMissing(SoundServerKind::PipeWire);
+    if (!missing.empty()) GTEST_SKIP() << "PipeWire not installed: missing " << missing;
+    ScopedWorkDir dir;
+    WriteShowData(".", "1000 0 0 -1\n0 0 0 0\n", 0.5);
+    SoundServer server(SoundServerKind::PipeWire);
+    ASSERT_TRUE(server.ok()) << server.error();
+    ProgramRun run = RunDriftmark(kShowFlags, server.desktopEnvironment());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string log = ReadFile("demo.log");
+    EXPECT_NE(log.find("FMOD: Using pulseaudio\n"), std::string::npos) << log;
+}
+
 // No server needs to be installed: SDL's PulseAudio back end finds no socket.
 TEST(SoundServer, NoServerAtStartFailsTheSoundStartAsBefore) {
     ScopedWorkDir dir;

@@ -298,6 +298,10 @@ std::string SoundServer::pipeWireEnvironment() const {
     return "SDL_AUDIODRIVER=pipewire PIPEWIRE_RUNTIME_DIR=" + dir_ + "/runtime";
 }
 
+std::string SoundServer::desktopEnvironment() const {
+    return "SDL_AUDIODRIVER= PULSE_SERVER=" + address() + " PIPEWIRE_RUNTIME_DIR=" + dir_ + "/runtime";
+}
+
 void SoundServer::UseInThisProcess() const {
     setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
     setenv("PULSE_SERVER", address().c_str(), 1);

@@ -49,6 +49,9 @@ public:
     std::string environment() const;
     // The same with SDL's PipeWire back end (PipeWire only).
     std::string pipeWireEnvironment() const;
+    // A desktop session's: both of PipeWire's sockets reachable and no back end chosen,
+    // so SDL takes its own first choice (PipeWire only).
+    std::string desktopEnvironment() const;
     // Sets PULSE_SERVER and SDL_AUDIODRIVER in this process.
     void UseInThisProcess() const;
 
