@@ -65,6 +65,11 @@ void RunFrameClockFreely() {
         static_cast<int64_t>(static_cast<double>(appState.frameTime) * appState.counterFrequency);
 }
 
+double CurrentFrameTime() {
+    if (runOptions.fixedFps > 0) return static_cast<double>(appState.frameNumber) / runOptions.fixedFps;
+    return appState.frameTime;
+}
+
 double NextFrameTime() {
     if (runOptions.fixedFps > 0)
         return static_cast<double>(appState.frameNumber + 1) / runOptions.fixedFps;
