@@ -1,8 +1,8 @@
 // Loading a 60,000-vertex model: the chunk walk alone, and the whole Load from a file
 // in a headless GL context (extension check, file read, parse, solid-colour texture).
 #include "formats/tds_writer.h"
+#include "graphics/decoders/model3ds_parse.h"
 #include "graphics/model3ds.h"
-#include "graphics/model3ds_parse.h"
 #include "platform/window.h"
 
 #include <benchmark/benchmark.h>
@@ -49,7 +49,7 @@ const std::string& SixtyThousandVertexFile() {
 void BM_ParseModel3DS(benchmark::State& state) {
     std::vector<uint8_t> bytes(SixtyThousandVertexFile().begin(), SixtyThousandVertexFile().end());
     for (auto _ : state) {
-        VKModel3DS model;
+        ParsedModel3DS model;
         std::string error;
         if (!ParseModel3DS(bytes, model, error)) state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(model.objects.data());

@@ -2,8 +2,7 @@
 #include "fuzz_support.h"
 #include "targets.h"
 
-#include "graphics/model3ds.h"
-#include "graphics/model3ds_parse.h"
+#include "graphics/decoders/model3ds_parse.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +11,7 @@ using namespace driftmark;
 
 int FuzzModel3ds(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
-    VKModel3DS model;
+    ParsedModel3DS model;
     std::string error;
     ParseModel3DS(bytes, model, error);
     return 0;

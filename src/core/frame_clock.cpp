@@ -66,6 +66,11 @@ void RunFrameClockFreely() {
         static_cast<int64_t>(static_cast<double>(appState.frameTime) * appState.counterFrequency);
 }
 
+double CurrentFrameTime() {
+    if (CurrentSettings().fixedFps > 0) return static_cast<double>(appState.frameNumber) / CurrentSettings().fixedFps;
+    return appState.frameTime;
+}
+
 double NextFrameTime() {
     if (CurrentSettings().fixedFps > 0)
         return static_cast<double>(appState.frameNumber + 1) / CurrentSettings().fixedFps;

@@ -27,6 +27,10 @@ void StepFrameClock(int fps, bool fromZero);
 // Back to the performance counter, going on from the current frameTime.
 void RunFrameClockFreely();
 
+// The current frame's time in seconds: frameTime, but exact for a fixed step (the
+// float frameTime is not).
+double CurrentFrameTime();
+
 // frameTime the next frame will have, in seconds; for the performance counter, the
 // current one.
 double NextFrameTime();

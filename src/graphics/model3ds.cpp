@@ -1,9 +1,9 @@
 // VKModel3DS: the GL half of the 3DS loader (extension check, file reading, textures)
-// and the renderer. The chunk walk lives in model3ds_parse.cpp.
+// and the renderer. The chunk walk lives in decoders/model3ds_parse.cpp.
 #include "graphics/model3ds.h"
 
 #include "core/log.h"
-#include "graphics/model3ds_parse.h"
+#include "graphics/decoders/model3ds_parse.h"
 #include "platform/window.h"
 
 #include <cstdio>
@@ -42,6 +42,18 @@ std::vector<uint8_t> ReadModelFile(const std::string& path) {
 
 }  // namespace
 
+void VKModel3DS::TakeParsed(ParsedModel3DS&& parsed) {
+    materials.clear();
+    materials.reserve(parsed.materials.size());
+    for (ModelMaterialSource& source : parsed.materials) {
+        ModelMaterial& material = materials.emplace_back();
+        static_cast<ModelMaterialSource&>(material) = std::move(source);
+    }
+    objects = std::move(parsed.objects);
+    numMaterials = parsed.numMaterials;
+    numObjects = parsed.numObjects;
+}
+
 void VKModel3DS::Load(const char* rawPath) {
     RequireCompiledVertexArrays();
     std::string path = StripModelPathQuotes(rawPath ? rawPath : "");
@@ -50,8 +62,10 @@ void VKModel3DS::Load(const char* rawPath) {
     LogText("VKModel3DS: %s\n", path.c_str());
 
     std::string error;
-    if (!ParseModel3DS(bytes, *this, error))
+    ParsedModel3DS parsed;
+    if (!ParseModel3DS(bytes, parsed, error))
         FatalError("VKModel3DS: refused %s\n", (path + ": " + error).c_str());
+    TakeParsed(std::move(parsed));
 
     // Texture maps first (their log lines follow the model's), then solid colours.
     for (ModelMaterial& material : materials) {

@@ -3,15 +3,14 @@
 
 #include "capture/capture.h"
 #include "core/app_state.h"
-#include "core/frame_clock.h"
+#include "core/frame_clock.h"   // NextFrameTime, AtOrAfter
 #include "core/settings.h"
 #include "platform/events.h"   // PlatformKey
 #include "platform/system.h"
-#include "shell/command_line.h"
 #include "shell/relaunch.h"
 #include "timeline/fps_counter.h"
-#include "timeline/music.h"
-#include "timeline/sequencer.h"
+#include "timeline/sequencer.h"   // CurrentSceneType
+#include "timeline/show_clock.h"
 
 #include <GL/gl.h>
 
@@ -29,16 +28,9 @@ constexpr double kProgressInterval = 2.0;   // seconds between "playing ahead" l
 
 struct Playback {
     bool started = false;
-    bool seeking = false;        // frames are played ahead with drawing off
-    double targetTime = 0;       // ... until the first frame at or after it
-    int targetRow = -1;          // ... or until this row is current (Page Down)
-    bool paused = false;
     bool showOne = false;        // paused: show one more frame ('.', or a seek's target)
-    bool stepped = false;        // no fixed step: clock stepped, music held
-    bool releaseAfterFrame = false;   // ... until the seek's target frame has run
     bool useDiscard = true;      // GL_RASTERIZER_DISCARD exists; else a zero scissor
-    int lastRow = -1;
-    double rowStart[kSequenceRows] = {};   // frameTime of each row's first frame
+    // When the seek under way began, and when it last reported progress.
     int64_t seekStartCounter = 0;
     int64_t lastProgressCounter = 0;
     // HUD frame rate: frames shown per second of wall time.
@@ -54,66 +46,31 @@ double SecondsSince(int64_t counter) {
            static_cast<double>(PlatformPerformanceFrequency());
 }
 
-// The current frame's time; exact for a fixed step.
-double FrameSeconds() {
-    if (CurrentSettings().fixedFps > 0) return static_cast<double>(appState.frameNumber) / CurrentSettings().fixedFps;
-    return appState.frameTime;
-}
-
 void ReportState(const char* what) {
-    std::fprintf(stderr, "dev: %s at %.2f s, frame %lld, row %d, scene %d%s\n", what, FrameSeconds(),
-                 static_cast<long long>(appState.frameNumber), static_cast<int>(sequencer.currentRow), CurrentSceneType(),
-                 playback.paused ? ", paused" : "");
+    std::fprintf(stderr, "dev: %s at %.2f s, frame %lld, row %d, scene %d%s\n", what, ShowSeconds(),
+                 static_cast<long long>(appState.frameNumber), ShowRow(), CurrentSceneType(),
+                 ShowPaused() ? ", paused" : "");
 }
 
-// A run without a fixed step: the clock steps and the music is held while frames are
-// played ahead or the show stands paused, and both run freely otherwise.
-void HoldClock(bool fromZero) {
-    if (CurrentSettings().fixedFps > 0 || playback.stepped) return;
-    StepFrameClock(kSteppedFps, fromZero);
-    MusicHold(fromZero);
-    playback.stepped = true;
-}
-
-void ReleaseClock() {
-    if (!playback.stepped || playback.paused || playback.seeking) return;
-    RunFrameClockFreely();
-    MusicPlayOn();
-    playback.stepped = false;
-}
-
-void StartSeeking(double time, int row) {
-    playback.seeking = true;
-    playback.targetTime = time;
-    playback.targetRow = row;
+// A seek has begun on the show clock: its progress lines start counting.
+void NoteSeekStarted() {
     playback.seekStartCounter = playback.lastProgressCounter = PlatformPerformanceCounter();
-    HoldClock(false);
 }
 
-void FinishSeeking() {
-    playback.seeking = false;
+void ReportSeekDone() {
     std::fprintf(stderr, "driftmark: reached %.2f s (frame %lld) in %.1f s of playing ahead\n",
                  NextFrameTime(), static_cast<long long>(appState.frameNumber + 1),
                  SecondsSince(playback.seekStartCounter));
-    if (playback.paused) playback.showOne = true;
-    // The target frame still runs on the stepped clock, so it has the target's time;
-    // real time goes on from there.
-    playback.releaseAfterFrame = true;
+    if (ShowPaused()) playback.showOne = true;
 }
 
 void ShowSeekProgress() {
     if (SecondsSince(playback.lastProgressCounter) < kProgressInterval) return;
     playback.lastProgressCounter = PlatformPerformanceCounter();
-    if (playback.targetRow >= 0)
-        std::fprintf(stderr, "driftmark: playing ahead to row %d: %.2f s\n", playback.targetRow, FrameSeconds());
+    if (ShowSeekTargetRow() >= 0)
+        std::fprintf(stderr, "driftmark: playing ahead to row %d: %.2f s\n", ShowSeekTargetRow(), ShowSeconds());
     else
-        std::fprintf(stderr, "driftmark: playing ahead: %.2f of %.2f s\n", FrameSeconds(), playback.targetTime);
-}
-
-bool NextFrameHidden() {
-    if (!playback.seeking) return false;
-    if (playback.targetRow >= 0) return sequencer.currentRow < playback.targetRow;
-    return !AtOrAfter(NextFrameTime(), playback.targetTime);
+        std::fprintf(stderr, "driftmark: playing ahead: %.2f of %.2f s\n", ShowSeconds(), ShowSeekTargetSeconds());
 }
 
 void SetDrawingOff(bool off) {
@@ -139,34 +96,35 @@ bool DriverHasRasterizerDiscard() {
 void Start() {
     playback.started = true;
     playback.useDiscard = DriverHasRasterizerDiscard();
-    playback.paused = runOptions.dev && runOptions.startPaused;
-    playback.showOne = playback.paused;
-    if (runOptions.fromSeconds > 0) {
-        // A replay from the start at the stepped clock, as a fixed-step run has it.
-        HoldClock(true);
-        StartSeeking(runOptions.fromSeconds, -1);
-    }
+    const Settings& settings = CurrentSettings();
+    const bool paused = settings.dev && settings.startPaused;
+    playback.showOne = paused;
+    StartShowClock(settings.fixedFps, settings.fromSeconds, paused);
+    if (ShowSeeking()) NoteSeekStarted();
 }
 
 // Seeking ahead plays on; seeking back starts the program again at the target.
 void SeekTo(double seconds) {
     seconds = std::max(seconds, 0.0);
-    if (AtOrAfter(seconds, NextFrameTime())) {
-        StartSeeking(seconds, -1);
+    if (SeekShow(seconds)) {
+        NoteSeekStarted();
         return;
     }
     std::fprintf(stderr, "dev: back to %.2f s: replaying from the start\n", seconds);
-    RelaunchFrom(seconds, playback.paused);
+    RelaunchFrom(seconds, ShowPaused());
+}
+
+void SeekToNextRow() {
+    if (SeekShowToRow(ShowRow() + 1)) NoteSeekStarted();
 }
 
 void TogglePause() {
-    playback.paused = !playback.paused;
     playback.showOne = false;
-    if (playback.paused)
-        HoldClock(false);
+    if (ShowPaused())
+        ResumeShow();
     else
-        ReleaseClock();
-    ReportState(playback.paused ? "paused" : "playing");
+        PauseShow();
+    ReportState(ShowPaused() ? "paused" : "playing");
 }
 
 void CountHudFrame() {
@@ -182,51 +140,44 @@ void CountHudFrame() {
 }  // namespace
 
 bool PlaybackWantsFrame() {
-    return !playback.started || !playback.paused || playback.seeking || playback.showOne;
+    return !playback.started || !ShowPaused() || ShowSeeking() || playback.showOne;
 }
 
 bool BeginPlaybackFrame() {
     if (!playback.started) Start();
-    if (playback.seeking && !NextFrameHidden()) FinishSeeking();
-    if (!playback.seeking) return false;
+    if (ShowSeekDone()) ReportSeekDone();
+    if (!ShowSeeking()) return false;
     ShowSeekProgress();
     SetDrawingOff(true);
     return true;
 }
 
 bool PlaybackRangeEnded() {
-    return runOptions.toSeconds >= 0 && AtOrAfter(FrameSeconds(), runOptions.toSeconds);
+    return CurrentSettings().toSeconds >= 0 && AtOrAfter(ShowSeconds(), CurrentSettings().toSeconds);
 }
 
 void EndPlaybackFrame(bool hidden) {
-    if (sequencer.currentRow != playback.lastRow && sequencer.currentRow >= 0 && sequencer.currentRow < kSequenceRows) {
-        playback.rowStart[sequencer.currentRow] = FrameSeconds();
-        playback.lastRow = sequencer.currentRow;
-    }
+    EndShowFrame(!hidden);
     if (hidden) {
         SetDrawingOff(false);
         if (CaptureActive()) CaptureHiddenFrame();
         return;
     }
-    if (playback.releaseAfterFrame) {
-        playback.releaseAfterFrame = false;
-        ReleaseClock();
-    }
-    if (playback.paused && playback.showOne) {
+    if (ShowPaused() && playback.showOne) {
         playback.showOne = false;
         ReportState("showing");
     }
 }
 
 void DrawPlaybackHud() {
-    if (!runOptions.dev) return;
+    if (!CurrentSettings().dev) return;
     CountHudFrame();
     char line[160];
     char rate[32] = "-- fps";   // until a second has been measured
     if (playback.hudFps > 0) std::snprintf(rate, sizeof rate, "%.1f fps", playback.hudFps);
-    std::snprintf(line, sizeof line, "%.2f s  frame %lld  row %d  scene %d  %s%s", FrameSeconds(),
-                  static_cast<long long>(appState.frameNumber), static_cast<int>(sequencer.currentRow), CurrentSceneType(),
-                  rate, playback.paused ? "  paused" : "");
+    std::snprintf(line, sizeof line, "%.2f s  frame %lld  row %d  scene %d  %s%s", ShowSeconds(),
+                  static_cast<long long>(appState.frameNumber), ShowRow(), CurrentSceneType(), rate,
+                  ShowPaused() ? "  paused" : "");
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
@@ -246,45 +197,44 @@ void DrawPlaybackHud() {
 }
 
 bool PlaybackChar(int character) {
-    if (!runOptions.dev) return false;
+    if (!CurrentSettings().dev) return false;
     if (character == ' ') {
         TogglePause();
         return true;
     }
     if (character == '.') {
-        if (playback.paused && !playback.seeking) playback.showOne = true;
+        if (ShowPaused() && !ShowSeeking()) playback.showOne = true;
         return true;
     }
     return false;
 }
 
 bool PlaybackKey(int key) {
-    if (!runOptions.dev || !playback.started) return false;
+    if (!CurrentSettings().dev || !playback.started) return false;
     switch (key) {
         case kKeyLeft:
-            SeekTo(FrameSeconds() - kSeekSeconds);
+            SeekTo(ShowSeconds() - kSeekSeconds);
             return true;
         case kKeyRight:
-            SeekTo(FrameSeconds() + kSeekSeconds);
+            SeekTo(ShowSeconds() + kSeekSeconds);
             return true;
-        case kKeyPageUp: {
-            int row = std::max(static_cast<int>(sequencer.currentRow) - 1, 0);
-            SeekTo(playback.rowStart[row]);
+        case kKeyPageUp:
+            SeekTo(RowStartSeconds(std::max(ShowRow() - 1, 0)));
             return true;
-        }
         case kKeyPageDown:
-            if (sequencer.currentRow + 1 < kSequenceRows) StartSeeking(0, sequencer.currentRow + 1);
+            SeekToNextRow();
             return true;
         default:
             return false;
     }
 }
 
-bool PlaybackSeeking() { return playback.seeking; }
+bool PlaybackSeeking() { return ShowSeeking(); }
 
 void RestartPlayback() {
     SetDrawingOff(false);   // the last frame may have been played with drawing off
     playback = Playback();
+    RestartShowClock();
 }
 
 }  // namespace driftmark

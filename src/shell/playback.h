@@ -10,20 +10,13 @@
 // frame starts with a clear and every grab is used only in the frame that makes it,
 // after making it.
 //
-// A run without a fixed step plays such frames at kSteppedFps (from time 0 at the
-// start of the run, the music silent and following the frame clock), then goes on in
-// real time from there. Seeking back replays from the start: the program starts
-// itself again with --from (shell/relaunch), since nothing less resets every scene.
+// The time itself (held, stepped, seeked, the row starts) is the timeline's show
+// clock (timeline/show_clock); this module maps the keys onto it, switches drawing off
+// and reports. Seeking back replays from the start: the program starts itself again
+// with --from (shell/relaunch), since nothing less resets every scene.
 #pragma once
 
-#include "core/frame_clock.h"   // AtOrAfter, FrameAtOrAfter
-
-#include <cstdint>
-
 namespace driftmark {
-
-// Step of the frames a run without a fixed step plays ahead or steps while paused.
-constexpr int kSteppedFps = 60;
 
 // Before a frame would be painted: false while paused (nothing to paint; the message
 // loop waits for input).

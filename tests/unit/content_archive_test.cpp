@@ -3,8 +3,7 @@
 // the models name, and nothing else. The loader's tables and the builder's catalogue
 // both take their files from the manifest.
 #include "content/data_manifest.h"
-#include "graphics/model3ds.h"
-#include "graphics/model3ds_parse.h"
+#include "graphics/decoders/model3ds_parse.h"
 #include "loading/archive.h"
 #include "models/catalog.h"
 #include "pack/build.h"
@@ -134,10 +133,10 @@ TEST_F(ContentArchive, UnpacksEveryManifestFileAndModelTextureAndNothingElse) {
     // The models' texture maps lie beside them, named in lower case (the loader folds case).
     for (const ModelFile& m : modelFiles) {
         const std::string bytes = Slurp(m.path);
-        VKModel3DS model;
+        ParsedModel3DS model;
         std::string error;
         ASSERT_TRUE(ParseModel3DS({bytes.begin(), bytes.end()}, model, error)) << m.path << ": " << error;
-        for (const ModelMaterial& material : model.materials) {
+        for (const ModelMaterialSource& material : model.materials) {
             if (material.mapName.empty()) continue;
             EXPECT_TRUE(fs::is_regular_file(ModelDirectory(m.path) + material.mapName)) << material.mapName;
             unexplained.erase(ModelDirectory(m.path) + material.mapName);

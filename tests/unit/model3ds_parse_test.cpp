@@ -1,8 +1,7 @@
 // The 3DS chunk walk without GL: geometry, normals, mapping, materials, path rules,
 // and hostile files that must be refused without reading out of bounds.
 #include "formats/tds_writer.h"
-#include "graphics/model3ds.h"
-#include "graphics/model3ds_parse.h"
+#include "graphics/decoders/model3ds_parse.h"
 #include "support/data_files.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +19,15 @@ namespace {
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 // Parses bytes; fails the test with the parser's reason when it refuses them.
-VKModel3DS Parsed(const std::string& bytes) {
-    VKModel3DS model;
+ParsedModel3DS Parsed(const std::string& bytes) {
+    ParsedModel3DS model;
     std::string error;
     EXPECT_TRUE(ParseModel3DS(Bytes(bytes), model, error)) << error;
     return model;
 }
 
 std::string Refused(const std::string& bytes) {
-    VKModel3DS model;
+    ParsedModel3DS model;
     std::string error;
     EXPECT_FALSE(ParseModel3DS(Bytes(bytes), model, error));
     EXPECT_EQ(model.numObjects, 0);
@@ -60,7 +59,7 @@ std::string U32(uint32_t v) {
 }
 
 // Counts equal array sizes and every index stays inside its array.
-void ExpectConsistent(const VKModel3DS& model) {
+void ExpectConsistent(const ParsedModel3DS& model) {
     EXPECT_EQ(model.numObjects, int(model.objects.size()));
     EXPECT_EQ(model.numMaterials, int(model.materials.size()));
     for (const ModelObject& object : model.objects) {
@@ -87,12 +86,11 @@ void ExpectVec3(const float* v, float x, float y, float z) {
 }  // namespace
 
 TEST(Model3DSParse, OneTriangleWithoutMapping) {
-    VKModel3DS model = Parsed(EncodeTds(OneTriangleModel()));
+    ParsedModel3DS model = Parsed(EncodeTds(OneTriangleModel()));
     ASSERT_EQ(model.numObjects, 1);
     ASSERT_EQ(model.numMaterials, 1);
     // One object, one material: a triangle of the file's xy plane, face normal +z.
     EXPECT_STREQ(model.materials[0].name, "stone");
-    EXPECT_FALSE(model.materials[0].hasTexture);
     EXPECT_EQ(model.materials[0].color[0], 128);
     EXPECT_EQ(model.materials[0].color[3], 255);
 
@@ -129,7 +127,7 @@ TEST(Model3DSParse, NormalsAreAreaWeightedAndUnusedVerticesStayZero) {
     // edge from (2,0,0) to (0,2,0), rising to (0,0,1): area sqrt(12)/2.
     object.vertices = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 1}, {5, 5, 5}};
     object.faces = {{0, 1, 2}, {1, 2, 3}};
-    VKModel3DS loaded = Parsed(EncodeTds(model));
+    ParsedModel3DS loaded = Parsed(EncodeTds(model));
     const ModelObject& parsed = loaded.objects[0];
 
     // Un-normalised file-frame normals: face 0 (0, 0, 4); face 1 (2, 2, 4).
@@ -162,7 +160,7 @@ TEST(Model3DSParse, DiffuseColourChunks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string material = TdsChunk(0xA000, std::string("m", 2)) + TdsChunk(0xA020, c.diffuse);
-        VKModel3DS model = Parsed(EditorFile(TdsChunk(0xAFFF, material)));
+        ParsedModel3DS model = Parsed(EditorFile(TdsChunk(0xAFFF, material)));
         ASSERT_EQ(model.numMaterials, 1);
         const uint8_t* color = model.materials[0].color;
         EXPECT_EQ(color[0], c.r);
@@ -184,7 +182,7 @@ TEST(Model3DSParse, FileMappingKeptAndFittedToTheVertexCount) {
     for (const Case& c : cases) {
         TdsModel model = OneTriangleModel();
         model.objects[0].texCoords = c.mapping;
-        VKModel3DS loaded = Parsed(EncodeTds(model));
+        ParsedModel3DS loaded = Parsed(EncodeTds(model));
         const ModelObject& object = loaded.objects[0];
         EXPECT_TRUE(object.hasMapping);
         EXPECT_EQ(object.numTexCoords, 3);
@@ -198,7 +196,7 @@ TEST(Model3DSParse, LongNamesAreCutAndWhatFollowsIsStillFound) {
     model.materials[0].name = longName;
     model.objects[0].name = longName;
     model.objects[0].groups[0].material = longName;
-    VKModel3DS parsed = Parsed(EncodeTds(model));
+    ParsedModel3DS parsed = Parsed(EncodeTds(model));
     EXPECT_EQ(std::string(parsed.materials[0].name), longName.substr(0, 79));
     const ModelObject& object = parsed.objects[0];
     EXPECT_EQ(std::string(object.name), longName.substr(0, 79));
@@ -209,7 +207,7 @@ TEST(Model3DSParse, LongNamesAreCutAndWhatFollowsIsStillFound) {
 TEST(Model3DSParse, GroupWithUnknownMaterialPointsPastTheTable) {
     TdsModel model = OneTriangleModel();
     model.objects[0].groups.push_back({"missing", {0}});
-    VKModel3DS loaded = Parsed(EncodeTds(model));
+    ParsedModel3DS loaded = Parsed(EncodeTds(model));
     const ModelObject& object = loaded.objects[0];
     EXPECT_EQ(object.groups[0].materialIndex, 0);
     EXPECT_EQ(object.groups[1].materialIndex, 1);  // numMaterials
@@ -224,7 +222,7 @@ TEST(Model3DSParse, SecondEditorBlockIsAppended) {
     second.objects[0].name = "again";
     std::string secondEditor = EncodeTds(second).substr(6 + 10);  // drop 4D4D + 0002
     std::string firstBody = first.substr(6);
-    VKModel3DS model = Parsed(TdsChunk(0x4D4D, firstBody + secondEditor));
+    ParsedModel3DS model = Parsed(TdsChunk(0x4D4D, firstBody + secondEditor));
     ASSERT_EQ(model.numObjects, 2);
     EXPECT_EQ(model.objects.size(), 2u);
     EXPECT_EQ(model.numMaterials, 1);
@@ -316,7 +314,7 @@ TEST(Model3DSParse, TruncatedFilesAreRefusedOrConsistent) {
     for (size_t size = 0; size < bytes.size(); ++size) {
         std::string cut = bytes.substr(0, size);
         if (size >= 6) cut.replace(2, 4, U32(uint32_t(size)));
-        VKModel3DS parsed;
+        ParsedModel3DS parsed;
         std::string error;
         if (!ParseModel3DS(Bytes(cut), parsed, error)) continue;
         ++accepted;
@@ -336,7 +334,7 @@ TEST(Model3DSParse, DeepNestingIsSkipped) {
         AppendU16(tower, i % 2 ? 0x3D3D : 0x4100);
         AppendU32(tower, uint32_t(6 * (depth - i) + inner.size()));
     }
-    VKModel3DS model = Parsed(TdsChunk(0x4D4D, TdsChunk(0x3D3D, tower + inner)));
+    ParsedModel3DS model = Parsed(TdsChunk(0x4D4D, TdsChunk(0x3D3D, tower + inner)));
     EXPECT_EQ(model.numObjects, 0);
 }
 
@@ -353,7 +351,7 @@ TEST(Model3DSParse, MutatedFilesNeverBreakTheInvariants) {
         std::string bytes = original;
         for (int k = 0; k < 3; ++k)
             bytes[random() % bytes.size()] = char(random() % 4 ? random() : 0xFF);
-        VKModel3DS parsed;
+        ParsedModel3DS parsed;
         std::string error;
         if (!ParseModel3DS(Bytes(bytes), parsed, error)) continue;
         ++accepted;

@@ -1,7 +1,7 @@
 // Command line: flags into run options, bad input into one error line.
 #include "shell/command_line.h"
 #include "shell/message_loop.h"
-#include "shell/playback.h"
+#include "core/frame_clock.h"
 #include "shell/relaunch.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,7 @@
 // body. Container readers visit their sub-chunks through ForEachChunk, which checks
 // each header against the parent before the handler sees it, so handlers only have to
 // check their own fields. All numbers are little-endian.
-#include "graphics/model3ds_parse.h"
-
-#include "graphics/model3ds.h"
+#include "graphics/decoders/model3ds_parse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,16 +57,16 @@ public:
     Parser(const std::vector<uint8_t>& bytes, std::string& error)
         : data_(bytes.data()), size_(bytes.size()), error_(error) {}
 
-    bool Parse(std::vector<ModelMaterial>& materials, std::vector<ModelObject>& objects);
+    bool Parse(std::vector<ModelMaterialSource>& materials, std::vector<ModelObject>& objects);
 
 private:
     template <typename Visit>
     bool ForEachChunk(size_t begin, size_t end, Visit visit);
 
     bool ReadEditor(const Chunk& editor);
-    bool ReadMaterial(const Chunk& chunk, ModelMaterial& material);
+    bool ReadMaterial(const Chunk& chunk, ModelMaterialSource& material);
     bool ReadColor(const Chunk& chunk, uint8_t color[4]);
-    bool ReadTextureMap(const Chunk& chunk, ModelMaterial& material);
+    bool ReadTextureMap(const Chunk& chunk, ModelMaterialSource& material);
     bool ReadObject(const Chunk& chunk, ModelObject& object);
     bool ReadMesh(const Chunk& chunk, ModelObject& object);
     bool ReadVertices(const Chunk& chunk, ModelObject& object);
@@ -94,7 +92,7 @@ private:
     const uint8_t* data_;
     size_t size_;
     std::string& error_;
-    std::vector<ModelMaterial>* materials_ = nullptr;
+    std::vector<ModelMaterialSource>* materials_ = nullptr;
     std::vector<ModelObject>* objects_ = nullptr;
 };
 
@@ -147,7 +145,7 @@ void Parser::ReadName(Cursor& cursor, char (&name)[kModelNameSize]) const {
     cursor.pos = size_t(nul - data_) + (nul == end ? 0 : 1);
 }
 
-bool Parser::Parse(std::vector<ModelMaterial>& materials,
+bool Parser::Parse(std::vector<ModelMaterialSource>& materials,
                    std::vector<ModelObject>& objects) {
     materials_ = &materials;
     objects_ = &objects;
@@ -183,7 +181,7 @@ bool Parser::ReadEditor(const Chunk& editor) {
     });
 }
 
-bool Parser::ReadMaterial(const Chunk& material, ModelMaterial& out) {
+bool Parser::ReadMaterial(const Chunk& material, ModelMaterialSource& out) {
     return ForEachChunk(material.body, material.end, [&](const Chunk& chunk) {
         switch (chunk.id) {
             case kMaterialName: {
@@ -222,7 +220,7 @@ bool Parser::ReadColor(const Chunk& diffuse, uint8_t color[4]) {
     });
 }
 
-bool Parser::ReadTextureMap(const Chunk& map, ModelMaterial& material) {
+bool Parser::ReadTextureMap(const Chunk& map, ModelMaterialSource& material) {
     return ForEachChunk(map.body, map.end, [&](const Chunk& chunk) {
         if (chunk.id != kMapFileName) return true;
         char name[kModelNameSize];
@@ -403,9 +401,9 @@ void CompleteMapping(ModelObject& object) {
 
 }  // namespace
 
-bool ParseModel3DS(const std::vector<uint8_t>& bytes, VKModel3DS& model,
+bool ParseModel3DS(const std::vector<uint8_t>& bytes, ParsedModel3DS& model,
                    std::string& error) {
-    std::vector<ModelMaterial> materials;
+    std::vector<ModelMaterialSource> materials;
     std::vector<ModelObject> objects;
     if (!Parser(bytes, error).Parse(materials, objects)) return false;
 
