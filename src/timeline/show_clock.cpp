@@ -61,10 +61,10 @@ void NoteRowStart() {
 void StartShowClock(int fixedFps, double fromSeconds, bool paused) {
     showClock.fixedFps = fixedFps;
     showClock.paused = paused;
-    if (fromSeconds > 0) {
-        HoldClock(true);
-        StartSeek(fromSeconds, -1);
-    }
+    // A show that starts paused or ahead stands on the stepped clock from its first
+    // frame; a paused one running on the wall clock would jump on resume.
+    if (paused || fromSeconds > 0) HoldClock(true);
+    if (fromSeconds > 0) StartSeek(fromSeconds, -1);
 }
 
 void RestartShowClock() { showClock = ShowClock(); }

@@ -71,6 +71,19 @@ TEST_F(ShowClockTest, PauseHoldsARealTimeClockUntilResumedAndASeekKeepsItHeld) {
     EXPECT_FALSE(ShowPaused());
 }
 
+// --dev --paused on the wall clock: the first frame stands at 0 however long the
+// viewer looks at it, and resuming goes on from there, not from the time that passed.
+TEST_F(ShowClockTest, StartedPausedTheRealTimeClockWaitsForTheViewer) {
+    StartShowClock(0, 0, true);
+    PlayFrame(true);
+    EXPECT_EQ(appState.frameTime, 0.0f);
+    WallClockJumps(30.0);
+    ResumeShow();
+    PlayFrame(true);
+    EXPECT_GE(appState.frameTime, 0.0f);
+    EXPECT_LT(appState.frameTime, 0.5f);
+}
+
 TEST_F(ShowClockTest, RowsRecordTheirStartAndASeekToARowEndsWhenItIsCurrent) {
     Settings settings;
     settings.fixedFps = 10;
