@@ -42,8 +42,8 @@ double SteadySeconds() {
 }
 
 int FrameBytes() {
-    const SDL_AudioSpec& spec = DeviceSpec();
-    return SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    const SDL_AudioSpec& device = DeviceSpec();
+    return SDL_AUDIO_BITSIZE(device.format) / 8 * device.channels;
 }
 
 }  // namespace
