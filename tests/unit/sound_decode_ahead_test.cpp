@@ -57,6 +57,8 @@ TEST(SampleRing, FullEmptyAndReset) {
     EXPECT_EQ(ring.Read(out, 10), 7u);
     EXPECT_EQ(out[6], 10);
     EXPECT_EQ(ring.Read(out, 1), 0u) << "empty gives nothing";
+    EXPECT_EQ(ring.Write(nullptr, 0), 0u) << "an empty block without a buffer";
+    EXPECT_EQ(ring.Read(nullptr, 0), 0u);
     ring.Write(bytes, 5);
     ring.Reset();
     EXPECT_EQ(ring.Available(), 0u);

@@ -30,6 +30,7 @@ size_t SampleRing::Write(const uint8_t* from, size_t bytes) {
     size_t head = head_.load(std::memory_order_relaxed);
     size_t tail = tail_.load(std::memory_order_acquire);
     bytes = std::min(bytes, data_.size() - (head - tail));
+    if (bytes == 0) return 0;  // an empty block may come with no buffer at all
     size_t at = head & mask_;
     size_t first = std::min(bytes, data_.size() - at);
     std::memcpy(data_.data() + at, from, first);
@@ -42,6 +43,7 @@ size_t SampleRing::Read(uint8_t* to, size_t bytes) {
     size_t tail = tail_.load(std::memory_order_relaxed);
     size_t head = head_.load(std::memory_order_acquire);
     bytes = std::min(bytes, head - tail);
+    if (bytes == 0) return 0;
     size_t at = tail & mask_;
     size_t first = std::min(bytes, data_.size() - at);
     std::memcpy(to, data_.data() + at, first);
