@@ -1,7 +1,7 @@
 // The show through a real sound server: a private PulseAudio, or PipeWire with
 // WirePlumber and pipewire-pulse, with a null sink whose monitor is recorded; on
-// PipeWire through SDL's PulseAudio back end (pipewire-pulse) and, but for the loaded
-// case, through SDL's own PipeWire back end. Each server runs where it is installed
+// PipeWire through SDL's PulseAudio back end (pipewire-pulse) and through PipeWire's
+// own protocol (the program's own stream). Each server runs where it is installed
 // (CI has PipeWire, a developer's machine whichever it came with). The music is white
 // noise, so every 100 ms of the recording says exactly which part of the track was
 // heard and when.
@@ -97,13 +97,10 @@ std::string OffsetBySecond(const std::vector<ClockSample>& trace,
 
 const char* kShowFlags = "--autostart --windowed --resolution 640x480";
 
-// The loaded case runs through the PulseAudio protocol only. SDL 2.26's own PipeWire
-// back end fills one graph cycle (1024 frames, 23 ms) at a time and queues nothing
-// further ahead, so a callback thread held up for more than a cycle is heard as a
-// missing cycle, however much the program has decoded. Its thread now runs in real
-// time, which took a 35 s loaded run from 13-14 missing cycles to 0-5, but this
-// virtual machine still holds even a real-time thread up for 40-190 ms at times: fewer
-// than half the runs were clean. pipewire-pulse holds 200 ms for us and hears none.
+// Under load, through either protocol. On PipeWire's own the program plays through its
+// own stream: SDL 2.26's back end filled one 1024-frame graph cycle (23 ms) at a time
+// from an ordinary thread, and lost 0-14 cycles in a 35 s run here even with that
+// thread made real-time.
 class LoadedSoundServerTest : public SoundServerTest {};
 
 TEST_P(LoadedSoundServerTest, LoadedShowIsHeardWithoutGapsOnASteadyClock) {
@@ -207,12 +204,12 @@ INSTANTIATE_TEST_SUITE_P(SoundServer, SoundServerTest,
                          RouteName);
 INSTANTIATE_TEST_SUITE_P(SoundServer, LoadedSoundServerTest,
                          ::testing::Values(Route{SoundServerKind::PulseAudio, "pulseaudio"},
-                                           Route{SoundServerKind::PipeWire, "pulseaudio"}),
+                                           Route{SoundServerKind::PipeWire, "pulseaudio"},
+                                           Route{SoundServerKind::PipeWire, "pipewire"}),
                          RouteName);
 
 // A desktop where PipeWire also serves the PulseAudio protocol (Debian's default) and
-// nothing picks a back end: SDL takes the PulseAudio protocol, the route the loaded
-// case holds to its bounds, not its own PipeWire back end.
+// nothing picks a back end: SDL takes the PulseAudio protocol, as it always has.
 TEST(SoundServer, PipeWireDesktopPlaysThroughThePulseAudioProtocolByDefault) {
     std::string missing = SoundServerMissing(SoundServerKind::PipeWire);
     if (!missing.empty()) GTEST_SKIP() << "PipeWire not installed: missing " << missing;

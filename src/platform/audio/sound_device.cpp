@@ -1,10 +1,7 @@
-// The SDL audio device: its buffer, the headroom asked of a sound server, the priority
-// of the thread that calls back, and the latency the heard clock subtracts.
+// The sound device: SDL's audio device, or on PipeWire's own protocol our own stream;
+// its buffer, the headroom asked of a sound server, and the latency the heard clock
+// subtracts.
 #include "platform/audio/sound_device.h"
-
-#include <pthread.h>
-#include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +10,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
+
+#include "platform/audio/pipewire_output.h"
 
 namespace driftmark {
 
@@ -29,15 +28,12 @@ constexpr double kLatencyBuffers = 2.0;
 constexpr int kServerLatencyMilliseconds = 200;
 // How long DeviceOpen waits for the device to take its first buffer.
 constexpr int kFirstBufferWaitMilliseconds = 1000;
-// Real-time priority of a sound server's thread that calls us: below the server's own
-// graph threads (PipeWire's run at 88), above everything the show does.
-constexpr int kFeedingThreadPriority = 80;
 
 SDL_AudioDeviceID device = 0;
 SDL_AudioSpec deviceSpec{};
 DeviceFill deviceFill = nullptr;
 std::atomic<bool> firstBufferTaken{false};  // the callback has run since the device opened
-bool raiseFeedingThread = false;  // the driver calls back from a thread SDL did not start
+bool native = false;  // playing through our own PipeWire stream, not an SDL device
 
 // The device buffer in frames: the power of two nearest to the asked length.
 Uint16 DeviceFrames(int rate, int bufferMilliseconds) {
@@ -54,32 +50,41 @@ void AskServerForHeadroom() {
     setenv("PULSE_LATENCY_MSEC", std::to_string(kServerLatencyMilliseconds).c_str(), 0);
 }
 
-// SDL raises its own audio threads to its time-critical priority, but its PipeWire back
-// end calls us from PipeWire's loop thread, an ordinary thread. That thread fills the
-// buffer for the graph's next cycle and SDL queues nothing further ahead, so it has one
-// cycle (23 ms at a quantum of 1024) to run: with both cores busy it often did not, and
-// whole cycles went unheard. Real time where the system allows it (root, an rtprio
-// limit, or RealtimeKit through SDL), else the nice level SDL gives its own threads;
-// SDL_THREAD_FORCE_REALTIME_TIME_CRITICAL=0 keeps it off real time.
-void RaiseFeedingThread() {
-    if (SDL_GetHintBoolean(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, SDL_TRUE)) {
-        sched_param param{};
-        param.sched_priority = kFeedingThreadPriority;
-        if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0) return;
-        if (SDL_LinuxSetThreadPriorityAndPolicy(gettid(), SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_RR) == 0) return;
-    }
-    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
-}
-
-void SDLCALL DeviceCallback(void*, Uint8* out, int length) {
-    static thread_local bool raised = false;
-    if (raiseFeedingThread && !raised) {
-        raised = true;
-        RaiseFeedingThread();
-    }
+void Fill(Uint8* out, int length) {
     std::memset(out, 0, static_cast<size_t>(length));
     firstBufferTaken.store(true, std::memory_order_release);
     deviceFill(out, length);
+}
+
+void SDLCALL DeviceCallback(void*, Uint8* out, int length) { Fill(out, length); }
+
+// Where SDL picked its PipeWire back end, the show plays through its own stream
+// instead (see pipewire_output.h); the spec is filled in as SDL would, with the
+// graph's cycle as the buffer once the first one has run.
+bool OpenNative(int mixRate, Uint16 frames) {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (!driver || std::strcmp(driver, "pipewire") != 0) return false;
+    if (!PipeWireOutputOpen(mixRate, kDeviceChannels, frames, Fill)) return false;
+    native = true;
+    deviceSpec = SDL_AudioSpec{};
+    deviceSpec.freq = mixRate;
+    deviceSpec.format = AUDIO_S16SYS;
+    deviceSpec.channels = kDeviceChannels;
+    deviceSpec.samples = frames;
+    return true;
+}
+
+bool OpenSdlDevice(int mixRate, Uint16 frames) {
+    SDL_AudioSpec wanted{};
+    wanted.freq = mixRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = kDeviceChannels;
+    wanted.samples = frames;
+    wanted.callback = DeviceCallback;
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &deviceSpec, 0);
+    if (!device) return false;
+    SDL_PauseAudioDevice(device, 0);
+    return true;
 }
 
 // A sound server may drop the first few milliseconds of a new stream as it starts it
@@ -96,34 +101,28 @@ void WaitForFirstBuffer() {
 bool DeviceOpen(int mixRate, int bufferMilliseconds, DeviceFill fill) {
     AskServerForHeadroom();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    const char* driver = SDL_GetCurrentAudioDriver();
-    raiseFeedingThread = driver && std::strcmp(driver, "pipewire") == 0;
     deviceFill = fill;
-    SDL_AudioSpec wanted{};
-    wanted.freq = mixRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = kDeviceChannels;
-    wanted.samples = DeviceFrames(mixRate, bufferMilliseconds);
-    wanted.callback = DeviceCallback;
-    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &deviceSpec, 0);
-    if (!device) {
+    firstBufferTaken = false;
+    Uint16 frames = DeviceFrames(mixRate, bufferMilliseconds);
+    if (!OpenNative(mixRate, frames) && !OpenSdlDevice(mixRate, frames)) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    firstBufferTaken = false;
-    SDL_PauseAudioDevice(device, 0);
     WaitForFirstBuffer();
+    if (native && PipeWireOutputCycleFrames() > 0) deviceSpec.samples = static_cast<Uint16>(PipeWireOutputCycleFrames());
     return true;
 }
 
 void DeviceClose() {
-    if (!device) return;
-    SDL_CloseAudioDevice(device);
+    if (!DeviceIsOpen()) return;
+    if (native) PipeWireOutputClose();
+    else SDL_CloseAudioDevice(device);
     device = 0;
+    native = false;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool DeviceIsOpen() { return device != 0; }
+bool DeviceIsOpen() { return device != 0 || native; }
 
 const char* DeviceDriverName() {
     const char* name = SDL_GetCurrentAudioDriver();
@@ -142,14 +141,19 @@ double DeviceOutputLatencyFrames() {
     return std::max(buffers, milliseconds * deviceSpec.freq / 1000.0 + deviceSpec.samples);
 }
 
-bool DeviceStopped() { return SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED; }
+bool DeviceStopped() {
+    if (native) return PipeWireOutputStopped();
+    return SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+}
 
 DeviceLock::DeviceLock() {
-    if (device) SDL_LockAudioDevice(device);
+    if (native) PipeWireOutputLock();
+    else if (device) SDL_LockAudioDevice(device);
 }
 
 DeviceLock::~DeviceLock() {
-    if (device) SDL_UnlockAudioDevice(device);
+    if (native) PipeWireOutputUnlock();
+    else if (device) SDL_UnlockAudioDevice(device);
 }
 
 }  // namespace driftmark

@@ -1,6 +1,7 @@
-// The sound device: SDL's audio output opened at a mixing rate, the buffer size it was
-// given, what it and the sound server hold (for the heard clock), and the lock its
-// callback runs under.
+// The sound device: SDL's audio output opened at a mixing rate (or, where SDL would
+// play through PipeWire's own protocol, our own PipeWire stream: pipewire_output.h),
+// the buffer size it was given, what it and the sound server hold (for the heard
+// clock), and the lock its callback runs under.
 //
 // The device plays silence except for what the fill function writes. The fill function
 // runs on the device's thread under the device lock and never waits for anything.
