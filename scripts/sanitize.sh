@@ -41,5 +41,5 @@ cd "$build"
 if [ $# -gt 0 ]; then
   exec ctest --output-on-failure -j"${JOBS:-2}" "$@"
 fi
-LD_PRELOAD=$mesa_driver ctest --output-on-failure -j"${JOBS:-2}" -E '^(SoundServer\.Loaded|RealX\.)'
+LD_PRELOAD=$mesa_driver ctest --output-on-failure -j"${JOBS:-2}" -E '(SoundServerTest\.Loaded|^RealX\.)'
 ctest --output-on-failure -j"${JOBS:-2}" -R '^RealX\.'
