@@ -5,7 +5,7 @@
 // else. frameTime is the frame clock of the whole program: nothing but the frame
 // clock (core/frame_clock) writes it.
 //
-// Fixed-step runs: when the settings' fixedFps > 0, frame number k (appState.frameNumber,
+// Fixed-step runs: when the frame clock was started at fixedFps > 0, frame number k (appState.frameNumber,
 // counted from 0 at the first painted frame) has frameTime = k / fixedFps exactly, and
 // nothing in the run depends on the wall clock. Whatever else keeps time in such a run
 // (the music position) follows appState.frameTime.

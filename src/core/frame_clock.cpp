@@ -2,7 +2,6 @@
 #include "core/frame_clock.h"
 
 #include "core/app_state.h"
-#include "core/settings.h"
 #include "platform/system.h"
 
 #include <cmath>
@@ -13,6 +12,7 @@ namespace {
 
 constexpr double kFrameSlack = 1e-6;   // seconds
 
+int fixedStep = 0;  // frames a second of a fixed-step run; 0 for the performance counter
 // The stepped clock: 0 runs on the performance counter (or the fixed step).
 int stepFps = 0;
 int64_t stepBaseFrame = 0;
@@ -24,7 +24,8 @@ double SteppedTime(int64_t frame) {
 
 }  // namespace
 
-void StartFrameClock() {
+void StartFrameClock(int fixedFps) {
+    fixedStep = fixedFps > 0 ? fixedFps : 0;
     stepFps = 0;
     appState.counterFrequency = PlatformPerformanceFrequency();
     appState.startCounter = PlatformPerformanceCounter();
@@ -35,10 +36,10 @@ void StartFrameClock() {
 
 void AdvanceFrameClock() {
     ++appState.frameNumber;
-    if (CurrentSettings().fixedFps > 0) {
+    if (fixedStep > 0) {
         // Computed from the frame number, never accumulated: no drift over a long run.
         appState.frameTime = static_cast<float>(static_cast<double>(appState.frameNumber) /
-                                                CurrentSettings().fixedFps);
+                                                fixedStep);
         return;
     }
     if (stepFps > 0) {
@@ -52,28 +53,30 @@ void AdvanceFrameClock() {
 }
 
 void StepFrameClock(int fps, bool fromZero) {
-    if (CurrentSettings().fixedFps > 0 || fps <= 0) return;
+    if (fixedStep > 0 || fps <= 0) return;
     stepFps = fps;
     stepBaseFrame = fromZero ? appState.frameNumber + 1 : appState.frameNumber;
     stepBaseTime = fromZero ? 0.0 : appState.frameTime;
 }
 
 void RunFrameClockFreely() {
-    if (CurrentSettings().fixedFps > 0 || stepFps == 0) return;
+    if (fixedStep > 0 || stepFps == 0) return;
     stepFps = 0;
     appState.frameCounter = PlatformPerformanceCounter();
     appState.startCounter = appState.frameCounter -
         static_cast<int64_t>(static_cast<double>(appState.frameTime) * appState.counterFrequency);
 }
 
+int FrameClockFixedFps() { return fixedStep; }
+
 double CurrentFrameTime() {
-    if (CurrentSettings().fixedFps > 0) return static_cast<double>(appState.frameNumber) / CurrentSettings().fixedFps;
+    if (fixedStep > 0) return static_cast<double>(appState.frameNumber) / fixedStep;
     return appState.frameTime;
 }
 
 double NextFrameTime() {
-    if (CurrentSettings().fixedFps > 0)
-        return static_cast<double>(appState.frameNumber + 1) / CurrentSettings().fixedFps;
+    if (fixedStep > 0)
+        return static_cast<double>(appState.frameNumber + 1) / fixedStep;
     if (stepFps > 0) return SteppedTime(appState.frameNumber + 1);
     return appState.frameTime;
 }

@@ -2,7 +2,7 @@
 //
 // Two sources behind one interface. Real time (the default) reads the performance
 // counter: frameTime = (frameCounter - startCounter) / counterFrequency, loading time
-// included. Fixed step (the settings' fixedFps = N > 0) ignores the wall clock: frame k
+// included. Fixed step (started with fixedFps = N > 0) ignores the wall clock: frame k
 // (appState.frameNumber) has frameTime = k / N, so a run is frame-exact and
 // repeatable. Anything that must stay in step with the picture in a fixed-step run
 // (the music position) reads appState.frameTime rather than a clock of its own.
@@ -12,8 +12,12 @@
 
 namespace driftmark {
 
-// "start" was pressed: the clock begins at zero.
-void StartFrameClock();
+// "start" was pressed: the clock begins at zero, on the performance counter, or at a
+// fixed step of `fixedFps` frames a second when that is above 0.
+void StartFrameClock(int fixedFps);
+
+// The fixed step the clock was started with; 0 on the performance counter.
+int FrameClockFixedFps();
 
 // A frame begins: advances appState.frameNumber and sets appState.frameTime.
 void AdvanceFrameClock();

@@ -90,7 +90,7 @@ bool RestartShowLoop() {
     LogInt("---- loop %d ----\n", loopState.loop);
     RestartPlayback();
     // The clock first: the music takes its start from it.
-    StartFrameClock();
+    StartFrameClock(CurrentSettings().fixedFps);
     RestartShow();
     return true;
 }

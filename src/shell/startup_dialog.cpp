@@ -80,7 +80,7 @@ void PressStart(PlatformWindow* dialog) {
     shellHooks.startLoading();
     CreateMainWindow(settings);
     InitOpenGL(settings);
-    StartFrameClock();
+    StartFrameClock(CurrentSettings().fixedFps);
     PlatformSetTimer(dialog, kLoadingTimer, kLoadingTimerPeriodMs);
     appState.loadingActive = true;
 }

@@ -11,7 +11,7 @@
 
 #include "core/app_state.h"
 #include "core/log.h"
-#include "core/settings.h"
+#include "core/frame_clock.h"
 #include "platform/audio/sound.h"
 
 namespace driftmark {
@@ -88,7 +88,7 @@ void MusicPlay() {
     if (trace && *trace && !clockTrace) clockTrace = std::fopen(trace, traceStarted ? "a" : "w");
     traceStarted = traceStarted || clockTrace;
     SoundStreamPlay(musicState.musicStream);
-    if (CurrentSettings().fixedFps > 0) {
+    if (FrameClockFixedFps() > 0) {
         stepped = true;
         FollowFrameClockFrom(0);
     }
@@ -128,7 +128,7 @@ void MusicSetPosition(int milliseconds) {
 }
 
 void MusicHold(bool fromZero) {
-    if (!musicState.musicStream || held || CurrentSettings().fixedFps > 0) return;
+    if (!musicState.musicStream || held || FrameClockFixedFps() > 0) return;
     followStartMs = fromZero ? 0 : MusicGetTime();
     followClockStart = fromZero ? 0.0 : FrameClock();
     SoundStreamStop(musicState.musicStream);

@@ -1,7 +1,7 @@
 // Music stream: the show's one piece of music, whose play position is the timeline clock.
 //
 // Starts the sound layer with fixed settings, opens the track as a stream and plays it
-// from the end of loading to the end of the show. With a fixed frame rate (the settings)
+// from the end of loading to the end of the show. With a fixed-step frame clock
 // the play position follows the frame clock exactly.
 #pragma once
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/frame_clock.h"
 #include "core/settings.h"
 #include "music/music.h"
 #include "scenes/screen_effects.h"
@@ -47,9 +48,8 @@ protected:
         // The music starts at frameTime 0 and follows the frame clock from there.
         std::vector<float> silence(2 * 44100 / 4, 0.0f);
         ASSERT_TRUE(music::WriteOggVorbis("tune.ogg", silence, 44100, 2));
-        Settings settings;   // no FPS counter, a fixed step of 1 ms
-        settings.fixedFps = 1000;
-        FreezeSettings(settings);
+        FreezeSettings(Settings{});   // no FPS counter
+        StartFrameClock(1000);        // a fixed step of 1 ms
         appState.frameTime = 0;
         MusicOpen("tune.ogg", kMusicOutputNoSound);
         MusicPlay();
@@ -57,6 +57,7 @@ protected:
     void TearDown() override {
         MusicClose();
         FreezeSettings(Settings{});
+        StartFrameClock(0);
         for (int i = 0; i <= kSceneTypes; ++i) sceneTable[i] = savedTable[i];
     }
 

@@ -60,7 +60,7 @@ std::vector<RgbImage> RenderInProcess(int frames) {
     settings.noSound = true;
     FreezeSettings(settings);
     SetUpView(settings.picture.width, settings.picture.height);
-    StartFrameClock();
+    StartFrameClock(settings.fixedFps);
     SetProgressDisplay([](int) {});
     while (!LoadNextStage()) {
     }

@@ -1,7 +1,6 @@
 // Frame clock and display-mode search.
 #include "core/app_state.h"
 #include "core/frame_clock.h"
-#include "core/settings.h"
 #include "shell/main_window.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +11,16 @@ using namespace driftmark;
 
 namespace {
 
-// Each test starts from the default settings and leaves them so, even when an assertion
-// ends it early.
+// Each test leaves the clock on the performance counter, even when an assertion ends it
+// early.
 class ShellFrameClock : public ::testing::Test {
 protected:
-    void SetUp() override { FreezeSettings(Settings{}); }
-    void TearDown() override { FreezeSettings(Settings{}); }
+    void TearDown() override { StartFrameClock(0); }
 };
 
 TEST_F(ShellFrameClock, FixedStepAdvancesExactlyOneStepPerFrame) {
-    Settings settings;
-    settings.fixedFps = 30;
-    FreezeSettings(settings);
-    StartFrameClock();
+    StartFrameClock(30);
+    EXPECT_EQ(FrameClockFixedFps(), 30);
     EXPECT_EQ(appState.frameTime, 0.0f);
     for (int frame = 0; frame <= 9000; ++frame) {
         AdvanceFrameClock();
@@ -36,7 +32,8 @@ TEST_F(ShellFrameClock, FixedStepAdvancesExactlyOneStepPerFrame) {
 }
 
 TEST_F(ShellFrameClock, RealTimeCountsFromStart) {
-    StartFrameClock();
+    StartFrameClock(0);
+    EXPECT_EQ(FrameClockFixedFps(), 0);
     // Stand in for a start two seconds ago: the first frame already shows them.
     appState.startCounter -= 2 * appState.counterFrequency;
     AdvanceFrameClock();

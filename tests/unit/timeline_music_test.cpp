@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/frame_clock.h"
 #include "core/settings.h"
 #include "core/log.h"
 #include "music/music.h"
@@ -46,6 +47,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         SetFatalHandler(ThrowOnFatal);
         FreezeSettings(Settings{});
+        StartFrameClock(0);
         appState.frameTime = 0;
         WriteSineOgg("tune.ogg", 0.3);
     }
@@ -53,6 +55,7 @@ protected:
         MusicClose();
         SetFatalHandler(nullptr);
         FreezeSettings(Settings{});
+        StartFrameClock(0);
     }
     ScopedWorkDir dir;
 };
@@ -137,9 +140,7 @@ TEST_F(MusicTest, SilentOutputFollowsRealTime) {
 }
 
 TEST_F(MusicTest, FixedStepTimeFollowsTheFrameClockExactly) {
-    Settings settings;
-    settings.fixedFps = 30;
-    FreezeSettings(settings);
+    StartFrameClock(30);
     appState.frameTime = 150 / 30.0f;
     MusicOpen("tune.ogg", kMusicOutputSound);  // the device plays, the frame clock rules
     MusicPlay();

@@ -3,7 +3,6 @@
 // Page Up seeks to.
 #include "core/app_state.h"
 #include "core/frame_clock.h"
-#include "core/settings.h"
 #include "timeline/sequencer.h"
 #include "timeline/show_clock.h"
 
@@ -19,10 +18,9 @@ protected:
     void TearDown() override { Reset(); }
 
     static void Reset() {
-        FreezeSettings(Settings{});
         sequencer.currentRow = 0;
         RestartShowClock();
-        StartFrameClock();
+        StartFrameClock(0);
     }
 
     // One frame as the window paints it: the clock advances, then the frame ends.
@@ -85,9 +83,7 @@ TEST_F(ShowClockTest, StartedPausedTheRealTimeClockWaitsForTheViewer) {
 }
 
 TEST_F(ShowClockTest, RowsRecordTheirStartAndASeekToARowEndsWhenItIsCurrent) {
-    Settings settings;
-    settings.fixedFps = 10;
-    FreezeSettings(settings);
+    StartFrameClock(10);
     StartShowClock(10, 0, false);
     // Rows 1 and 2 begin on frames 5 and 12.
     for (int frame = 0; frame < 15; ++frame) {
