@@ -2,6 +2,7 @@
 // kept open between calls.
 #include "core/log.h"
 
+#include "platform/crash_report.h"
 #include "platform/system.h"
 
 #include <cstdio>
@@ -29,10 +30,20 @@ std::string Format(const char* format, Value value) {
 
 std::string FormatText(const char* format, const char* text) { return Format(format, text ? text : ""); }
 
+// A crash from the run's first entry on is reported in the log too.
+void ReportCrashesInTheLog() {
+    static const bool once = (PlatformSetCrashLogFile(kLogFile), true);
+    (void)once;
+}
+
 // A log that cannot be opened (read-only directory) simply drops the entry.
 void Append(const std::string& entry) {
-    if (logSink) logSink(entry.c_str());
-    else PlatformAppendToFile(kLogFile, entry.data(), entry.size());
+    if (logSink) {
+        logSink(entry.c_str());
+        return;
+    }
+    ReportCrashesInTheLog();
+    PlatformAppendToFile(kLogFile, entry.data(), entry.size());
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // The program reports through one plain-text file, "demo.log", in the current
 // directory. Every entry opens the file, appends one formatted piece and closes it
 // again, so a killed process loses nothing already written. Formats carry their own
-// line breaks: several calls may build one line.
+// line breaks: several calls may build one line. From the first entry on, a crash
+// report (platform/crash_report) is appended to the same file.
 #pragma once
 
 namespace driftmark {

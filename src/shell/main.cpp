@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "loading/archive.h"
 #include "loading/data_location.h"
+#include "platform/crash_report.h"
 #include "platform/display.h"
 #include "platform/signals.h"
 #include "platform/system.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     if (!runOptions.stillsDir.empty()) shellHooks.runFrame = MakeStillsFrame;
 
     SetFatalHandler(RestoreDisplayAndExit);
+    PlatformInstallCrashReport("driftmark " DRIFTMARK_VERSION " (" DRIFTMARK_COMMIT ")");
     PlatformCatchStopSignals();
     PlatformSetDisplayLostHandler(LogLostDisplay);
     PlatformKeepFreedMemory();

@@ -4,20 +4,16 @@
 // The disk faults come from an LD_PRELOAD library (support/fault_shim.cpp), so they
 // need no mount and no privileges.
 #include "platform/rar.h"
+#include "show/background_run.h"
 #include "support/test_support.h"
 #include "support/x_server.h"   // Now, SleepSeconds
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,71 +22,6 @@ using namespace driftmark;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr double kRunTimeout = 120.0;
-
-// The program started in the background in the current directory, with extra
-// environment settings; stdout and stderr go to run.out and run.err.
-class ProgramRun {
-public:
-    ProgramRun(const std::vector<std::string>& environment, const std::string& arguments) {
-        std::vector<std::string> args{DRIFTMARK_BINARY};
-        std::istringstream words(arguments);
-        for (std::string word; words >> word;) args.push_back(word);
-        pid_ = fork();
-        if (pid_ != 0) return;
-        int out = open("run.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open("run.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        for (const std::string& setting : environment) putenv(strdup(setting.c_str()));
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    ProgramRun(const ProgramRun&) = delete;
-    ProgramRun& operator=(const ProgramRun&) = delete;
-    ~ProgramRun() {
-        if (status_ == -1 && pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    pid_t pid() const { return pid_; }
-
-    // The raw wait status, or -1 when it outlived timeoutSeconds (it is then killed).
-    int Wait(double timeoutSeconds = kRunTimeout) {
-        const double deadline = Now() + timeoutSeconds;
-        while (status_ == -1) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                status_ = status;
-                break;
-            }
-            if (Now() > deadline) return -1;
-            SleepSeconds(0.01);
-        }
-        return status_;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int status_ = -1;
-};
-
-bool ExitedWith(int status, int code) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
-bool KilledBy(int status, int signal) { return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == signal; }
-
-std::string Describe(int status) {
-    if (status == -1) return "still running (timed out)";
-    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
-    return "killed by signal " + std::to_string(WTERMSIG(status)) + (WCOREDUMP(status) ? " (core dumped)" : "");
-}
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -102,16 +33,6 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 std::string LogTail() {
     std::string log = ReadFile("demo.log");
     return log.size() > 400 ? "..." + log.substr(log.size() - 400) : log;
-}
-
-// Polls demo.log until it holds `text`.
-bool WaitForLog(const std::string& text, double timeoutSeconds = kRunTimeout) {
-    const double deadline = Now() + timeoutSeconds;
-    while (!Contains(ReadFile("demo.log"), text)) {
-        if (Now() > deadline) return false;
-        SleepSeconds(0.02);
-    }
-    return true;
 }
 
 std::string FaultShim() { return std::string("LD_PRELOAD=") + DRIFTMARK_FAULT_SHIM; }
@@ -179,8 +100,8 @@ TEST(Faults, UnpackingKilledHalfwayThroughAFileLeavesNoFileThatLooksWhole) {
     // what the last one left.
     for (int file : {1, 10, 40}) {
         SCOPED_TRACE("killed in file " + std::to_string(file));
-        ProgramRun run({FaultShim(), "DRIFTMARK_FAULT_PATH=/data/", "DRIFTMARK_FAULT_KILL_FILE=" + std::to_string(file)},
-                       kShortPlay);
+        BackgroundRun run({FaultShim(), "DRIFTMARK_FAULT_PATH=/data/", "DRIFTMARK_FAULT_KILL_FILE=" + std::to_string(file)},
+                          kShortPlay);
         int status = run.Wait();
         ASSERT_TRUE(KilledBy(status, SIGKILL)) << Describe(status) << "\n" << ReadFile("run.err");
         int inPlace = 0, partial = 0;
@@ -191,7 +112,7 @@ TEST(Faults, UnpackingKilledHalfwayThroughAFileLeavesNoFileThatLooksWhole) {
     // Without the archive the tree is used as it is: the first file missing is named.
     fs::rename("driftmark.dat", "away.dat");
     {
-        ProgramRun run({}, kShortPlay);
+        BackgroundRun run({}, kShortPlay);
         int status = run.Wait();
         EXPECT_TRUE(ExitedWith(status, 1)) << Describe(status);
         std::string err = ReadFile("run.err");
@@ -199,7 +120,7 @@ TEST(Faults, UnpackingKilledHalfwayThroughAFileLeavesNoFileThatLooksWhole) {
     }
     // With it, everything is unpacked again and the show plays.
     fs::rename("away.dat", "driftmark.dat");
-    ProgramRun run({}, kShortPlay);
+    BackgroundRun run({}, kShortPlay);
     int status = run.Wait();
     EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << ReadFile("run.err");
     EXPECT_TRUE(EndsWith(ReadFile("demo.log"), "---- ended ----\n"));
@@ -211,7 +132,7 @@ TEST(Faults, FullDiskWhileUnpackingNamesTheFileAndLeavesNoPartialFile) {
     if (!CopyDataArchive()) GTEST_SKIP() << "the build has made no driftmark.dat";
     const std::map<std::string, std::string> reference = ArchiveFiles();
     // Room for a few files, then none: the file being written when it ran out fails.
-    ProgramRun run({FaultShim(), "DRIFTMARK_FAULT_PATH=/data/", "DRIFTMARK_FAULT_ENOSPC_AFTER=3000000"}, kShortPlay);
+    BackgroundRun run({FaultShim(), "DRIFTMARK_FAULT_PATH=/data/", "DRIFTMARK_FAULT_ENOSPC_AFTER=3000000"}, kShortPlay);
     int status = run.Wait();
     EXPECT_TRUE(ExitedWith(status, 1)) << Describe(status);
     std::string err = ReadFile("run.err");
@@ -230,8 +151,8 @@ TEST(Faults, FullDiskUnderTheLogNeverStopsTheShow) {
         SCOPED_TRACE(std::string("room for ") + room + " bytes of log");
         ScopedWorkDir dir;
         if (!CopyDataArchive()) GTEST_SKIP() << "the build has made no driftmark.dat";
-        ProgramRun run({FaultShim(), "DRIFTMARK_FAULT_PATH=demo.log", std::string("DRIFTMARK_FAULT_ENOSPC_AFTER=") + room},
-                       kShortPlay);
+        BackgroundRun run({FaultShim(), "DRIFTMARK_FAULT_PATH=demo.log", std::string("DRIFTMARK_FAULT_ENOSPC_AFTER=") + room},
+                          kShortPlay);
         int status = run.Wait();
         EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status) << "\n" << ReadFile("run.err");
         EXPECT_LE(ReadFile("demo.log").size(), static_cast<size_t>(std::atoi(room)));
@@ -247,7 +168,7 @@ TEST(Faults, StopSignalsEndTheShowAsAKeyDoesAndTellTheParent) {
         SCOPED_TRACE(name);
         ScopedWorkDir dir;
         if (!CopyDataArchive()) GTEST_SKIP() << "the build has made no driftmark.dat";
-        ProgramRun run({}, kLongPlay);
+        BackgroundRun run({}, kLongPlay);
         ASSERT_TRUE(WaitForLog("FMOD: Unpausing...\n")) << ReadFile("run.err");
         SleepSeconds(0.5);
         kill(run.pid(), signal);
@@ -261,7 +182,7 @@ TEST(Faults, StopSignalsEndTheShowAsAKeyDoesAndTellTheParent) {
 TEST(Faults, SecondSigintEndsAtOnce) {
     ScopedWorkDir dir;
     if (!CopyDataArchive()) GTEST_SKIP() << "the build has made no driftmark.dat";
-    ProgramRun run({}, kLongPlay);
+    BackgroundRun run({}, kLongPlay);
     ASSERT_TRUE(WaitForLog("FMOD: Unpausing...\n")) << ReadFile("run.err");
     kill(run.pid(), SIGINT);
     kill(run.pid(), SIGINT);
@@ -281,7 +202,7 @@ TEST(Faults, EncoderKilledUnderACaptureIsAClearErrorAndLeavesNoPartialVideo) {
     if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "skipped: no ffmpeg";
     ScopedWorkDir dir;
     if (!CopyDataArchive()) GTEST_SKIP() << "the build has made no driftmark.dat";
-    ProgramRun run({}, "--autostart --no-sound --fixed-fps 30 --resolution 160x120 --capture out.mp4");
+    BackgroundRun run({}, "--autostart --no-sound --fixed-fps 30 --resolution 160x120 --capture out.mp4");
     std::vector<pid_t> children;
     const double deadline = Now() + kRunTimeout;
     while ((children = ChildrenOf(run.pid())).empty() && Now() < deadline) SleepSeconds(0.05);

@@ -1,0 +1,224 @@
+// Crash report over sigaction and glibc's backtrace. The handler may run anywhere,
+// even inside malloc or with the stack used up, so it uses only async-signal-safe
+// calls: no stdio, no allocation; numbers are formatted by hand, the log is opened with
+// open(2), and backtrace() was called once at install time so that libgcc's unwinder
+// is already loaded. It then restores the default action and raises the signal again.
+#include "platform/crash_report.h"
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define DRIFTMARK_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define DRIFTMARK_SANITIZED 1
+#endif
+#endif
+
+namespace driftmark {
+
+namespace {
+
+struct CrashSignal {
+    int number;
+    const char* name;
+};
+
+constexpr CrashSignal kCrashSignals[] = {
+    {SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"}, {SIGFPE, "SIGFPE"}, {SIGILL, "SIGILL"}, {SIGABRT, "SIGABRT"},
+};
+
+// The unwinder and backtrace_symbols_fd need a few kilobytes; a deep C++ frame of
+// the program's own may be on the way.
+constexpr size_t kAlternateStackBytes = 64 << 10;
+constexpr int kMostFrames = 64;
+
+struct CrashReport {
+    char build[160] = "";
+    char logFile[4096] = "";
+    std::atomic<bool> logFileSet{false};
+    std::atomic_flag reporting = ATOMIC_FLAG_INIT;
+};
+CrashReport crashReport;
+
+// A line of the report, built without the C library's formatting.
+class ReportText {
+public:
+    void Add(const char* text) {
+        while (*text && size_ < sizeof text_) text_[size_++] = *text++;
+    }
+    void AddDecimal(unsigned long value) {
+        char digits[24];
+        int count = 0;
+        do digits[count++] = static_cast<char>('0' + value % 10);
+        while ((value /= 10) != 0);
+        while (count > 0 && size_ < sizeof text_) text_[size_++] = digits[--count];
+    }
+    void AddHex(uintptr_t value) {
+        Add("0x");
+        char digits[2 * sizeof value];
+        int count = 0;
+        do digits[count++] = "0123456789abcdef"[value & 15];
+        while ((value >>= 4) != 0);
+        while (count > 0 && size_ < sizeof text_) text_[size_++] = digits[--count];
+    }
+    const char* data() const { return text_; }
+    size_t size() const { return size_; }
+
+private:
+    char text_[512];
+    size_t size_ = 0;
+};
+
+void WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t done = write(fd, data, size);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return;
+        data += done;
+        size -= static_cast<size_t>(done);
+    }
+}
+
+const char* SignalName(int signal) {
+    for (const CrashSignal& crash : kCrashSignals)
+        if (crash.number == signal) return crash.name;
+    return "a signal";
+}
+
+// "driftmark: crashed with SIGSEGV at address 0x10", or "... (sent by process 123)".
+void AddCause(ReportText* text, int signal, const siginfo_t& info) {
+    text->Add("driftmark: crashed with ");
+    text->Add(SignalName(signal));
+    if (info.si_code <= 0) {   // sent: kill, tgkill, sigqueue, raise, abort
+        if (info.si_pid == getpid()) {
+            text->Add(" (raised by the program itself)");
+        } else {
+            text->Add(" (sent by process ");
+            text->AddDecimal(static_cast<unsigned long>(info.si_pid));
+            text->Add(")");
+        }
+    } else if (signal == SIGSEGV || signal == SIGBUS) {
+        text->Add(" at address ");
+        text->AddHex(reinterpret_cast<uintptr_t>(info.si_addr));
+    }
+    text->Add("\n");
+}
+
+// "driftmark: in thread "name" of driftmark 1.0 (commit); backtrace:"
+void AddWhere(ReportText* text) {
+    char thread[17] = "";
+    prctl(PR_GET_NAME, thread, 0, 0, 0);
+    text->Add("driftmark: in thread \"");
+    text->Add(thread);
+    text->Add("\"");
+    if (crashReport.build[0]) {
+        text->Add(" of ");
+        text->Add(crashReport.build);
+    }
+    text->Add("; backtrace:\n");
+}
+
+void WriteReport(int fd, const ReportText& text, void* const* frames, int count) {
+    WriteAll(fd, text.data(), text.size());
+    backtrace_symbols_fd(frames, count, fd);
+}
+
+// The log file, when the log has given one and it can be opened; -1 otherwise.
+int OpenLogFile() {
+    if (!crashReport.logFileSet.load(std::memory_order_acquire)) return -1;
+    return open(crashReport.logFile, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+}
+
+// Leaves the signal pending with its default action: blocked while this handler runs,
+// it ends the process as the handler returns, as it would have without the report
+// (status, core dump). A real fault ends there before its instruction runs again.
+void RaiseAgainByDefault(int signal) {
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+}
+
+void OnCrash(int signal, siginfo_t* info, void*) {
+    if (crashReport.reporting.test_and_set()) {
+        // Another thread crashed first and is writing its report; it ends the process.
+        for (;;) pause();
+    }
+    ReportText text;
+    AddCause(&text, signal, *info);
+    AddWhere(&text);
+    void* frames[kMostFrames];
+    const int count = backtrace(frames, kMostFrames);
+    WriteReport(STDERR_FILENO, text, frames, count);
+    const int log = OpenLogFile();
+    if (log >= 0) {
+        WriteReport(log, text, frames, count);
+        close(log);
+    }
+    RaiseAgainByDefault(signal);
+}
+
+void InstallAlternateStack() {
+    size_t size = kAlternateStackBytes;
+#ifdef _SC_SIGSTKSZ
+    const long wanted = sysconf(_SC_SIGSTKSZ);
+    if (wanted > 0) size = std::max(size, static_cast<size_t>(wanted));
+#endif
+    stack_t stack = {};
+    stack.ss_sp = std::malloc(size);   // for the life of the process
+    stack.ss_size = size;
+    if (stack.ss_sp) sigaltstack(&stack, nullptr);
+}
+
+void CopyText(char* to, size_t room, const char* text) {
+    const size_t size = std::min(std::strlen(text), room - 1);
+    std::memcpy(to, text, size);
+    to[size] = '\0';
+}
+
+}  // namespace
+
+bool PlatformCrashReportBuiltIn() {
+#ifdef DRIFTMARK_SANITIZED
+    return false;
+#else
+    return true;
+#endif
+}
+
+void PlatformInstallCrashReport(const char* build) {
+    if (!PlatformCrashReportBuiltIn()) return;
+    CopyText(crashReport.build, sizeof crashReport.build, build);
+    void* frame = nullptr;
+    backtrace(&frame, 1);   // loads libgcc now: dlopen inside a crash could deadlock
+    InstallAlternateStack();
+    struct sigaction action = {};
+    action.sa_sigaction = OnCrash;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    // A second fault while reporting ends the process by that fault, at once.
+    for (const CrashSignal& crash : kCrashSignals) sigaddset(&action.sa_mask, crash.number);
+    for (const CrashSignal& crash : kCrashSignals) sigaction(crash.number, &action, nullptr);
+}
+
+void PlatformSetCrashLogFile(const char* path) {
+    if (std::strlen(path) >= sizeof crashReport.logFile) return;
+    CopyText(crashReport.logFile, sizeof crashReport.logFile, path);
+    crashReport.logFileSet.store(true, std::memory_order_release);
+}
+
+}  // namespace driftmark
