@@ -59,7 +59,7 @@ void Fill(Uint8* out, int length) {
 void SDLCALL DeviceCallback(void*, Uint8* out, int length) { Fill(out, length); }
 
 // Where SDL picked its PipeWire back end, the show plays through its own stream
-// instead (see pipewire_output.h); the spec is filled in as SDL would, with the
+// instead (see pipewire_output.h); the SDL_AudioSpec is filled in as SDL would, with the
 // graph's cycle as the buffer once the first one has run.
 bool OpenNative(int mixRate, Uint16 frames) {
     const char* driver = SDL_GetCurrentAudioDriver();
