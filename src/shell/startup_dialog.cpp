@@ -80,7 +80,7 @@ void PressStart(PlatformWindow* dialog) {
     shellHooks.startLoading();
     CreateMainWindow(settings);
     InitOpenGL(settings);
-    StartFrameClock(CurrentSettings().fixedFps);
+    StartFrameClock(settings.fixedFps);
     PlatformSetTimer(dialog, kLoadingTimer, kLoadingTimerPeriodMs);
     appState.loadingActive = true;
 }

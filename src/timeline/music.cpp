@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "core/app_state.h"
-#include "core/log.h"
 #include "core/frame_clock.h"
+#include "core/log.h"
 #include "platform/audio/sound.h"
 
 namespace driftmark {

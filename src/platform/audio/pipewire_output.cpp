@@ -8,8 +8,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <string>
 
 namespace driftmark {
 
@@ -45,7 +43,7 @@ void MakeFillLock() {
     fillLockMade = true;
 }
 
-// The graph's cycle: one buffer of the frames it asked for, silence but for the fill.
+// The graph's cycle: one buffer of the frames it asked for, all written by the fill.
 void OnProcess(void*) {
     pw_buffer* buffer = pw_stream_dequeue_buffer(output.stream);
     if (!buffer) return;
@@ -58,7 +56,6 @@ void OnProcess(void*) {
     if (buffer->requested > 0 && buffer->requested < frames) frames = buffer->requested;
     int length = static_cast<int>(frames) * output.frameBytes;
     output.cycleFrames.store(static_cast<int>(frames), std::memory_order_relaxed);
-    std::memset(data.data, 0, static_cast<size_t>(length));
     pthread_mutex_lock(&fillLock);
     output.fill(static_cast<uint8_t*>(data.data), length);
     pthread_mutex_unlock(&fillLock);

@@ -8,9 +8,10 @@
 // decoded seconds ahead: the same place the PulseAudio server of a PipeWire desktop
 // fills from.
 //
-// The fill function runs on that real-time thread under the output lock, a
-// priority-inheriting mutex, so a main thread holding it briefly cannot keep the
-// graph waiting behind the rest of the machine.
+// The fill function writes the whole buffer it is given (silence where it has nothing).
+// It runs on that real-time thread under the output lock, a priority-inheriting mutex,
+// so a main thread holding it briefly cannot keep the graph waiting behind the rest of
+// the machine.
 #pragma once
 
 #include <cstdint>

@@ -33,7 +33,6 @@ SDL_AudioDeviceID device = 0;
 SDL_AudioSpec deviceSpec{};
 DeviceFill deviceFill = nullptr;
 std::atomic<bool> firstBufferTaken{false};  // the callback has run since the device opened
-bool native = false;  // playing through our own PipeWire stream, not an SDL device
 
 // The device buffer in frames: the power of two nearest to the asked length.
 Uint16 DeviceFrames(int rate, int bufferMilliseconds) {
@@ -58,28 +57,32 @@ void Fill(Uint8* out, int length) {
 
 void SDLCALL DeviceCallback(void*, Uint8* out, int length) { Fill(out, length); }
 
+// Playing through our own PipeWire stream rather than an SDL device.
+bool Native() { return PipeWireOutputIsOpen(); }
+
+// The format both outputs play: 16-bit stereo at `mixRate`, `frames` a buffer.
+SDL_AudioSpec DeviceFormat(int mixRate, Uint16 frames) {
+    SDL_AudioSpec format{};
+    format.freq = mixRate;
+    format.format = AUDIO_S16SYS;
+    format.channels = kDeviceChannels;
+    format.samples = frames;
+    return format;
+}
+
 // Where SDL picked its PipeWire back end, the show plays through its own stream
-// instead (see pipewire_output.h); the SDL_AudioSpec is filled in as SDL would, with the
-// graph's cycle as the buffer once the first one has run.
+// instead (see pipewire_output.h); the format record is what SDL would report, with
+// the graph's cycle as the buffer once the first one has run.
 bool OpenNative(int mixRate, Uint16 frames) {
     const char* driver = SDL_GetCurrentAudioDriver();
     if (!driver || std::strcmp(driver, "pipewire") != 0) return false;
     if (!PipeWireOutputOpen(mixRate, kDeviceChannels, frames, Fill)) return false;
-    native = true;
-    deviceSpec = SDL_AudioSpec{};
-    deviceSpec.freq = mixRate;
-    deviceSpec.format = AUDIO_S16SYS;
-    deviceSpec.channels = kDeviceChannels;
-    deviceSpec.samples = frames;
+    deviceSpec = DeviceFormat(mixRate, frames);
     return true;
 }
 
 bool OpenSdlDevice(int mixRate, Uint16 frames) {
-    SDL_AudioSpec wanted{};
-    wanted.freq = mixRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = kDeviceChannels;
-    wanted.samples = frames;
+    SDL_AudioSpec wanted = DeviceFormat(mixRate, frames);
     wanted.callback = DeviceCallback;
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &deviceSpec, 0);
     if (!device) return false;
@@ -109,20 +112,19 @@ bool DeviceOpen(int mixRate, int bufferMilliseconds, DeviceFill fill) {
         return false;
     }
     WaitForFirstBuffer();
-    if (native && PipeWireOutputCycleFrames() > 0) deviceSpec.samples = static_cast<Uint16>(PipeWireOutputCycleFrames());
+    if (Native() && PipeWireOutputCycleFrames() > 0) deviceSpec.samples = static_cast<Uint16>(PipeWireOutputCycleFrames());
     return true;
 }
 
 void DeviceClose() {
     if (!DeviceIsOpen()) return;
-    if (native) PipeWireOutputClose();
+    if (Native()) PipeWireOutputClose();
     else SDL_CloseAudioDevice(device);
     device = 0;
-    native = false;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool DeviceIsOpen() { return device != 0 || native; }
+bool DeviceIsOpen() { return device != 0 || Native(); }
 
 const char* DeviceDriverName() {
     const char* name = SDL_GetCurrentAudioDriver();
@@ -142,17 +144,17 @@ double DeviceOutputLatencyFrames() {
 }
 
 bool DeviceStopped() {
-    if (native) return PipeWireOutputStopped();
+    if (Native()) return PipeWireOutputStopped();
     return SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
 }
 
 DeviceLock::DeviceLock() {
-    if (native) PipeWireOutputLock();
+    if (Native()) PipeWireOutputLock();
     else if (device) SDL_LockAudioDevice(device);
 }
 
 DeviceLock::~DeviceLock() {
-    if (native) PipeWireOutputUnlock();
+    if (Native()) PipeWireOutputUnlock();
     else if (device) SDL_UnlockAudioDevice(device);
 }
 
