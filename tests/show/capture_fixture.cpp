@@ -14,11 +14,13 @@
 
 #include <png.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -99,8 +101,44 @@ void WriteShowData(const std::string& root, const std::string& script, double mu
     WriteMusic(Under(root, kMusicFile), musicSeconds, toneAtSeconds);
 }
 
+namespace {
+
+// Where DRIFTMARK_TEST_CORES names a folder, a run that dies of a signal leaves its
+// core there and the core's backtrace (all threads) at the end of the run's stderr.
+const char* CoreFolder() {
+    const char* folder = std::getenv("DRIFTMARK_TEST_CORES");
+    return folder && *folder ? folder : nullptr;
+}
+
+// The core the kernel wrote in the current directory ("core" or "core.PID"), if any.
+std::string CoreInCurrentDirectory() {
+    for (const fs::directory_entry& entry : fs::directory_iterator("."))
+        if (entry.path().filename().string().rfind("core", 0) == 0 && entry.is_regular_file())
+            return entry.path().filename().string();
+    return "";
+}
+
+void KeepCore(ProgramRun* run) {
+    std::string core = CoreInCurrentDirectory();
+    if (core.empty()) {
+        run->err += "\n(no core in the run's directory: kernel.core_pattern is \"" +
+                    ReadFile("/proc/sys/kernel/core_pattern") + "\")\n";
+        return;
+    }
+    std::string kept = std::string(CoreFolder()) + "/core.driftmark." + std::to_string(getpid()) + "." +
+                       std::to_string(std::time(nullptr));
+    std::string command = "gdb -batch -nx -ex 'info sharedlibrary' -ex 'thread apply all bt' " +
+                          std::string(DRIFTMARK_BINARY) + " " + core + " >core.txt 2>&1; mv " + core + " " +
+                          kept;
+    if (std::system(command.c_str()) != 0) run->err += "\n(could not keep the core as " + kept + ")\n";
+    run->err += "\n---- core kept as " + kept + "; its backtrace:\n" + ReadFile("core.txt");
+}
+
+}  // namespace
+
 ProgramRun RunDriftmark(const std::string& arguments, const std::string& environment) {
-    std::string command = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + environment +
+    std::string cores = CoreFolder() ? "ulimit -c unlimited 2>/dev/null; " : "";
+    std::string command = cores + "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + environment +
                           " /usr/bin/timeout 600 " + DRIFTMARK_BINARY + " " + arguments +
                           " >run.out 2>run.err </dev/null";
     int raw = std::system(command.c_str());
@@ -108,6 +146,8 @@ ProgramRun RunDriftmark(const std::string& arguments, const std::string& environ
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = ReadFile("run.out");
     run.err = ReadFile("run.err");
+    // timeout passes on a death by signal as 128 + the signal (124: it ran out of time).
+    if (CoreFolder() && run.status > 128 && run.status < 128 + 65) KeepCore(&run);
     return run;
 }
 
