@@ -13,6 +13,7 @@
 #include "support/test_support.h"
 
 #include <png.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,6 +119,13 @@ std::string CoreInCurrentDirectory() {
     return "";
 }
 
+// The signals whose default action writes a core (a stop signal sent by a test does not).
+bool DumpsCore(int signal) {
+    for (int dumping : {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS})
+        if (signal == dumping) return true;
+    return false;
+}
+
 void KeepCore(ProgramRun* run) {
     std::string core = CoreInCurrentDirectory();
     if (core.empty()) {
@@ -147,7 +155,10 @@ ProgramRun RunDriftmark(const std::string& arguments, const std::string& environ
     run.out = ReadFile("run.out");
     run.err = ReadFile("run.err");
     // timeout passes on a death by signal as 128 + the signal (124: it ran out of time).
-    if (CoreFolder() && run.status > 128 && run.status < 128 + 65) KeepCore(&run);
+    if (DumpsCore(run.status - 128)) {
+        run.err += "\ndriftmark died of signal " + std::to_string(run.status - 128) + "\n";
+        if (CoreFolder()) KeepCore(&run);
+    }
     return run;
 }
 
