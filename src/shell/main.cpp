@@ -6,6 +6,7 @@
 #include "loading/archive.h"
 #include "loading/data_location.h"
 #include "platform/crash_report.h"
+#include "platform/mutex_guard.h"
 #include "platform/display.h"
 #include "platform/signals.h"
 #include "platform/system.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
 
     SetFatalHandler(RestoreDisplayAndExit);
     PlatformInstallCrashReport("driftmark " DRIFTMARK_VERSION " (" DRIFTMARK_COMMIT ")");
+    PlatformGuardMutexDestruction();   // before the GL driver starts its threads
     PlatformCatchStopSignals();
     PlatformSetDisplayLostHandler(LogLostDisplay);
     PlatformKeepFreedMemory();
