@@ -3,6 +3,7 @@
 
 #include "graphics/decoders/bmp_reader.h"
 #include "graphics/decoders/jpeg_decoder.h"
+#include "platform/thread.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -95,7 +96,7 @@ void StartPicturePrefetch(std::vector<PictureRequest> requests, int maxSide) {
     active->slots.resize(requests.size());
     for (size_t i = 0; i < requests.size(); ++i) active->slots[i].request = std::move(requests[i]);
     active->maxSide = maxSide;
-    active->worker = std::thread(Work, active);
+    active->worker = PlatformStartThread("dm-prefetch", [prefetch = active] { Work(prefetch); });
 }
 
 bool TakePrefetchedPicture(const std::string& path, PictureDecoder decoder, PreparedPicture* picture) {

@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "platform/rar.h"
+#include "platform/thread.h"
 
 #include <future>
 #include <string>
@@ -67,7 +68,7 @@ std::future<Unpacking> early;
 void SetDataArchive(const std::string& path) { archivePath = path; }
 
 void StartArchiveExtraction() {
-    if (!early.valid()) early = std::async(std::launch::async, Unpack);
+    if (!early.valid()) early = PlatformStartTask("dm-unpack", Unpack);
 }
 
 void ExtractArchive() {

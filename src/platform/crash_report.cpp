@@ -3,6 +3,9 @@
 // calls: no stdio, no allocation; numbers are formatted by hand, the log is opened with
 // open(2), and backtrace() was called once at install time so that libgcc's unwinder
 // is already loaded. It then restores the default action and raises the signal again.
+// It runs on a stack of its own on each thread that has one: the main thread's lives as
+// long as the process, another thread's is owned by a thread_local and freed as the
+// thread ends.
 #include "platform/crash_report.h"
 
 #include <execinfo.h>
@@ -172,17 +175,62 @@ void OnCrash(int signal, siginfo_t* info, void*) {
     RaiseAgainByDefault(signal);
 }
 
-void InstallAlternateStack() {
+// A stack for the handler, allocated but not yet installed; ss_sp is null when there
+// is no memory for it.
+stack_t NewAlternateStack() {
     size_t size = kAlternateStackBytes;
 #ifdef _SC_SIGSTKSZ
     const long wanted = sysconf(_SC_SIGSTKSZ);
     if (wanted > 0) size = std::max(size, static_cast<size_t>(wanted));
 #endif
     stack_t stack = {};
-    stack.ss_sp = std::malloc(size);   // for the life of the process
+    stack.ss_sp = std::malloc(size);
     stack.ss_size = size;
+    return stack;
+}
+
+// The main thread's: for the life of the process, so a fault while it ends (static
+// destructors, the libraries' own clean-up) is reported too.
+void InstallAlternateStack() {
+    stack_t stack = NewAlternateStack();
     if (stack.ss_sp) sigaltstack(&stack, nullptr);
 }
+
+bool HasAlternateStack() {
+    stack_t current = {};
+    return sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE);
+}
+
+// A thread's stack from PlatformInstallThreadCrashStack. When the thread ends, it is
+// switched off before it is freed: a signal in between would otherwise run the handler
+// on freed memory. Where someone else has put a stack of theirs in its place since,
+// both are left alone: they may put ours back.
+class ThreadCrashStack {
+public:
+    ~ThreadCrashStack() {
+        if (!memory_) return;
+        stack_t current = {};
+        if (sigaltstack(nullptr, &current) != 0 || current.ss_sp != memory_) return;
+        stack_t off = {};
+        off.ss_flags = SS_DISABLE;
+        if (sigaltstack(&off, nullptr) == 0) std::free(memory_);
+    }
+    void Install() {
+        stack_t stack = NewAlternateStack();
+        if (stack.ss_sp && sigaltstack(&stack, nullptr) == 0)
+            memory_ = stack.ss_sp;
+        else
+            std::free(stack.ss_sp);
+    }
+
+private:
+    void* memory_ = nullptr;
+};
+
+// Apart from the owner, so that every call after the first reads one plain flag: the
+// owner's destructor makes its first use register it with the thread's exit.
+thread_local bool threadCrashStackChecked = false;
+thread_local ThreadCrashStack threadCrashStack;
 
 void CopyText(char* to, size_t room, const char* text) {
     const size_t size = std::min(std::strlen(text), room - 1);
@@ -213,6 +261,12 @@ void PlatformInstallCrashReport(const char* build) {
     // A second fault while reporting ends the process by that fault, at once.
     for (const CrashSignal& crash : kCrashSignals) sigaddset(&action.sa_mask, crash.number);
     for (const CrashSignal& crash : kCrashSignals) sigaction(crash.number, &action, nullptr);
+}
+
+void PlatformInstallThreadCrashStack() {
+    if (!PlatformCrashReportBuiltIn() || threadCrashStackChecked) return;
+    threadCrashStackChecked = true;
+    if (!HasAlternateStack()) threadCrashStack.Install();
 }
 
 void PlatformSetCrashLogFile(const char* path) {

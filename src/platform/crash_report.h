@@ -14,6 +14,15 @@ namespace driftmark {
 // early, before other threads start.
 void PlatformInstallCrashReport(const char* build);
 
+// Gives the calling thread a stack of its own for the report, so a stack overflow on it
+// is reported too (a new thread has none: the kernel does not hand one on). The stack
+// is taken down and freed when the thread ends. The first call on a thread allocates;
+// later ones only check a flag, so a library's thread that calls us (the sound
+// callback) may call it every time. A thread that already has such a stack (the main
+// thread, or one its library gave it) keeps it. Does nothing in a sanitizer build.
+// Threads of our own get it through PlatformStartThread (platform/thread.h).
+void PlatformInstallThreadCrashStack();
+
 // From now on the report is appended to the file at `path` too (the log; a relative
 // path is taken from the working directory at the time of the crash). The path is
 // copied.

@@ -1,6 +1,8 @@
 // System services over SDL2 and POSIX.
 #include "platform/system.h"
 
+#include "platform/thread.h"
+
 #include <SDL.h>
 
 #include <dirent.h>
@@ -14,7 +16,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace driftmark {
@@ -73,7 +74,7 @@ void PlatformWarmHeap(size_t bytes) {
     std::vector<char*> pieces;
     for (size_t done = 0; done < bytes; done += kPiece)
         if (char* piece = static_cast<char*>(std::malloc(kPiece))) pieces.push_back(piece);
-    std::thread([pieces] {
+    PlatformStartThread("dm-warmheap", [pieces] {
         // Idle time only: when the picture decoder needs the second core it comes first,
         // and the GL thread maps what is left itself while it would wait anyway.
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);

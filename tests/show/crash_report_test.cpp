@@ -1,23 +1,31 @@
-// The crash report, for real: a playing show sent SIGSEGV or SIGABRT with kill(2), and
-// real faults (a write through a bad pointer, a stack overflow) in a child process
-// that installed the report. Each dies of its signal as before and leaves the report
-// on stderr and in the log. Sanitizer builds have no report: their own handlers speak.
+// The crash report, for real: a playing show sent SIGSEGV or SIGABRT with kill(2), each
+// of its threads sent SIGSEGV with tgkill(2), and real faults (a write through a bad
+// pointer, a stack overflow, one on a thread of ours) in a child process that installed
+// the report. Each dies of its signal as before and leaves the report, naming the
+// thread, on stderr and in the log. Sanitizer builds have no report: their own
+// handlers speak.
+#include "formats/rar_writer.h"
 #include "platform/crash_report.h"
+#include "platform/thread.h"
 #include "show/background_run.h"
 #include "show/capture_fixture.h"
 #include "support/test_support.h"
-#include "support/x_server.h"   // SleepSeconds
+#include "support/x_server.h"   // Now, SleepSeconds
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 using namespace driftmark;
 
@@ -40,29 +48,104 @@ int BacktraceLines(const std::string& report) {
     return frames;
 }
 
-TEST(CrashReport, ShowSentAFatalSignalSaysWhereOnStderrAndInTheLogThenDiesOfIt) {
-    if (!PlatformCrashReportBuiltIn()) GTEST_SKIP() << kSanitized;
-    ScopedWorkDir dir;
-    WriteShowData(".", "10000 0 0 1\n0 0 0 0\n", 10.0);
-    for (int signal : {SIGSEGV, SIGABRT}) {
-        const std::string name = signal == SIGSEGV ? "SIGSEGV" : "SIGABRT";
-        SCOPED_TRACE(name);
-        std::remove("demo.log");
-        BackgroundRun run({}, "--autostart --no-sound --windowed --resolution 640x480");
-        ASSERT_TRUE(WaitForLog("FMOD: Unpausing...\n")) << ReadFile("run.err");
-        SleepSeconds(0.3);
-        kill(run.pid(), signal);
-        const int status = run.Wait(10.0);
-        EXPECT_TRUE(KilledBy(status, signal)) << Describe(status);
+// The calling thread's name, as the report gives it.
+std::string ThisThreadName() {
+    char name[17] = "";
+    prctl(PR_GET_NAME, name, 0, 0, 0);
+    return name;
+}
 
+struct Task {
+    pid_t id = 0;
+    std::string name;
+};
+
+// The first thread of process `pid` whose name starts with `prefix`; id 0 when there is
+// none (yet, or any more).
+Task ThreadOf(pid_t pid, const std::string& prefix) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::string name = ReadFile((entry.path() / "comm").string());
+        if (!name.empty() && name.back() == '\n') name.pop_back();
+        if (name.rfind(prefix, 0) == 0) return {static_cast<pid_t>(std::stol(entry.path().filename().string())), name};
+    }
+    return {};
+}
+
+Task WaitForThread(pid_t pid, const std::string& prefix, double timeoutSeconds = 60.0) {
+    const double deadline = Now() + timeoutSeconds;
+    Task task;
+    while ((task = ThreadOf(pid, prefix)).id == 0 && Now() < deadline) SleepSeconds(0.005);
+    return task;
+}
+
+const char* const kPlaying = "FMOD: Unpausing...\n";
+const char* const kWindowOpen = "---- end of list ----\n";   // the GL extensions, logged as the window opens
+
+// Each thread of the show in turn. Those that live while it plays are caught as they
+// work; those that live only during loading are parked by the fault shim at their first
+// write, fopen or madvise (a hung disk, a stalled page fault), so they can be found.
+TEST(CrashReport, ShowSentAFatalSignalOnAnyThreadNamesItOnStderrAndInTheLogThenDiesOfIt) {
+    if (!PlatformCrashReportBuiltIn()) GTEST_SKIP() << kSanitized;
+    struct Case {
+        const char* what;
+        int signal;
+        const char* thread;   // the start of the thread's name; null: the process is sent it
+        bool sound;
+        bool archive;         // a data archive to unpack beside the data tree
+        bool held;            // the thread is parked at its first write, fopen or madvise
+        const char* logged;   // in the log before the signal is sent
+    };
+    const Case cases[] = {
+        {"SIGSEGV to the process", SIGSEGV, nullptr, false, false, false, kPlaying},
+        {"SIGABRT to the process", SIGABRT, nullptr, false, false, false, kPlaying},
+        {"the music decoder", SIGSEGV, "dm-decoder", true, false, false, kPlaying},
+        {"SDL's audio thread, in the sound callback", SIGSEGV, "SDLAudioP", true, false, false, kPlaying},
+        {"the archive unpacking", SIGSEGV, "dm-unpack", false, true, true, kWindowOpen},
+        {"the picture prefetch", SIGSEGV, "dm-prefetch", false, false, true, kWindowOpen},
+        {"the heap warming", SIGSEGV, "dm-warmheap", false, false, true, kWindowOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedWorkDir dir;
+        WriteShowData(".", "10000 0 0 1\n0 0 0 0\n", 10.0);
+        if (c.archive) {
+            RarEntry script;
+            script.name = "data/script/sequencer.ini";
+            script.data = ReadFile("data/script/sequencer.ini");
+            ASSERT_TRUE(WriteRarArchive("driftmark.dat", {script}));
+        }
+        std::vector<std::string> environment;
+        if (c.held) {
+            environment.push_back(std::string("LD_PRELOAD=") + DRIFTMARK_FAULT_SHIM);
+            environment.push_back(std::string("DRIFTMARK_FAULT_HOLD_THREAD=") + c.thread);
+        }
+        BackgroundRun run(environment, std::string("--autostart --windowed --resolution 640x480") +
+                                           (c.sound ? "" : " --no-sound"));
+        ASSERT_TRUE(WaitForLog(c.logged)) << ReadFile("run.err");
+        Task task{run.pid(), "driftmark"};
+        if (c.thread) {
+            task = WaitForThread(run.pid(), c.thread);
+            ASSERT_NE(task.id, 0) << "no thread named " << c.thread << "*\n" << ReadFile("run.err");
+        }
+        SleepSeconds(0.3);
+        if (c.thread)
+            tgkill(run.pid(), task.id, c.signal);
+        else
+            kill(run.pid(), c.signal);
+        const int status = run.Wait(10.0);
+        EXPECT_TRUE(KilledBy(status, c.signal)) << Describe(status);
+
+        const std::string name = c.signal == SIGSEGV ? "SIGSEGV" : "SIGABRT";
         const std::string report = Report(ReadFile("run.err"));
         EXPECT_EQ(report.rfind("driftmark: crashed with " + name + " (sent by process " + std::to_string(getpid()) +
-                                   ")\ndriftmark: in thread \"driftmark\" of driftmark ",
+                                   ")\ndriftmark: in thread \"" + task.name + "\" of driftmark ",
                                0),
                   0u)
             << ReadFile("run.err");
         EXPECT_GE(BacktraceLines(report), 4) << report;
-        EXPECT_NE(report.find("(main+0x"), std::string::npos) << "the frame loop's stack, named\n" << report;
+        // The frame loop's stack, named; a worker's own stack does not reach main().
+        EXPECT_EQ(report.find("(main+0x") != std::string::npos, c.thread == nullptr) << report;
         EXPECT_EQ(Report(ReadFile("demo.log")), report) << "the log ends with the same report";
     }
 }
@@ -80,6 +163,8 @@ int Recurse(int depth) {
 }
 
 void OverflowTheStack() { Recurse(0); }
+
+void OverflowTheStackOfAThreadOfOurs() { PlatformStartThread("dm-overflow", OverflowTheStack).join(); }
 
 // Forks a child that installs the report, logs to "child.log" and runs `fault`; its
 // stderr goes to "child.err". The child's raw wait status.
@@ -100,16 +185,21 @@ int RunFaultInChild(void (*fault)()) {
     return status;
 }
 
-TEST(CrashReport, RealFaultsAreReportedWithTheAddressEvenAStackOverflow) {
+TEST(CrashReport, RealFaultsAreReportedWithTheAddressAndTheThreadEvenAStackOverflow) {
     if (!PlatformCrashReportBuiltIn()) GTEST_SKIP() << kSanitized;
     struct Case {
         const char* fault;
         void (*run)();
         const char* firstLine;
+        std::string thread;
     };
     const Case cases[] = {
-        {"a write through a bad pointer", WriteThroughABadPointer, "driftmark: crashed with SIGSEGV at address 0x10\n"},
-        {"a stack overflow", OverflowTheStack, "driftmark: crashed with SIGSEGV at address 0x"},
+        {"a write through a bad pointer", WriteThroughABadPointer, "driftmark: crashed with SIGSEGV at address 0x10\n",
+         ThisThreadName()},
+        {"a stack overflow", OverflowTheStack, "driftmark: crashed with SIGSEGV at address 0x", ThisThreadName()},
+        // A new thread has no stack for the handler unless it is given one.
+        {"a stack overflow on a thread of ours", OverflowTheStackOfAThreadOfOurs,
+         "driftmark: crashed with SIGSEGV at address 0x", "dm-overflow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -118,7 +208,9 @@ TEST(CrashReport, RealFaultsAreReportedWithTheAddressEvenAStackOverflow) {
         EXPECT_TRUE(KilledBy(status, SIGSEGV)) << Describe(status);
         const std::string report = Report(ReadFile("child.err"));
         EXPECT_EQ(report.rfind(c.firstLine, 0), 0u) << ReadFile("child.err");
-        EXPECT_NE(report.find(" of the fault test; backtrace:\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("driftmark: in thread \"" + c.thread + "\" of the fault test; backtrace:\n"),
+                  std::string::npos)
+            << report;
         EXPECT_GE(BacktraceLines(report), 4) << report;
         EXPECT_EQ(ReadFile("child.log"), report);
     }

@@ -5,11 +5,19 @@
 //  - with DRIFTMARK_FAULT_KILL_FILE=K, writes half of the first block of the K-th such
 //    file (counted by path, from 1) and then kills the process with SIGKILL, as a power
 //    cut or `kill -9` in the middle of that file would.
+// And it can hold a thread: with DRIFTMARK_FAULT_HOLD_THREAD=NAME, the thread of that
+// name (its comm) is parked at its first write, fopen or madvise until the process
+// ends, as a hung disk or a stalled page fault would park it. A thread that lives a
+// moment can then be found at work and acted on. Once parked, its calls (its signal
+// handler's) go through.
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -47,6 +55,24 @@ void Configure(Fault& fault) {
     if (const char* kill = std::getenv("DRIFTMARK_FAULT_KILL_FILE")) fault.killFile = std::atol(kill);
 }
 
+// Read as the library loads, before the program has threads or sets its environment.
+const std::string heldThread = [] {
+    const char* name = std::getenv("DRIFTMARK_FAULT_HOLD_THREAD");
+    return std::string(name ? name : "");
+}();
+thread_local bool parked = false;
+
+// Parks the calling thread for good when it is the held one and has not been parked
+// yet; signals still reach it.
+void HoldIfHeld() {
+    if (heldThread.empty() || parked) return;
+    char name[17] = "";
+    prctl(PR_GET_NAME, name, 0, 0, 0);
+    if (heldThread != name) return;
+    parked = true;
+    for (;;) pause();
+}
+
 std::string PathOf(int fd) {
     char link[64];
     char target[4096];
@@ -58,6 +84,7 @@ std::string PathOf(int fd) {
 }  // namespace
 
 extern "C" ssize_t write(int fd, const void* data, size_t size) {
+    HoldIfHeld();
     Fault& fault = TheFault();
     std::unique_lock<std::mutex> lock(fault.mutex);
     Configure(fault);
@@ -84,4 +111,16 @@ extern "C" ssize_t write(int fd, const void* data, size_t size) {
     ssize_t done = RealWrite()(fd, data, fits);
     if (done > 0) fault.spaceLeft -= done;
     return done;
+}
+
+extern "C" FILE* fopen(const char* path, const char* mode) {
+    HoldIfHeld();
+    static auto real = reinterpret_cast<FILE* (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "fopen"));
+    return real(path, mode);
+}
+
+extern "C" int madvise(void* address, size_t size, int advice) {
+    HoldIfHeld();
+    static auto real = reinterpret_cast<int (*)(void*, size_t, int)>(dlsym(RTLD_NEXT, "madvise"));
+    return real(address, size, advice);
 }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/audio/pipewire_output.h"
+#include "platform/crash_report.h"
 
 namespace driftmark {
 
@@ -49,7 +50,10 @@ void AskServerForHeadroom() {
     setenv("PULSE_LATENCY_MSEC", std::to_string(kServerLatencyMilliseconds).c_str(), 0);
 }
 
+// Runs on SDL's audio thread or PipeWire's real-time thread: the first call gives that
+// thread a stack for the crash report (one allocation), later ones only check.
 void Fill(Uint8* out, int length) {
+    PlatformInstallThreadCrashStack();
     std::memset(out, 0, static_cast<size_t>(length));
     firstBufferTaken.store(true, std::memory_order_release);
     deviceFill(out, length);

@@ -2,6 +2,8 @@
 // and sleep while the ring is full or the track is all queued.
 #include "platform/audio/stream_decoder.h"
 
+#include "platform/thread.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -102,7 +104,7 @@ bool DecoderStart(StreamDecoder* decoder, const SDL_AudioSpec& device) {
     std::vector<uint8_t> first;
     DecodeAhead(decoder, SecondsToBytes(decoder, kOpenAheadSeconds), &first);
     decoder->ring->Write(first.data(), first.size());
-    decoder->thread = std::thread(DecoderLoop, decoder);
+    decoder->thread = PlatformStartThread("dm-decoder", [decoder] { DecoderLoop(decoder); });
     return true;
 }
 
