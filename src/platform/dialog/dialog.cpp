@@ -2,11 +2,11 @@
 #include "platform/dialog/dialog.h"
 
 #include "platform/dialog/dialog_renderer.h"
+#include "platform/dialog/imgui_versions.h"
 #include "platform/platform_internal.h"
 #include "platform/events.h"
 
 #include <imgui.h>
-#include <backends/imgui_impl_sdl.h>
 
 #include <algorithm>
 #include <vector>
@@ -113,7 +113,7 @@ void DrawControl(DialogView* view, ControlState& state) {
         case ControlKind::Picture:
             if (state.picture) {
                 ImGui::SetCursorPos(Pixels(static_cast<float>(c.x), static_cast<float>(c.y)));
-                ImGui::Image(static_cast<ImTextureID>(state.picture), size);
+                ImGui::Image(ImGuiTextureId(state.picture), size);
             }
             break;
         case ControlKind::ProgressBar:
@@ -210,7 +210,7 @@ bool OpenScreenWindow(DialogView* view, PlatformWindow* window) {
         io.Fonts->AddFontDefault();
     }
     StyleDialog();
-    ImGui_ImplSDL2_InitForSDLRenderer(window->window);
+    ImGuiSdlInit(window->window, view->renderer);
     return DialogRendererInit(view->renderer);
 }
 

@@ -1,6 +1,8 @@
 // ImGui triangles onto an SDL_Renderer with SDL_RenderGeometryRaw.
 #include "platform/dialog/dialog_renderer.h"
 
+#include "platform/dialog/imgui_versions.h"
+
 #include <SDL.h>
 #include <imgui.h>
 
@@ -19,14 +21,14 @@ bool DialogRendererInit(SDL_Renderer* renderer) {
     if (!texture) return false;
     SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    io.Fonts->SetTexID(static_cast<ImTextureID>(texture));
+    SetFontTexture(io.Fonts, texture);
     return true;
 }
 
 void DialogRendererShutdown() {
     ImGuiIO& io = ImGui::GetIO();
-    if (io.Fonts->TexID) SDL_DestroyTexture(static_cast<SDL_Texture*>(io.Fonts->TexID));
-    io.Fonts->SetTexID(nullptr);
+    if (SDL_Texture* texture = FontTexture(io.Fonts)) SDL_DestroyTexture(texture);
+    SetFontTexture(io.Fonts, nullptr);
 }
 
 void DialogRendererDraw(SDL_Renderer* renderer, ImDrawData* drawData) {
@@ -49,7 +51,7 @@ void DialogRendererDraw(SDL_Renderer* renderer, ImDrawData* drawData) {
             const ImDrawVert* first = vertices + cmd.VtxOffset;
             const int stride = static_cast<int>(sizeof(ImDrawVert));
             SDL_RenderGeometryRaw(
-                renderer, static_cast<SDL_Texture*>(cmd.GetTexID()),
+                renderer, SdlTextureOf(cmd.GetTexID()),
                 reinterpret_cast<const float*>(reinterpret_cast<const char*>(first) + offsetof(ImDrawVert, pos)), stride,
                 reinterpret_cast<const SDL_Color*>(reinterpret_cast<const char*>(first) + offsetof(ImDrawVert, col)), stride,
                 reinterpret_cast<const float*>(reinterpret_cast<const char*>(first) + offsetof(ImDrawVert, uv)), stride,
