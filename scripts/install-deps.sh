@@ -35,7 +35,7 @@ test_packages=(
   xvfb xdotool x11-apps libx11-dev
   sway swaybg grim wtype xwayland x11-xserver-utils
   dbus-daemon pulseaudio-utils
-  clang libclang-rt-14-dev
+  clang
   # the package: dpkg-shlibdeps for Depends, the linters, a fresh Debian root to install into
   dpkg-dev lintian appstream desktop-file-utils man-db mmdebstrap python3
 )
@@ -53,6 +53,23 @@ sound_server_packages() {
   fi
 }
 
+# The sanitizers' runtime (scripts/sanitize.sh, scripts/fuzz.sh) is packaged per LLVM
+# version as libclang-rt-N-dev, and each release has its own N: the one of the clang
+# that is installed (what its clang package depends on), else the release's own
+# libclang-rt-dev, which comes from the same source as its clang package and so fits
+# the clang installed beside it.
+sanitizer_runtime_package() {
+  local llvm=""
+  if installed clang; then
+    llvm=$(dpkg-query -W -f='${Depends}' clang | grep -oE '(^|[ ,|])clang-[0-9]+' | head -n 1 | grep -oE '[0-9]+$' || true)
+  fi
+  if [ -n "$llvm" ]; then
+    echo "libclang-rt-$llvm-dev"
+  else
+    echo libclang-rt-dev
+  fi
+}
+
 list_only=0
 with_tests=0
 for arg in "$@"; do
@@ -66,7 +83,7 @@ done
 packages=("${play_packages[@]}")
 if [ "$with_tests" = 1 ]; then
   # shellcheck disable=SC2207
-  packages+=("${test_packages[@]}" $(sound_server_packages))
+  packages+=("${test_packages[@]}" "$(sanitizer_runtime_package)" $(sound_server_packages))
 fi
 
 if [ "$list_only" = 1 ]; then
