@@ -39,12 +39,13 @@ std::string Report(const std::string& text) {
     return start == std::string::npos ? "" : text.substr(start);
 }
 
-// Lines of the report's backtrace ("module(function+offset)[address]").
+// Lines of the report's backtrace: "module(function+offset)[address]", as glibc
+// writes them; its newer releases (2.41 in Debian 13) put a space before the address.
 int BacktraceLines(const std::string& report) {
     std::istringstream lines(report);
     int frames = 0;
     for (std::string line; std::getline(lines, line);)
-        if (line.find(")[0x") != std::string::npos) ++frames;
+        if (line.find(")[0x") != std::string::npos || line.find(") [0x") != std::string::npos) ++frames;
     return frames;
 }
 
