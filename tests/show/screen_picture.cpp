@@ -1,7 +1,22 @@
 // Reading the show's picture off a screenshot.
 #include "show/screen_picture.h"
 
+#include <algorithm>
+
+namespace {
+
+// The part of `area` the screenshot has: none of a failed one (grim or XGetImage gave
+// nothing), so that reading it never runs off its pixels.
+Area Within(const Screenshot& shot, Area area) {
+    const int left = std::max(area.x, 0), top = std::max(area.y, 0);
+    const int right = std::min(area.x + area.width, shot.width), bottom = std::min(area.y + area.height, shot.height);
+    return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+}  // namespace
+
 int LitPixels(const Screenshot& shot, Area area) {
+    area = Within(shot, area);
     int lit = 0;
     for (int y = area.y; y < area.y + area.height; ++y)
         for (int x = area.x; x < area.x + area.width; ++x) {
@@ -39,8 +54,8 @@ bool SceneShows(const Screenshot& shot, Area picture) {
 // Only a channel that stands far above the other two counts, so the warm and cool tones
 // of the scenes (the show runs ahead of real time at a fixed step) are not taken for it.
 int CounterPixels(const Screenshot& shot, Area picture) {
-    Area corner{picture.x + picture.width * 80 / 100, picture.y, picture.width * 20 / 100,
-                picture.height * 8 / 100};
+    const Area corner = Within(shot, {picture.x + picture.width * 80 / 100, picture.y, picture.width * 20 / 100,
+                                      picture.height * 8 / 100});
     int coloured = 0;
     for (int y = corner.y; y < corner.y + corner.height; ++y)
         for (int x = corner.x; x < corner.x + corner.width; ++x) {

@@ -11,10 +11,10 @@
 #include "support/sound_server.h"
 
 #include "platform/process_pipe.h"
+#include "support/test_support.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -55,23 +55,25 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return pointers;
 }
 
-// Starts `args` with stdout on `outFd` (or `outPath`) and stderr on `errPath`.
+// Starts `args` with stdout on `outFd` (or `outPath`) and stderr on `errPath` (or on
+// stdout when that is empty), in a process group of its own when `ownGroup` is set.
+// The child ends with the test (EndWithTheTest). Between fork and exec only
+// async-signal-safe calls: everything it needs is made before the fork.
 pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, int outFd,
-            const std::string& outPath, const std::string& errPath) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (outFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-    else
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const std::string& outPath, const std::string& errPath, bool ownGroup = false) {
     std::vector<char*> argv = Pointers(args);
     std::vector<char*> envp = Pointers(env);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    const pid_t test = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (ownGroup) setpgid(0, 0);
+    EndWithTheTest(test);
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = outFd >= 0 ? outFd : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = errPath.empty() ? out : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+    execvpe(argv[0], argv.data(), envp.data());
+    _exit(127);
 }
 
 bool SocketAnswers(const std::string& path) {
@@ -220,21 +222,10 @@ void SoundServer::StartPipeWire() {
         "pipewire & "
         "while [ ! -S \"$PIPEWIRE_RUNTIME_DIR/pipewire-0\" ]; do sleep 0.05; done; "
         "wireplumber & pipewire-pulse & wait";
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir_ + "/server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<std::string> args = {"dbus-run-session", "--", "sh", "-c", script};
-    std::vector<char*> argv = Pointers(args);
-    std::vector<char*> envp = Pointers(env);
-    if (posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    // The group's leader takes the group with it when it is told to end (by the test's
+    // end, EndWithTheTest): the servers and the bus would otherwise outlive the test.
+    const std::string leader = "trap 'trap - TERM; kill 0' TERM; dbus-run-session -- sh -c \"$1\" & wait";
+    pid_ = Spawn({"sh", "-c", leader, "sh", script}, env, -1, dir_ + "/server.log", "", true);
     if (pid_ < 0) {
         error_ = "cannot start pipewire";
         return;

@@ -5,6 +5,8 @@
 #include "shell/main_window.h"
 
 #include <GL/gl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +29,10 @@ ScopedWorkDir::~ScopedWorkDir() {
     std::error_code ignored;
     fs::current_path(previous_, ignored);
     fs::remove_all(path_, ignored);
+}
+
+void EndWithTheTest(pid_t test, int signal) {
+    if (prctl(PR_SET_PDEATHSIG, signal) != 0 || getppid() != test) _exit(127);
 }
 
 std::string ReadFile(const std::string& path) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +27,14 @@ private:
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);  // creates parents
 void MakeDirs(const std::string& path);
+
+// In a child just forked by a fixture, before it execs: the child gets `signal` when
+// the test process ends, however it ends (a crash too), so that a server or program
+// started for a test never outlives it. `test` is the test's pid, taken before the
+// fork: where it has already ended, the child ends at once. The signal comes when the
+// forking thread ends, so fixtures fork from the test's own thread. It holds across
+// exec, but a change of user clears it: call it after setuid. Async-signal-safe.
+void EndWithTheTest(pid_t test, int signal = SIGTERM);
 
 // Test fixture with one hidden 800 x 600 GL window per test binary. Each test starts
 // from the projection and model-view the shell sets up (90 degree field of view,

@@ -212,6 +212,7 @@ bool WaylandServer::Start(int width, int height, int scale, std::string* error) 
     fs::permissions(dir_ + "/config", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                           fs::perms::others_read);
 
+    const pid_t test = getpid();
     pid_ = fork();
     if (pid_ == 0) {
         int in = open("/dev/null", O_RDONLY);
@@ -220,6 +221,8 @@ bool WaylandServer::Start(int width, int height, int scale, std::string* error) 
         dup2(log, 1);
         dup2(log, 2);
         if (root && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(126);
+        // Ended with the test, sway ends swaybg and XWayland as it goes.
+        EndWithTheTest(test);
         clearenv();
         setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);
         setenv("HOME", runtime_.c_str(), 1);
@@ -293,8 +296,10 @@ bool WaylandServer::StartPointer(double deadline, std::string* error) {
         *error = "socketpair failed";
         return false;
     }
+    const pid_t test = getpid();
     pointerPid_ = fork();
     if (pointerPid_ == 0) {
+        EndWithTheTest(test);
         close(pipeFds[1]);
         setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
         setenv("WAYLAND_DISPLAY", waylandDisplay_.c_str(), 1);

@@ -2,6 +2,7 @@
 #include "support/x_server.h"
 
 #include "platform/image_writer.h"
+#include "support/test_support.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -92,8 +93,10 @@ bool XServer::Start(int width, int height, std::string* error) {
         *error = "pipe failed";
         return false;
     }
+    const pid_t test = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        EndWithTheTest(test);
         close(pipeFds[0]);
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
@@ -229,8 +232,11 @@ XProgramRun::XProgramRun(const XServer& server, const std::string& arguments)
     : XProgramRun({"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11"}, arguments) {}
 
 XProgramRun::XProgramRun(const std::vector<std::string>& environment, const std::string& arguments) {
+    const pid_t test = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        // Nobody is left to see how it ends.
+        EndWithTheTest(test, SIGKILL);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         for (const std::string& entry : environment) {
             size_t equals = entry.find('=');
