@@ -112,8 +112,14 @@ TEST_F(RunAnywhere, ARelocatedInstallRunsFromTheRootDirectory) {
 }
 
 // Each directory the program cannot use ends it with status 1 and one line that names
-// the directory (or the variable), without a crash.
+// the directory (or the variable), without a crash. The user nobody runs a copy of the
+// program here: the build's own may sit where only its owner gets in (a home
+// directory is 0700 on Debian 13, /root everywhere).
 TEST_F(RunAnywhere, DirectoriesThatCannotBeUsedAreNamed) {
+    fs::create_directories("bin");
+    fs::copy_file(DRIFTMARK_BINARY, "bin/driftmark");
+    fs::permissions("bin/driftmark", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
     fs::create_directories("read-only");
     fs::copy_file("show.dat", "read-only/driftmark.dat");
     fs::create_directories("locked-cache");
@@ -137,7 +143,7 @@ TEST_F(RunAnywhere, DirectoriesThatCannotBeUsedAreNamed) {
          Path("elsewhere/nothing.dat")},
     };
     for (const Case& c : cases) {
-        Outcome run = RunIn(c.dir, c.environment, c.arguments, true);
+        Outcome run = RunIn(c.dir, c.environment, c.arguments, true, Path("bin/driftmark"));
         EXPECT_EQ(run.status, 1) << c.what << ": " << run.err;
         EXPECT_NE(run.err.find(c.named), std::string::npos) << c.what << ": " << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.what << ": not one line: " << run.err;
