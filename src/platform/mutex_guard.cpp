@@ -29,7 +29,7 @@ using DestroyFunction = int (*)(pthread_mutex_t*);
 
 // Longer than any scheduler delay of a thread that is about to unlock; a holder that
 // never lets go (a fault elsewhere) costs this once, then destruction goes on as before.
-constexpr long kHolderWaitNanoseconds = 1000L * 1000 * 1000;
+constexpr time_t kHolderWaitSeconds = 1;
 
 DestroyFunction NextDestroy() {
     static DestroyFunction next = reinterpret_cast<DestroyFunction>(dlsym(RTLD_NEXT, "pthread_mutex_destroy"));
@@ -47,9 +47,7 @@ void WaitForHolder(pthread_mutex_t* mutex) {
     }
     timespec until{};
     clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_nsec += kHolderWaitNanoseconds % 1000000000L;
-    until.tv_sec += kHolderWaitNanoseconds / 1000000000L + until.tv_nsec / 1000000000L;
-    until.tv_nsec %= 1000000000L;
+    until.tv_sec += kHolderWaitSeconds;
     if (pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &until) == 0) pthread_mutex_unlock(mutex);
 }
 
