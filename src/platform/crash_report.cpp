@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -134,9 +135,30 @@ void AddWhere(ReportText* text) {
     text->Add("; backtrace:\n");
 }
 
-void WriteReport(int fd, const ReportText& text, void* const* frames, int count) {
+// The instruction the signal interrupted; null where this build cannot read it.
+void* InterruptedAt(const void* context) {
+    const auto* machine = &static_cast<const ucontext_t*>(context)->uc_mcontext;
+#if defined(__x86_64__)
+    return reinterpret_cast<void*>(machine->gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return reinterpret_cast<void*>(machine->pc);
+#else
+    (void)machine;
+    return nullptr;
+#endif
+}
+
+// The unwinder ends a whole stack in the program's entry; where it ends at the
+// interrupted instruction itself, that code has no unwind information (hand-written
+// stubs such as the GL dispatch's), and the callers are unknown. The report says so
+// rather than look complete.
+void WriteReport(int fd, const ReportText& text, void* const* frames, int count, bool cutShort) {
     WriteAll(fd, text.data(), text.size());
     backtrace_symbols_fd(frames, count, fd);
+    if (cutShort) {
+        static const char kCutShort[] = "driftmark: the backtrace ends in code without unwind information\n";
+        WriteAll(fd, kCutShort, sizeof kCutShort - 1);
+    }
 }
 
 // The log file, when the log has given one and it can be opened; -1 otherwise.
@@ -156,7 +178,7 @@ void RaiseAgainByDefault(int signal) {
     raise(signal);
 }
 
-void OnCrash(int signal, siginfo_t* info, void*) {
+void OnCrash(int signal, siginfo_t* info, void* context) {
     if (crashReport.reporting.test_and_set()) {
         // Another thread crashed first and is writing its report; it ends the process.
         for (;;) pause();
@@ -166,10 +188,12 @@ void OnCrash(int signal, siginfo_t* info, void*) {
     AddWhere(&text);
     void* frames[kMostFrames];
     const int count = backtrace(frames, kMostFrames);
-    WriteReport(STDERR_FILENO, text, frames, count);
+    const void* interrupted = InterruptedAt(context);
+    const bool cutShort = count > 0 && count < kMostFrames && interrupted && frames[count - 1] == interrupted;
+    WriteReport(STDERR_FILENO, text, frames, count, cutShort);
     const int log = OpenLogFile();
     if (log >= 0) {
-        WriteReport(log, text, frames, count);
+        WriteReport(log, text, frames, count, cutShort);
         close(log);
     }
     RaiseAgainByDefault(signal);

@@ -31,6 +31,8 @@ using namespace driftmark;
 
 namespace {
 
+const char* const kCutShort = "driftmark: the backtrace ends in code without unwind information\n";
+
 const char* const kSanitized = "a sanitizer build has no crash report: the sanitizer's own handlers report faults";
 
 // The report from its first line to the end of `text`, or "" when there is none.
@@ -144,9 +146,15 @@ TEST(CrashReport, ShowSentAFatalSignalOnAnyThreadNamesItOnStderrAndInTheLogThenD
                                0),
                   0u)
             << ReadFile("run.err");
-        EXPECT_GE(BacktraceLines(report), 4) << report;
         // The frame loop's stack, named; a worker's own stack does not reach main().
-        EXPECT_EQ(report.find("(main+0x") != std::string::npos, c.thread == nullptr) << report;
+        // The signal may land in a GL dispatch stub, past which the unwinder cannot
+        // see; the report then says its backtrace ends there.
+        if (report.find(kCutShort) == std::string::npos) {
+            EXPECT_GE(BacktraceLines(report), 4) << report;
+            EXPECT_EQ(report.find("(main+0x") != std::string::npos, c.thread == nullptr) << report;
+        } else {
+            EXPECT_EQ(c.thread, nullptr) << "a thread of ours is all unwind information\n" << report;
+        }
         EXPECT_EQ(Report(ReadFile("demo.log")), report) << "the log ends with the same report";
     }
 }
@@ -164,6 +172,19 @@ int Recurse(int depth) {
 }
 
 void OverflowTheStack() { Recurse(0); }
+
+#if defined(__x86_64__)
+// Hand-written code with no unwind information, as the GL dispatch stubs are: the
+// unwinder cannot get past it to its callers.
+extern "C" void FaultWithoutUnwindInformation();
+asm(".text\n"
+    ".globl FaultWithoutUnwindInformation\n"
+    ".type FaultWithoutUnwindInformation, @function\n"
+    "FaultWithoutUnwindInformation:\n"
+    "    movl $1, 0x10\n"
+    "    ret\n"
+    ".size FaultWithoutUnwindInformation, . - FaultWithoutUnwindInformation\n");
+#endif
 
 void OverflowTheStackOfAThreadOfOurs() { PlatformStartThread("dm-overflow", OverflowTheStack).join(); }
 
@@ -193,14 +214,22 @@ TEST(CrashReport, RealFaultsAreReportedWithTheAddressAndTheThreadEvenAStackOverf
         void (*run)();
         const char* firstLine;
         std::string thread;
+        int leastFrames;
+        bool cutShort;   // the report says its backtrace ends early
     };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {"a write through a bad pointer", WriteThroughABadPointer, "driftmark: crashed with SIGSEGV at address 0x10\n",
-         ThisThreadName()},
-        {"a stack overflow", OverflowTheStack, "driftmark: crashed with SIGSEGV at address 0x", ThisThreadName()},
+         ThisThreadName(), 4, false},
+        {"a stack overflow", OverflowTheStack, "driftmark: crashed with SIGSEGV at address 0x", ThisThreadName(), 4,
+         false},
         // A new thread has no stack for the handler unless it is given one.
         {"a stack overflow on a thread of ours", OverflowTheStackOfAThreadOfOurs,
-         "driftmark: crashed with SIGSEGV at address 0x", "dm-overflow"},
+         "driftmark: crashed with SIGSEGV at address 0x", "dm-overflow", 4, false},
+#if defined(__x86_64__)
+        // The handler, the signal frame, the faulting instruction; nothing above it.
+        {"a fault in code without unwind information", FaultWithoutUnwindInformation,
+         "driftmark: crashed with SIGSEGV at address 0x10\n", ThisThreadName(), 3, true},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -212,7 +241,8 @@ TEST(CrashReport, RealFaultsAreReportedWithTheAddressAndTheThreadEvenAStackOverf
         EXPECT_NE(report.find("driftmark: in thread \"" + c.thread + "\" of the fault test; backtrace:\n"),
                   std::string::npos)
             << report;
-        EXPECT_GE(BacktraceLines(report), 4) << report;
+        EXPECT_GE(BacktraceLines(report), c.leastFrames) << report;
+        EXPECT_EQ(report.find(kCutShort) != std::string::npos, c.cutShort) << report;
         EXPECT_EQ(ReadFile("child.log"), report);
     }
 }
