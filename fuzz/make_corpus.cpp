@@ -12,6 +12,7 @@
 #include "formats/tds_writer.h"
 #include "formats/tga_writer.h"
 #include "formats/vkc_writer.h"
+#include "music/music.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -226,6 +227,41 @@ void Archives() {
     fs::remove(scratch);
 }
 
+// Command lines as the kernel hands them over (arguments split at NUL), one of every
+// form each flag takes, and test-input values of every kind.
+void Arguments() {
+    const std::pair<const char*, std::vector<std::string>> lines[] = {
+        {"dialog-sizes", {"--autostart", "--resolution", "1024x768", "--no-sound", "--show-fps"}},
+        {"capture", {"--capture=x.mkv", "--pcm-audio", "--resolution", "320x200", "--fixed-fps=60"}},
+        {"viewer", {"--dev", "--paused", "--from", "12.5", "--to=20"}},
+        {"drivers", {"--video-driver=wayland", "--windowed", "--msaa", "4", "--data", "show.dat", "--loop"}},
+        {"stills", {"--make-stills", "dir", "--show-length"}},
+        {"help", {"--help"}},
+        {"bad", {"--to", "5", "--from", "9", "--bogus=1"}},
+    };
+    for (const auto& [name, args] : lines) {
+        std::string line;
+        for (const std::string& arg : args) line += (line.empty() ? "" : std::string(1, '\0')) + arg;
+        Seed("command_line", name, line);
+    }
+    Seed("test_input", "every-kind", "char@10,click@20,close@30,key:Space@5,key:.@0");
+    Seed("test_input", "one", "key:PageDown@123456789");
+}
+
+// Short Ogg Vorbis tracks from the show's own encoder: mono, stereo and the most
+// channels a track may have, at low rates so the files stay small.
+void Music() {
+    const std::pair<int, int> formats[] = {{1, 8000}, {2, 11025}, {8, 8000}};
+    fs::path scratch = fs::temp_directory_path() / "fuzzcorpus-music.ogg";
+    for (const auto& [channels, rate] : formats) {
+        std::vector<float> samples(size_t(rate / 20) * channels);
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = float((i * 37) % 200) / 100.0f - 1.0f;
+        if (music::WriteOggVorbis(scratch.string(), samples, rate, channels, 0.0f))
+            Seed("music", std::to_string(channels) + "ch-" + std::to_string(rate) + ".ogg", Slurp(scratch));
+    }
+    fs::remove(scratch);
+}
+
 // A few small files of the show itself, where a data tree is given.
 void FromData(const fs::path& data) {
     const std::pair<const char*, const char*> picks[] = {
@@ -254,6 +290,8 @@ int main(int argc, char** argv) {
     TextFiles();
     Fonts();
     Archives();
+    Arguments();
+    Music();
     if (argc == 3) FromData(argv[2]);
     std::cout << "fuzzcorpus: seeds in " << outRoot.string() << "\n";
     return 0;

@@ -22,9 +22,13 @@ int FuzzCameraPath(const uint8_t* data, size_t size);
 int FuzzTimeline(const uint8_t* data, size_t size);
 int FuzzGlf(const uint8_t* data, size_t size);
 int FuzzBf(const uint8_t* data, size_t size);
+int FuzzCommandLine(const uint8_t* data, size_t size);
+int FuzzTestInput(const uint8_t* data, size_t size);
+int FuzzMusic(const uint8_t* data, size_t size);
 
 inline constexpr FuzzTarget kFuzzTargets[] = {
     {"archive", FuzzArchive},   {"model3ds", FuzzModel3ds},       {"bmp", FuzzBmp},
     {"tga", FuzzTga},           {"jpeg", FuzzJpeg},               {"camera_path", FuzzCameraPath},
     {"timeline", FuzzTimeline}, {"glf", FuzzGlf},                 {"bf", FuzzBf},
+    {"command_line", FuzzCommandLine}, {"test_input", FuzzTestInput}, {"music", FuzzMusic},
 };

@@ -4,9 +4,11 @@
 # "<target>: <N> execs, cov <C>, <F> findings" per target; exits 1 on any finding
 # (crash, sanitizer report, leak, > 1 s per input, > 512 MB, scratch files left in
 # its temporary directory after it ends). Findings are kept under
-# $FUZZ_OUT (default build-fuzz/findings/<target>/); the seeds in fuzz/corpus are only read.
+# $FUZZ_OUT (default build-fuzz/findings/<target>/); the seeds in fuzz/corpus are only read,
+# and fuzz/dictionaries/<target>.dict is used where there is one.
 #
 # usage: scripts/fuzz.sh [SECONDS]
+#        scripts/fuzz.sh --list  print every target's name
 #   FUZZ_TARGETS="jpeg bmp"  run only these targets (default: all)
 #   FUZZ_NO_BUILD=1          use the programs already built
 #   FUZZ_TIMEOUT=N           seconds an input may take before it counts as a hang
@@ -18,8 +20,12 @@ root=$(pwd)
 seconds=${1:-60}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 out=${FUZZ_OUT:-$build/findings}
-all_targets="archive model3ds bmp tga jpeg camera_path timeline glf bf"
-targets=${FUZZ_TARGETS:-$all_targets}
+all_targets="archive model3ds bmp tga jpeg camera_path timeline glf bf command_line test_input music"
+# music is left out of the default run: libvorbis 1.3.7 divides by zero on a malformed
+# residue setup (fuzz/known-crashes/music/), found within seconds. FUZZ_TARGETS=music runs it.
+default_targets=${all_targets% music}
+targets=${FUZZ_TARGETS:-$default_targets}
+if [ "${1:-}" = --list ]; then echo "$all_targets"; exit 0; fi
 timeout=${FUZZ_TIMEOUT:-1}
 [[ "$timeout" =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: FUZZ_TIMEOUT must be a whole number of seconds" >&2; exit 2; }
 
@@ -46,9 +52,11 @@ for target in $targets; do
   mkdir "$work/tmp"
   before=$(find "$findings" -type f -name '*-*' ! -name 'not-repeated-*' | wc -l)
   log=$findings/run.log
+  dict=()
+  [ -f "fuzz/dictionaries/$target.dict" ] && dict=(-dict="fuzz/dictionaries/$target.dict")
   set +e
   run_target -max_total_time="$seconds" -rss_limit_mb=512 -timeout="$timeout" -print_final_stats=1 \
-    -artifact_prefix="$findings/" "$work/corpus" >"$log" 2>&1
+    "${dict[@]}" -artifact_prefix="$findings/" "$work/corpus" >"$log" 2>&1
   run_status=$?
   set -e
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)

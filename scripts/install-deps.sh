@@ -53,22 +53,30 @@ sound_server_packages() {
   fi
 }
 
-# The sanitizers' runtime (scripts/sanitize.sh, scripts/fuzz.sh) is packaged per LLVM
-# version as libclang-rt-N-dev, and each release has its own N: the one of the clang
-# that is installed (what its clang package depends on), else the release's own
-# libclang-rt-dev, which comes from the same source as its clang package and so fits
-# the clang installed beside it.
-sanitizer_runtime_package() {
-  local llvm=""
+# The LLVM version of the clang that is installed (what its clang package depends on);
+# empty without clang.
+clang_llvm_version() {
   if installed clang; then
-    llvm=$(dpkg-query -W -f='${Depends}' clang | grep -oE '(^|[ ,|])clang-[0-9]+' | head -n 1 | grep -oE '[0-9]+$' || true)
-  fi
-  if [ -n "$llvm" ]; then
-    echo "libclang-rt-$llvm-dev"
-  else
-    echo libclang-rt-dev
+    dpkg-query -W -f='${Depends}' clang | grep -oE '(^|[ ,|])clang-[0-9]+' | head -n 1 | grep -oE '[0-9]+$' || true
   fi
 }
+
+# The sanitizers' runtime (scripts/sanitize.sh, scripts/fuzz.sh) and the coverage tools
+# llvm-profdata and llvm-cov (scripts/fuzz-coverage.sh) are packaged per LLVM version
+# (libclang-rt-N-dev, llvm-N), and each release has its own N: the one of the clang that
+# is installed, else the release's own unversioned package, which comes from the same
+# source as its clang package and so fits the clang installed beside it.
+llvm_package() {  # llvm_package NAME-PREFIX UNVERSIONED
+  local llvm
+  llvm=$(clang_llvm_version)
+  if [ -n "$llvm" ]; then
+    echo "$1-$llvm$3"
+  else
+    echo "$2"
+  fi
+}
+sanitizer_runtime_package() { llvm_package libclang-rt libclang-rt-dev -dev; }
+coverage_tools_package() { llvm_package llvm llvm ""; }
 
 list_only=0
 with_tests=0
@@ -83,7 +91,7 @@ done
 packages=("${play_packages[@]}")
 if [ "$with_tests" = 1 ]; then
   # shellcheck disable=SC2207
-  packages+=("${test_packages[@]}" "$(sanitizer_runtime_package)" $(sound_server_packages))
+  packages+=("${test_packages[@]}" "$(sanitizer_runtime_package)" "$(coverage_tools_package)" $(sound_server_packages))
 fi
 
 if [ "$list_only" = 1 ]; then

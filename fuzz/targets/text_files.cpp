@@ -1,5 +1,6 @@
 // The text readers: camera paths (.vkc) and the timeline script, through memory files.
-// A refused header ends in the fatal path's exception, as in the program.
+// A refused header ends in the fatal path's exception, as in the program. A script read
+// is also asked what the capture, the stills and the viewer ask of it.
 #include "fuzz_support.h"
 #include "targets.h"
 
@@ -21,7 +22,15 @@ int FuzzCameraPath(const uint8_t* data, size_t size) {
 int FuzzTimeline(const uint8_t* data, size_t size) {
     FILE* file = FuzzMemoryFile(data, size);
     if (!file) return 0;
-    ReadSequence(file);
+    if (ReadSequence(file)) {
+        ShowEndMs();
+        for (int type = 0; type <= kSceneTypes + 1; ++type) SceneStartSeconds(type);
+        for (sequencer.currentRow = 0; sequencer.currentRow < kSequenceRows; ++sequencer.currentRow) {
+            const int type = CurrentSceneType();
+            FuzzCheck(type >= 0 && type <= kSceneTypes, "scene type in range");
+        }
+        sequencer.currentRow = 0;
+    }
     std::fclose(file);
     return 0;
 }

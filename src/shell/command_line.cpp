@@ -90,6 +90,15 @@ bool ParseSamples(const std::string& text, int* samples) {
     return true;
 }
 
+// An argument as an error line quotes it: control characters (a newline, an escape
+// sequence) would break the line or drive the terminal, so they show as '?'.
+std::string Shown(const std::string& argument) {
+    std::string shown = argument;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return shown;
+}
+
 CommandLine Fail(const std::string& message) {
     CommandLine result;
     result.action = CommandLineAction::Error;
@@ -116,10 +125,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                           flag == "--make-stills" || flag == "--from" || flag == "--to" ||
                           flag == "--msaa" || flag == "--video-driver" || flag == "--data";
         if (takesValue && !hasInlineValue) {
-            if (i + 1 >= args.size()) return Fail(flag + " needs a value");
+            if (i + 1 >= args.size()) return Fail(Shown(flag) + " needs a value");
             value = args[++i];
         } else if (!takesValue && hasInlineValue) {
-            return Fail(flag + " takes no value");
+            return Fail(Shown(flag) + " takes no value");
         }
 
         if (flag == "--help") {
@@ -138,13 +147,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             options.windowed = true;
         } else if (flag == "--resolution") {
             if (!ParseResolution(value, &options))
-                return Fail("bad resolution '" + value + "' " + kResolutionHelp);
+                return Fail("bad resolution '" + Shown(value) + "' " + kResolutionHelp);
         } else if (flag == "--fixed-fps") {
             if (!ParseFixedFps(value, &options.fixedFps))
-                return Fail("bad frame rate '" + value + "' (a whole number from 1 to 1000)");
+                return Fail("bad frame rate '" + Shown(value) + "' (a whole number from 1 to 1000)");
         } else if (flag == "--msaa") {
             if (!ParseSamples(value, &options.msaa))
-                return Fail("bad anti-aliasing '" + value + "' (--msaa takes 2, 4 or 8 samples)");
+                return Fail("bad anti-aliasing '" + Shown(value) + "' (--msaa takes 2, 4 or 8 samples)");
         } else if (flag == "--capture") {
             if (value.empty()) return Fail("--capture needs a path");
             options.capturePath = value;
@@ -156,7 +165,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             options.dataArchive = value;
         } else if (flag == "--from" || flag == "--to") {
             if (!ParseSeconds(value, flag == "--from" ? &options.fromSeconds : &options.toSeconds))
-                return Fail("bad time '" + value + "' for " + flag + " (seconds, for example 12.5)");
+                return Fail("bad time '" + Shown(value) + "' for " + flag + " (seconds, for example 12.5)");
         } else if (flag == "--dev") {
             options.dev = true;
             options.windowed = true;
@@ -168,14 +177,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             options.showLength = true;
         } else if (flag == "--video-driver") {
             if (value != "x11" && value != "wayland")
-                return Fail("bad video driver '" + value + "' (--video-driver takes x11 or wayland)");
+                return Fail("bad video driver '" + Shown(value) + "' (--video-driver takes x11 or wayland)");
             options.videoDriver = value;
         } else if (flag == "--loop") {
             options.loop = true;
         } else if (flag.rfind("-", 0) == 0) {
-            return Fail("unknown option '" + flag + "'");
+            return Fail("unknown option '" + Shown(flag) + "'");
         } else {
-            return Fail("unexpected argument '" + flag + "'");
+            return Fail("unexpected argument '" + Shown(flag) + "'");
         }
     }
     if (options.toSeconds >= 0 && options.toSeconds <= options.fromSeconds)

@@ -83,13 +83,19 @@ TEST(ShellCommandLine, RefusesBadInputWithOneLine) {
         {"--loop", "--capture", "frames"},
         {"--loop", "--make-stills", "stills"},
         {"--loop=2"},
+        // The user's own bytes quoted in the line may not break it or reach the terminal.
+        {"--resolution", "800x600\nforged: line"},
+        {"--video-driver", "x11\x1b[2J"},
+        {"--bogus\r\n"},
+        {"stray\n"},
+        {"--windowed=\n"},
     };
     for (const auto& args : cases) {
         CommandLine result = ParseCommandLine(args);
         SCOPED_TRACE(::testing::PrintToString(args));
         EXPECT_EQ(result.action, CommandLineAction::Error);
         EXPECT_FALSE(result.error.empty());
-        EXPECT_EQ(result.error.find('\n'), std::string::npos);
+        for (char c : result.error) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) << result.error;
     }
 }
 

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# A long fuzz campaign: runs each target, one after the other (never two at once, the
+# machine is shared), under `nice -n 19` for SECONDS of wall-clock time, from its
+# working corpus under $build/campaign/<target> (seeded from fuzz/corpus), then
+# minimises seeds and finds together back into fuzz/corpus/<target> (libFuzzer
+# -merge=1). Appends one row per target to fuzz/campaigns.log: date, target, CPU
+# seconds the run took, executions, seeds before and after. Findings land in
+# $build/findings/<target>/ and fail the script; fix them and add the input to
+# fuzz/regressions/<target>/.
+#
+# usage: scripts/fuzz-campaign.sh SECONDS
+#   FUZZ_TARGETS="jpeg bmp"  only these targets (default: all)
+#   FUZZ_NO_MERGE=1          leave fuzz/corpus as it is
+# Build the programs first (scripts/fuzz.sh 0).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:?usage: scripts/fuzz-campaign.sh SECONDS}
+build=${FUZZ_BUILD_DIR:-build-fuzz}
+targets=${FUZZ_TARGETS:-$(./scripts/fuzz.sh --list)}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+status=0
+for target in $targets; do
+  program=$build/fuzz/fuzz_$target
+  [ -x "$program" ] || { echo "fuzz-campaign: $program is not built (scripts/fuzz.sh 0)" >&2; exit 2; }
+  corpus=$build/campaign/$target
+  findings=$build/findings/$target
+  mkdir -p "$corpus" "$findings"
+  dict=()
+  [ -f "fuzz/dictionaries/$target.dict" ] && dict=(-dict="fuzz/dictionaries/$target.dict")
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/driftmark-campaign-$target.XXXXXX")
+  seeds_before=$(find "fuzz/corpus/$target" -type f | wc -l)
+  log=$findings/campaign.log
+  # A loaded machine stretches wall-clock time: 10 s per input before it is a hang.
+  set +e
+  TMPDIR=$scratch /usr/bin/time -f '%U %S' -o "$scratch.cpu" nice -n 19 "$program" \
+    -max_total_time="$seconds" -rss_limit_mb=512 -timeout=10 -print_final_stats=1 \
+    "${dict[@]}" -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1
+  run_status=$?
+  set -e
+  cpu=$(awk '{ printf "%d", $1 + $2 }' "$scratch.cpu")
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  if [ "$run_status" -ne 0 ]; then
+    echo "fuzz-campaign: $target found something, see $log and $findings" >&2
+    status=1
+  fi
+  seeds_after=$seeds_before
+  if [ -z "${FUZZ_NO_MERGE:-}" ] && [ "$run_status" -eq 0 ]; then
+    merged=$scratch/merged
+    mkdir "$merged"
+    TMPDIR=$scratch nice -n 19 "$program" -merge=1 -rss_limit_mb=512 -timeout=10 \
+      "$merged" "fuzz/corpus/$target" "$corpus" >>"$log" 2>&1
+    # Names by content, as libFuzzer gives them; the hand-named seeds that survive keep theirs.
+    for seed in "fuzz/corpus/$target"/*; do
+      sum=$(sha1sum "$seed" | cut -d' ' -f1)
+      [ -e "$merged/$sum" ] && mv "$merged/$sum" "$merged/${seed##*/}"
+    done
+    if [ -n "$(ls -A "$merged")" ]; then
+      rm -f "fuzz/corpus/$target"/*
+      cp "$merged"/* "fuzz/corpus/$target/"
+    fi
+    seeds_after=$(find "fuzz/corpus/$target" -type f | wc -l)
+  fi
+  rm -rf -- "$scratch" "$scratch.cpu"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%F)" "$target" "$cpu" "${execs:-0}" \
+    "$seeds_before" "$seeds_after" >>fuzz/campaigns.log
+  echo "$target: ${cpu} CPU s, ${execs:-0} execs, seeds $seeds_before -> $seeds_after"
+done
+exit $status
