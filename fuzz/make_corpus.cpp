@@ -109,6 +109,18 @@ void Jpegs() {
         wide[sof + 7] = 0x20;
         wide[sof + 8] = 0x01;
         Seed("jpeg", "too-wide.jpg", wide);
+        // 5000 x 5000: above the pixel cap whatever the file's size.
+        wide[sof + 5] = wide[sof + 7] = 0x13;
+        wide[sof + 6] = wide[sof + 8] = char(0x88);
+        Seed("jpeg", "too-many-pixels.jpg", wide);
+    }
+    // A progressive file whose last scan comes again and again: past the scan cap.
+    std::string scans = formats::EncodeJPEG(17, 9, rgb.data(), 75, 3, progressive);
+    size_t lastScan = scans.rfind("\xFF\xDA"), end = scans.rfind("\xFF\xD9");
+    if (lastScan != std::string::npos && end != std::string::npos && lastScan < end) {
+        std::string scan = scans.substr(lastScan, end - lastScan), many = scans.substr(0, end);
+        for (int i = 0; i < 120; ++i) many += scan;
+        Seed("jpeg", "many-scans.jpg", many + "\xFF\xD9");
     }
     std::string full = formats::EncodeJPEG(17, 9, rgb.data(), 95);
     Seed("jpeg", "cut.jpg", full.substr(0, full.size() / 2));
