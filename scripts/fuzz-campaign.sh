@@ -53,7 +53,7 @@ for target in $targets; do
     # Names by content, as libFuzzer gives them; the hand-named seeds that survive keep theirs.
     for seed in "fuzz/corpus/$target"/*; do
       sum=$(sha1sum "$seed" | cut -d' ' -f1)
-      [ -e "$merged/$sum" ] && mv "$merged/$sum" "$merged/${seed##*/}"
+      if [ -e "$merged/$sum" ] && [ "$sum" != "${seed##*/}" ]; then mv "$merged/$sum" "$merged/${seed##*/}"; fi
     done
     if [ -n "$(ls -A "$merged")" ]; then
       rm -f "fuzz/corpus/$target"/*
