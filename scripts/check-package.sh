@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Proves the package on a fresh system: a minimal Debian 12 root made with mmdebstrap
-# from this machine's apt sources, the package installed there with apt-get, then as a
-# user with / as the current directory: --version, the manual page, a short headless
-# capture (lit frames, the music, the log in the per-user directory), the show under
-# Xvfb started the way the desktop entry says (screenshot in build/artifacts/), and a
-# purge that leaves nothing under /usr. One line per check, then the run time.
+# Proves the package on a fresh system: a minimal root of the release it was built for,
+# made with mmdebstrap, the package installed there with apt-get, then as a user with /
+# as the current directory: --version, the manual page, a short headless capture (lit
+# frames, the music, the log in the per-user directory), the show under Xvfb started
+# the way the desktop entry says (screenshot in build/artifacts/), and a purge that
+# leaves nothing under /usr. One line per check, then the run time.
 #
-#   scripts/check-package.sh [PACKAGE.deb]    (default: build/driftmark_*.deb)
+#   scripts/check-package.sh [PACKAGE.deb]   a package built here (default:
+#                                            build/driftmark_*.deb), on this release
+#   scripts/check-package.sh RELEASE         (bookworm, trixie, testing; or 12, 13) the
+#       package built first in a fresh root of RELEASE from the current commit, as a user
+#       there would (scripts/install-deps.sh, scripts/package.sh), linted there with
+#       that release's lintian, then checked in a second fresh root of RELEASE; the
+#       package is kept as build/RELEASE/driftmark_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -15,22 +21,14 @@ started=$(date +%s)
 if [ "$(id -u)" -ne 0 ]; then
   exec sudo -E "$0" "$@"   # mmdebstrap's root mode, chroot and mounts need root
 fi
-deb=${1:-$(ls build/driftmark_*.deb 2>/dev/null | head -n1)}
-if [ -z "$deb" ] || [ ! -f "$deb" ]; then
-  echo "check-package: no package; make it with scripts/package.sh" >&2
-  exit 1
-fi
+. scripts/fresh-root.sh
 mkdir -p build/artifacts
-root=$(mktemp -d "${TMPDIR:-/tmp}/driftmark-root.XXXXXX")
-# A copy taken now: a package rebuilt meanwhile does not change what is checked.
-cp "$deb" "$root.deb"
-deb_name=$(basename "$deb")
-mounted=()
+root=""
+build_root=""
 cleanup() {
-  local m
-  for m in "${mounted[@]}"; do umount -l "$m" 2>/dev/null || true; done
-  rm -rf --one-file-system "$root"
-  rm -f "$root.deb"
+  end_root "$build_root"
+  end_root "$root"
+  if [ -n "$root" ]; then rm -f "$root.deb"; fi
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -44,24 +42,72 @@ check() {  # check NAME COMMAND...: one line, and the command's output when it f
   if out=$("$@" 2>&1); then pass "$name"; else fail "$name"; printf '%s\n' "$out" | tail -n 20 | sed 's/^/      /'; fi
 }
 
-# This machine's apt sources, as they are (one-line and deb822 files).
-sources=()
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-  if [ -s "$f" ]; then sources+=("$f"); fi
-done
+# The package built in a fresh root of $release from the current commit, by a user
+# who installs what building needs and runs scripts/package.sh; linted there.
+build_in_fresh_root() {
+  local commit home out
+  commit=$(git rev-parse HEAD)
+  build_root=$(mktemp -d "${TMPDIR:-/tmp}/driftmark-build-root.XXXXXX")
+  rmdir "$build_root"
+  if ! fresh_root "$release" "$build_root" git,ca-certificates,passwd,sudo,lintian,appstream,desktop-file-utils; then
+    fail "a fresh $release root to build in (mmdebstrap)"; exit 1
+  fi
+  pass "a fresh $release root to build in (Debian $(cat "$build_root/etc/debian_version"))"
+  mount_root "$build_root"
+  chroot "$build_root" useradd --create-home builder
+  echo 'builder ALL=(ALL) NOPASSWD: ALL' >"$build_root/etc/sudoers.d/builder"
+  chmod 0440 "$build_root/etc/sudoers.d/builder"
+  home=$build_root/home/builder
+  git clone --quiet --no-local --no-checkout "$repo" "$home/driftmark"
+  git -C "$home/driftmark" checkout --quiet --detach "$commit"
+  chroot "$build_root" chown -R builder:builder /home/builder/driftmark
+  mkdir -p "build/$release"
+  check "scripts/install-deps.sh && scripts/package.sh there, as a user (${commit:0:7})" \
+    chroot "$build_root" su --login builder -c 'cd driftmark && scripts/install-deps.sh && scripts/package.sh'
+  rm -f "build/$release"/driftmark_*.deb
+  if ! cp "$home"/driftmark/build/driftmark_*.deb "build/$release/" 2>/dev/null; then
+    echo "check-package: no package built; $(($(date +%s) - started)) s"; exit 1
+  fi
+  deb=$(ls "build/$release"/driftmark_*.deb)
+  out=$(basename "$deb")
+  check "lintian $out (the $release lintian: no error, no warning)" \
+    chroot "$build_root" su --login builder -c "cd driftmark && lintian --fail-on error,warning build/$out"
+  check "appstreamcli validate, desktop-file-validate" \
+    chroot "$build_root" su --login builder -c 'cd driftmark && appstreamcli validate --no-net packaging/*.metainfo.xml &&
+      desktop-file-validate packaging/driftmark.desktop'
+  end_root "$build_root"
+  build_root=""
+}
+
+if [ $# -gt 0 ] && [[ "$1" != *.deb ]]; then
+  if ! release=$(release_codename "$1"); then
+    echo "check-package: unknown release '$1' (bookworm, trixie, testing; or 12, 13)" >&2
+    exit 2
+  fi
+  build_in_fresh_root
+else
+  # A package built here is for this machine's release.
+  release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  deb=${1:-$(ls build/driftmark_*.deb 2>/dev/null | head -n1)}
+  if [ -z "$deb" ] || [ ! -f "$deb" ]; then
+    echo "check-package: no package; make it with scripts/package.sh" >&2
+    exit 1
+  fi
+fi
+root=$(mktemp -d "${TMPDIR:-/tmp}/driftmark-root.XXXXXX")
+rmdir "$root"
+# A copy taken now: a package rebuilt meanwhile does not change what is checked.
+cp "$deb" "$root.deb"
+deb_name=$(basename "$deb")
+
 # The tools the checks use inside the root; none of them comes with the package.
 tools=passwd,xvfb,xdotool,man-db,procps
-if ! mmdebstrap --quiet --variant=apt --include="$tools" bookworm "$root" "${sources[@]}" >/dev/null 2>"$root.log"; then
-  fail "a fresh Debian 12 root (mmdebstrap)"; tail -n 20 "$root.log"; rm -f "$root.log"; exit 1
+if ! fresh_root "$release" "$root" "$tools"; then
+  fail "a fresh $release root (mmdebstrap)"; exit 1
 fi
-rm -f "$root.log"
-pass "a fresh Debian 12 root (mmdebstrap, $(du -sm --exclude=proc "$root" | cut -f1) MB)"
+pass "a fresh $release root (Debian $(cat "$root/etc/debian_version"), mmdebstrap, $(du -sm "$root" | cut -f1) MB)"
 
-for fs in proc dev; do
-  if [ "$fs" = proc ]; then mount -t proc proc "$root/proc"; else mount --bind /dev "$root/dev"; fi
-  mounted=("$root/$fs" "${mounted[@]}")
-done
-cp /etc/resolv.conf "$root/etc/resolv.conf"
+mount_root "$root"
 chroot "$root" useradd --create-home viewer
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"; }
 # As the user, from /, with the environment a login would give.

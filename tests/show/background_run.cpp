@@ -18,8 +18,11 @@ BackgroundRun::BackgroundRun(const std::vector<std::string>& environment, const 
     std::vector<std::string> args{DRIFTMARK_BINARY};
     std::istringstream words(arguments);
     for (std::string word; words >> word;) args.push_back(word);
+    const pid_t test = getpid();
     pid_ = fork();
     if (pid_ != 0) return;
+    // Nobody is left to read how it ends.
+    EndWithTheTest(test, SIGKILL);
     int out = open("run.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open("run.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int in = open("/dev/null", O_RDONLY);

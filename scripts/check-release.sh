@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The README's test run on another Debian release, as a new user there would do it: a
+# fresh root of RELEASE (mmdebstrap), a user with sudo, this repository's current
+# commit cloned into the user's home, and ./test.sh run there (it installs what it
+# needs, builds, runs every test). Prints one line: release, tests passed and failed,
+# time. The whole output is kept in build/check-release-RELEASE.log.
+#
+# With --quick (for CI, where the whole suite on a second release would not fit), the
+# same user in the same fresh root installs what building needs and GoogleTest, builds
+# the program, the data and the tests, runs the tests without a display server (unit and
+# headless GL), makes the package and lints it with the release's lintian.
+#
+# The coming release (testing, unstable) changes under us, so its line is a report:
+# the run does not fail for it. For the others the status is the run's.
+#
+#   scripts/check-release.sh [--quick] RELEASE   (12 or bookworm, 13 or trixie, testing)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+started=$(date +%s)
+
+quick=0
+if [ "${1:-}" = --quick ]; then quick=1; shift; fi
+if [ $# -ne 1 ]; then
+  echo "usage: scripts/check-release.sh [--quick] RELEASE   (bookworm, trixie, testing, ...)" >&2
+  exit 2
+fi
+if [ "$(id -u)" -ne 0 ]; then
+  exec sudo -E "$0" "$@"   # mmdebstrap's root mode, chroot and mounts need root
+fi
+. scripts/fresh-root.sh
+if ! release=$(release_codename "$1"); then
+  echo "check-release: unknown release '$1' (bookworm, trixie, testing, unstable; or 12, 13)" >&2
+  exit 2
+fi
+report_only=0
+case "$release" in testing | unstable | sid | experimental) report_only=1 ;; esac
+
+commit=$(git rev-parse HEAD)
+mkdir -p build
+log=$repo/build/check-release-$release.log
+if [ "$quick" = 1 ]; then log=$repo/build/check-release-$release-quick.log; fi
+root=$(mktemp -d "${TMPDIR:-/tmp}/driftmark-release.XXXXXX")
+rmdir "$root"   # mmdebstrap makes it
+trap 'end_root "$root"' EXIT
+trap 'exit 130' INT TERM
+
+finish() {  # finish STATUS TEXT: the one line, and the exit status
+  local minutes=$((($(date +%s) - started) / 60)) seconds=$((($(date +%s) - started) % 60))
+  echo "check-release: $release ($described), $2, ${minutes} min ${seconds} s (log: ${log#"$repo"/})"
+  if [ "$report_only" = 1 ]; then exit 0; fi
+  exit "$1"
+}
+described=${commit:0:7}
+
+# What a new user's system has beside the base: sudo, and git to clone with.
+if ! fresh_root "$release" "$root" sudo,git,ca-certificates,passwd >"$log" 2>&1; then
+  cat "$log" >&2
+  finish 1 "no fresh root (mmdebstrap failed)"
+fi
+described="Debian $(cat "$root/etc/debian_version"), ${commit:0:7}"
+mount_root "$root"
+chroot "$root" useradd --create-home --shell /bin/bash newuser
+echo 'newuser ALL=(ALL) NOPASSWD: ALL' >"$root/etc/sudoers.d/newuser"
+chmod 0440 "$root/etc/sudoers.d/newuser"
+home=$root/home/newuser
+git clone --quiet --no-local --no-checkout "$repo" "$home/driftmark"
+git -C "$home/driftmark" checkout --quiet --detach "$commit"
+chroot "$root" chown -R newuser:newuser /home/newuser/driftmark
+
+# A login shell, as a terminal gives; the run's own output goes to the log.
+run='./test.sh'
+if [ "$quick" = 1 ]; then
+  run='scripts/install-deps.sh &&
+    sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends --no-remove \
+      libgtest-dev libgmock-dev lintian &&
+    scripts/package.sh && lintian --fail-on error,warning build/driftmark_*.deb &&
+    cd build && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j2 -L "^(unit|gl)$"'
+fi
+status=0
+chroot "$root" su --login newuser -c "cd driftmark && $run" >>"$log" 2>&1 || status=$?
+
+# ctest's summaries: the suite, then the loaded sound tests, then (only when one of
+# those missed a bound) their one more run, whose result stands for theirs.
+mapfile -t summaries < <(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" |
+  sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1 \2/')
+if [ ${#summaries[@]} -eq 0 ]; then
+  finish "$((status == 0 ? 1 : status))" "no tests ran (status $status; see the log)"
+fi
+total=0
+failed=0
+for i in 0 1; do
+  [ "$i" -lt ${#summaries[@]} ] || break
+  read -r f t <<<"${summaries[$i]}"
+  total=$((total + t))
+  failed=$((failed + f))
+done
+if [ ${#summaries[@]} -ge 3 ]; then
+  read -r f1 _ <<<"${summaries[1]}"
+  read -r f2 _ <<<"${summaries[2]}"
+  failed=$((failed - f1 + f2))
+fi
+if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
+  finish "$status" "$((total - failed)) tests passed, the run failed with status $status (see the log)"
+fi
+what=""
+if [ "$quick" = 1 ]; then what=" (quick: build, unit and headless GL tests, package, lintian)"; fi
+finish "$status" "$((total - failed)) tests passed, $failed failed$what"
