@@ -6,8 +6,9 @@
 # the way the desktop entry says (screenshot in build/artifacts/), and a purge that
 # leaves nothing under /usr. One line per check, then the run time.
 #
-#   scripts/check-package.sh [PACKAGE.deb]   a package built here (default:
-#                                            build/driftmark_*.deb), on this release
+#   scripts/check-package.sh [PACKAGE.deb]   a package built already (default:
+#                                            build/driftmark_*.deb), on the release its
+#                                            version names (~deb12u1: bookworm)
 #   scripts/check-package.sh RELEASE         (bookworm, trixie, testing; or 12, 13) the
 #       package built first in a fresh root of RELEASE from the current commit, as a user
 #       there would (scripts/install-deps.sh, scripts/package.sh), linted there with
@@ -86,13 +87,18 @@ if [ $# -gt 0 ] && [[ "$1" != *.deb ]]; then
   fi
   build_in_fresh_root
 else
-  # A package built here is for this machine's release.
-  release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
   deb=${1:-$(ls build/driftmark_*.deb 2>/dev/null | head -n1)}
   if [ -z "$deb" ] || [ ! -f "$deb" ]; then
     echo "check-package: no package; make it with scripts/package.sh" >&2
     exit 1
   fi
+  # The release its version names (~deb13u1, ~forky1), else this machine's.
+  version=$(dpkg-deb -f "$deb" Version)
+  case "$version" in
+    *~deb[0-9]*u*) release=$(release_codename "$(echo "$version" | sed -E 's/.*~deb([0-9]+)u.*/\1/')") ;;
+    *~[a-z]*[0-9]) release=$(echo "$version" | sed -E 's/.*~([a-z]+)[0-9]+$/\1/') ;;
+    *) release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}") ;;
+  esac
 fi
 root=$(mktemp -d "${TMPDIR:-/tmp}/driftmark-root.XXXXXX")
 rmdir "$root"

@@ -6,9 +6,10 @@
 # time. The whole output is kept in build/check-release-RELEASE.log.
 #
 # With --quick (for CI, where the whole suite on a second release would not fit), the
-# same user in the same fresh root installs what building needs and GoogleTest, builds
-# the program, the data and the tests, runs the tests without a display server (unit and
-# headless GL), makes the package and lints it with the release's lintian.
+# same user in the same fresh root installs what building needs, makes the package and
+# lints it with the release's lintian, then builds and runs the tests that need no
+# display server (unit and headless GL); the package is kept as
+# build/RELEASE/driftmark_*.deb.
 #
 # The coming release (testing, unstable) changes under us, so its line is a report:
 # the run does not fail for it. For the others the status is the run's.
@@ -71,14 +72,23 @@ chroot "$root" chown -R newuser:newuser /home/newuser/driftmark
 # A login shell, as a terminal gives; the run's own output goes to the log.
 run='./test.sh'
 if [ "$quick" = 1 ]; then
-  run='scripts/install-deps.sh &&
+  # The package first, from a build without the tests (as scripts/package.sh makes it
+  # for a user); then only the test programs these tests are in.
+  run='scripts/install-deps.sh && scripts/package.sh &&
     sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends --no-remove \
       libgtest-dev libgmock-dev lintian &&
-    scripts/package.sh && lintian --fail-on error,warning build/driftmark_*.deb &&
+    lintian --fail-on error,warning build/driftmark_*.deb &&
+    cmake -S . -B build >/dev/null && cmake --build build -j2 --target unit_tests gl_tests &&
     cd build && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j2 -L "^(unit|gl)$"'
 fi
 status=0
 chroot "$root" su --login newuser -c "cd driftmark && $run" >>"$log" 2>&1 || status=$?
+# The package made there, for scripts/check-package.sh to install on a fresh root.
+if [ "$quick" = 1 ] && ls "$home"/driftmark/build/driftmark_*.deb >/dev/null 2>&1; then
+  mkdir -p "build/$release"
+  rm -f "build/$release"/driftmark_*.deb
+  cp "$home"/driftmark/build/driftmark_*.deb "build/$release/"
+fi
 
 # ctest's summaries: the suite, then the loaded sound tests, then (only when one of
 # those missed a bound) their one more run, whose result stands for theirs.

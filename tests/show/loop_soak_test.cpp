@@ -68,7 +68,11 @@ TEST(LoopSoak, TwentyLoopsHoldNothingMoreAndStartAlike) {
 
     // A key ends it in the twenty-first loop.
     const std::string input = "char@" + std::to_string(kLoops * kFramesPerLoop + 5);
-    std::string command = "env SDL_AUDIODRIVER=dummy DRIFTMARK_LOOP_STATS=stats.txt DRIFTMARK_MUSIC_TRACE=trace.txt "
+    // llvmpipe draws in the calling thread (LP_NUM_THREADS=0): with its rasterizer
+    // threads Mesa 25 keeps one more megabyte of its own after the eighteenth loop, the
+    // same loop every run, which would hide what the program itself holds.
+    std::string command = "env SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 DRIFTMARK_LOOP_STATS=stats.txt "
+                          "DRIFTMARK_MUSIC_TRACE=trace.txt "
                           "DRIFTMARK_TEST_INPUT=" + input + " timeout 600 " + DRIFTMARK_BINARY +
                           " --autostart --no-sound --windowed --resolution 640x480 --fixed-fps 10 --loop"
                           " >run.out 2>run.err </dev/null";

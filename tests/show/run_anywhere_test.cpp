@@ -124,8 +124,10 @@ TEST_F(RunAnywhere, DirectoriesThatCannotBeUsedAreNamed) {
     fs::copy_file("show.dat", "read-only/driftmark.dat");
     fs::create_directories("locked-cache");
     WriteFile("not-a-directory", "");
-    fs::permissions("read-only", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                     fs::perms::others_read | fs::perms::others_exec);
+    // Read-only for its owner too: a test run by a user (not root) runs the program as
+    // that same user.
+    fs::permissions("read-only", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions("locked-cache", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                         fs::perms::others_exec);
     struct Case {
@@ -149,6 +151,7 @@ TEST_F(RunAnywhere, DirectoriesThatCannotBeUsedAreNamed) {
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.what << ": not one line: " << run.err;
     }
     EXPECT_FALSE(fs::exists("read-only/demo.log"));
+    fs::permissions("read-only", fs::perms::owner_write, fs::perm_options::add);  // so that it can be removed
 }
 
 }  // namespace
