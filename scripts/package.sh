@@ -12,6 +12,9 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
 fi
 export SOURCE_DATE_EPOCH
+# The package's directories are made with the builder's umask: a user's login on Debian
+# has 002 (a group of one's own), which would give 0775 directories in the package.
+umask 022
 ./scripts/build.sh >/dev/null
 release_suffix() {
   local VERSION_ID="" VERSION_CODENAME="" ID=""
