@@ -13,8 +13,8 @@
 #include "loading/loader.h"
 #include "music/music.h"
 #include "platform/window.h"
-#include "core/app_state.h"
-#include "resources/resources.h"
+#include "shows/driftmark/driftmark_show.h"
+#include "shows/driftmark/resources.h"
 #include "support/data_files.h"
 
 #include <benchmark/benchmark.h>
@@ -136,6 +136,7 @@ void BM_LoadingStages(benchmark::State& state) {
     Settings settings;
     settings.noSound = true;
     FreezeSettings(settings);
+    UseShow(DriftmarkShow());
 
     double stageSeconds[6] = {};
     for (auto _ : state) {

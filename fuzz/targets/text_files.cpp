@@ -5,7 +5,9 @@
 #include "targets.h"
 
 #include "animation/camera_path.h"
+#include "shows/driftmark/driftmark_show.h"
 #include "timeline/sequencer.h"
+#include "timeline/show.h"
 
 using namespace driftmark;
 
@@ -22,12 +24,15 @@ int FuzzCameraPath(const uint8_t* data, size_t size) {
 int FuzzTimeline(const uint8_t* data, size_t size) {
     FILE* file = FuzzMemoryFile(data, size);
     if (!file) return 0;
+    // The rows are read against the program's show, as its scene kinds bound them.
+    UseShow(DriftmarkShow());
+    const int kinds = CurrentShow().scenes.count;
     if (ReadSequence(file)) {
         ShowEndMs();
-        for (int type = 0; type <= kSceneTypes + 1; ++type) SceneStartSeconds(type);
+        for (int type = 0; type <= kinds + 1; ++type) SceneStartSeconds(type);
         for (sequencer.currentRow = 0; sequencer.currentRow < kSequenceRows; ++sequencer.currentRow) {
             const int type = CurrentSceneType();
-            FuzzCheck(type >= 0 && type <= kSceneTypes, "scene type in range");
+            FuzzCheck(type >= 0 && type <= kinds, "scene type in range");
         }
         sequencer.currentRow = 0;
     }

@@ -3,7 +3,7 @@
 // thin ornament lines.
 #pragma once
 
-#include "content/data_manifest.h"
+#include "content/data_tree.h"
 #include "core/scene_time.h"
 #include "graphics/keyframe.h"
 #include "graphics/math.h"

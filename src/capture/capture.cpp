@@ -13,9 +13,9 @@
 #include "platform/image_writer.h"
 #include "platform/process_pipe.h"
 #include "platform/system.h"
-#include "resources/resources.h"
 #include "timeline/music.h"
 #include "timeline/sequencer.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 #include <unistd.h>
@@ -165,7 +165,7 @@ void StartOutput() {
         if (!StartProcess(args, true, &state.encoder, &error)) CaptureFailed(error);
     }
     std::string warning;
-    if (!OpenCaptureAudio(kMusicFile, WavPath(), state.fps, &warning, &error)) CaptureFailed(error);
+    if (!OpenCaptureAudio(CurrentShow().musicFile, WavPath(), state.fps, &warning, &error)) CaptureFailed(error);
     if (!warning.empty()) std::fprintf(stderr, "capture: %s\n", warning.c_str());
     std::fprintf(stderr, "capture: %dx%d at %d fps to %s\n", state.layout.outputWidth,
                  state.layout.outputHeight, state.fps, state.path.c_str());

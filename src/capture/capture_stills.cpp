@@ -2,14 +2,16 @@
 #include "capture/capture_stills.h"
 
 #include "capture/capture_readback.h"
+#include "content/data_tree.h"
 #include "core/log.h"
 #include "platform/image_writer.h"
-#include "scenes/screen_effects.h"
 #include "timeline/frame_painter.h"
 #include "timeline/sequencer.h"
+#include "timeline/show.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace driftmark {
@@ -26,14 +28,20 @@ std::string stillsDir;
 
 // Renders scene type `scene` at its first frame into the back buffer, as the frame
 // loop would on that row's first frame, minus the cross-fades and the overlay.
-void RenderStill(int scene) {
-    const float start = SceneStartSeconds(scene);
+void RenderStill(int type) {
+    const SceneKind* scene = SceneKindOf(type);
+    if (!scene) FatalError("Stills: the show has no scene %s\n", std::to_string(type).c_str());
+    const float start = SceneStartSeconds(type);
     PaintFrame([scene, start] {
-        ResetEffectCounter();
-        sceneTable[scene].init();
-        sceneTable[scene].render(SceneTime{start, start});
+        if (CurrentShow().rowChanged) CurrentShow().rowChanged();
+        scene->init();
+        scene->render(SceneTime{start, start});
         return false;
     });
+}
+
+void TellShowOfStillsPass(bool running) {
+    if (CurrentShow().stillsPass) CurrentShow().stillsPass(running);
 }
 
 }  // namespace
@@ -63,17 +71,19 @@ Settings StillsSettings(Settings chosen) {
 }
 
 bool MakeStillsFrame() {
-    screenEffects.imageTracksEnabled = false;
-    for (const content::Scene& scene : content::kScenes) {
-        RenderStill(scene.type);
-        std::string path = (fs::path(stillsDir) / content::FileName(scene.still)).string();
+    const ShowTable<StillFile>& stills = CurrentShow().stills;
+    TellShowOfStillsPass(true);
+    for (const StillFile& still : stills) {
+        RenderStill(still.sceneType);
+        std::string path = (fs::path(stillsDir) / content::FileName(still.file)).string();
         std::string error;
         if (!WriteJpegFile(path, kStillWidth, kStillHeight, ReadPicture(kStillWidth, kStillHeight).data(), kStillQuality, &error))
             FatalError("Stills: %s\n", error.c_str());
     }
-    screenEffects.imageTracksEnabled = true;
-    std::fprintf(stderr, "stills: %s to %s in %s\n", content::FileName(content::kScenes[0].still).c_str(),
-                 content::FileName(content::kScenes[kStillCount - 1].still).c_str(), stillsDir.c_str());
+    TellShowOfStillsPass(false);
+    if (stills.count > 0)
+        std::fprintf(stderr, "stills: %s to %s in %s\n", content::FileName(stills[0].file).c_str(),
+                     content::FileName(stills[stills.count - 1].file).c_str(), stillsDir.c_str());
     return true;
 }
 

@@ -1,4 +1,4 @@
-// Stills pass for the content builder: the demo renders the data manifest's stills
+// Stills pass for the content builder: the demo renders the show's stills
 // ("./data/screenshot/scene01.jpg" ...) itself. Each is its scene at its first frame,
 // without the picture cross-fades and without the frame overlay, 800 x 600, written top
 // row first under the still's file name in DIR.
@@ -8,14 +8,12 @@
 // show. Hidden from users: --help lists --make-stills as "for the content builder".
 #pragma once
 
-#include "content/data_manifest.h"
 #include "core/settings.h"
 
 #include <string>
 
 namespace driftmark {
 
-constexpr int kStillCount = content::kStillCount;
 constexpr int kStillWidth = 800;
 constexpr int kStillHeight = 600;
 

@@ -1,7 +1,7 @@
 // Sky boxes: six clamped bitmap faces compiled with their quads into one display list.
 #include "graphics/skybox.h"
 
-#include "content/data_manifest.h"
+#include "content/data_tree.h"
 #include "core/log.h"
 
 #include <cstring>

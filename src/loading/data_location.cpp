@@ -3,9 +3,9 @@
 // the rest of the program needs.
 #include "loading/data_location.h"
 
-#include "content/data_manifest.h"
 #include "loading/archive.h"
 #include "platform/file_system.h"
+#include "timeline/show.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -48,7 +48,8 @@ std::string InstalledArchive(std::string* looked) {
 // the tree lacks is named rather than another archive played.
 bool InPlace() {
     if (PlatformFileExists(kDataArchive)) return true;
-    for (const std::string& file : content::DataFiles())
+    if (!CurrentShow().dataFiles) return false;
+    for (const std::string& file : CurrentShow().dataFiles())
         if (PlatformFileExists(file)) return true;
     return false;
 }

@@ -3,8 +3,8 @@
 // then runs its own stage.
 #include "loading/loader.h"
 
+#include "content/data_tree.h"
 #include "core/app_state.h"
-#include "content/data_manifest.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "graphics/pbuffer.h"
@@ -12,9 +12,9 @@
 #include "graphics/texture.h"
 #include "loading/archive.h"
 #include "platform/system.h"
-#include "resources/resources.h"
 #include "timeline/music.h"
 #include "timeline/sequencer.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 
@@ -46,7 +46,7 @@ void DrawGLBar(float percent) {
 
 // A box over faces an earlier box loaded (the second dusk box) shares their textures.
 const Skybox* EarlierBoxWithFaces(const SkyboxFile& file) {
-    for (const SkyboxFile& earlier : skyboxFiles) {
+    for (const SkyboxFile& earlier : CurrentShow().skyboxes) {
         if (&earlier == &file) return nullptr;
         if (std::strcmp(earlier.base, file.base) == 0) return earlier.skybox;
     }
@@ -66,15 +66,16 @@ void RequestByExtension(const char* path, std::vector<PictureRequest>* requests)
 // models' own maps are named inside their files and read in place).
 std::vector<PictureRequest> PicturesInLoadingOrder() {
     std::vector<PictureRequest> requests;
-    for (const ImageFile& file : imageFiles) {
+    const Show& show = CurrentShow();
+    for (const ImageFile& file : show.images) {
         RequestByExtension(file.face, &requests);
         if (file.mask && file.mask[0]) RequestByExtension(file.mask, &requests);
     }
-    for (const TextureFile& file : textureFiles) {
+    for (const TextureFile& file : show.textures) {
         if (file.loader == TextureLoader::ByExtension) RequestByExtension(file.path, &requests);
         else requests.push_back({file.path, PictureDecoder::Jpeg});
     }
-    for (const SkyboxFile& file : skyboxFiles) {
+    for (const SkyboxFile& file : show.skyboxes) {
         if (EarlierBoxWithFaces(file)) continue;
         for (const std::string& face : content::SkyFaceFiles(file.base))
             requests.push_back({face, PictureDecoder::Bitmap});
@@ -83,11 +84,11 @@ std::vector<PictureRequest> PicturesInLoadingOrder() {
 }
 
 void LoadCameraPaths() {
-    for (const CameraPathFile& file : cameraPathFiles) file.path->Load(file.file);
+    for (const CameraPathFile& file : CurrentShow().cameraPaths) file.path->Load(file.file);
 }
 
 void StartMusic() {
-    MusicOpen(kMusicFile, CurrentSettings().noSound ? kMusicOutputNoSound : kMusicOutputSound);
+    MusicOpen(CurrentShow().musicFile, CurrentSettings().noSound ? kMusicOutputNoSound : kMusicOutputSound);
     MusicPlay();
 }
 
@@ -106,11 +107,12 @@ void SetProgress(float percent) {
 // Pictures and textures nothing draws are still read, so their files are checked and
 // logged like every other, but their texture memory goes at once.
 void LoadTextures() {
-    for (const ImageFile& file : imageFiles) {
+    const Show& show = CurrentShow();
+    for (const ImageFile& file : show.images) {
         file.image->Load(kImageX, kImageY, kImageZ, kImageWidth, kImageHeight, file.face, file.mask);
-        if (!file.drawn) file.image->ReleaseTextures();
+        if (file.use == PictureUse::NotDrawn) file.image->ReleaseTextures();
     }
-    for (const TextureFile& file : textureFiles) {
+    for (const TextureFile& file : show.textures) {
         switch (file.loader) {
             case TextureLoader::JPG: file.texture->LoadJPG(file.path); break;
             case TextureLoader::EnvMapJPG: file.texture->LoadEnvMapJPG(file.path); break;
@@ -122,12 +124,12 @@ void LoadTextures() {
 }
 
 void LoadModels() {
-    for (const ModelFile& file : modelFiles) file.model->Load(file.path);
+    for (const ModelFile& file : CurrentShow().models) file.model->Load(file.path);
     loaderState.modelsLoaded = true;
 }
 
 void LoadSkyboxes() {
-    for (const SkyboxFile& file : skyboxFiles)
+    for (const SkyboxFile& file : CurrentShow().skyboxes)
         file.skybox->Load(0.0f, 0.0f, 0.0f, file.width, file.height, file.depth, file.base,
                           EarlierBoxWithFaces(file));
     loaderState.skyboxesLoaded = true;
@@ -183,24 +185,21 @@ bool LoadNextStage() {
 
 void RestartShow() {
     RestartSequence();
-    for (const ImageFile& file : imageFiles) file.image->RewindTrack();
+    for (const ImageFile& file : CurrentShow().images) file.image->RewindTrack();
     MusicClose();
     StartMusic();
 }
 
 void ReleaseResources() {
     StopPicturePrefetch();
-    // Destroyed in this order: the quad's list goes; the textures, like every texture,
-    // stay until the process ends (a default picture no longer names them).
-    MaskedImage* screenshots[] = {&screenshot01Image, &screenshot02Image, &screenshot03Image,
-                                  &screenshot04Image, &screenshot05Image, &screenshot06Image,
-                                  &screenshot07Image, &screenshot08Image, &screenshot09Image,
-                                  &screenshot10Image};
-    for (MaskedImage* image : screenshots) {
-        if (image->displayList) glDeleteLists(image->displayList, 1);
-        *image = MaskedImage();
+    // In table order: the quad's list goes; the textures, like every texture, stay until
+    // the process ends (a default picture no longer names them).
+    for (const ImageFile& file : CurrentShow().images) {
+        if (file.use != PictureUse::FreedAtEnd) continue;
+        if (file.image->displayList) glDeleteLists(file.image->displayList, 1);
+        *file.image = MaskedImage();
     }
-    for (const SkyboxFile& file : skyboxFiles) file.skybox->Release();
+    for (const SkyboxFile& file : CurrentShow().skyboxes) file.skybox->Release();
     MusicClose();
 }
 

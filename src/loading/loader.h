@@ -1,4 +1,4 @@
-// Staged loader: fills every global resource (resources.h) in six stages, one per
+// Staged loader: fills every resource of the show in use (timeline/show.h) in six stages, one per
 // dialog-timer tick, so the dialog's progress bar can move between stages; releases
 // the pictures, sky boxes and music at the end of the show.
 //
@@ -34,9 +34,9 @@ void SetProgress(float percent);
 using ProgressDisplay = void (*)(int percent);
 void SetProgressDisplay(ProgressDisplay display);
 
-void LoadTextures();   // the thirteen pictures, then the five textures
-void LoadModels();     // the ten models
-void LoadSkyboxes();   // the four sky boxes
+void LoadTextures();   // the show's pictures, then its textures
+void LoadModels();     // the show's models
+void LoadSkyboxes();   // the show's sky boxes
 void InitPBuffers();   // fatal "Cant initialize PBuffers!" when the driver has no p-buffers
 
 // The show from its beginning again (--loop): the timeline back to its first row, the
@@ -44,9 +44,9 @@ void InitPBuffers();   // fatal "Cant initialize PBuffers!" when the driver has 
 // still plays, then opened and started from its start.
 void RestartShow();
 
-// Frees the screenshots, the sky boxes and the music; called by the end sequence with
-// the GL context still current. Models, the other pictures, the textures and the
-// camera paths live until the process ends.
+// Frees the pictures the show frees at its end (its stills), the sky boxes and the
+// music; called by the end sequence with the GL context still current. Models, the
+// other pictures, the textures and the camera paths live until the process ends.
 void ReleaseResources();
 
 }  // namespace driftmark

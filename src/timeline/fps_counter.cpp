@@ -2,7 +2,7 @@
 // the figure with the terminal font, added over the picture.
 #include "timeline/fps_counter.h"
 
-#include "content/data_manifest.h"
+#include "content/data_tree.h"
 
 #include <GL/gl.h>
 

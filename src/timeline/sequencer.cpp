@@ -9,14 +9,15 @@
 #include <cstdio>
 #include <memory>
 
-#include "content/data_manifest.h"
+#include "animation/camera.h"   // pathTimeOffset
+#include "content/data_tree.h"
 #include "core/app_state.h"
 #include "core/log.h"
 #include "core/settings.h"
-#include "scenes/screen_effects.h"
 #include "timeline/fps_counter.h"
 #include "timeline/glf_font.h"
 #include "timeline/music.h"
+#include "timeline/show.h"
 
 namespace driftmark {
 
@@ -28,7 +29,6 @@ const char* const kScriptFile = content::kScriptFile;
 const char* const kArialFontFile = content::kArialFontFile;
 
 constexpr int32_t kTypeEnd = 0;
-constexpr int32_t kTypeFirstScene = 1;
 constexpr int32_t kTypeRestartMusic = -2;
 
 // Loaded once but never drawn; its sheet goes into the default texture object.
@@ -72,11 +72,14 @@ void ReadRow(FILE* file, SequenceEntry& row) {
     }
 }
 
+void RowChanged() {
+    if (CurrentShow().rowChanged) CurrentShow().rowChanged();
+}
+
 // The scene's time for this frame: the frame clock, and the clock as it stood on the
 // row's first frame.
-void DispatchScene(int32_t type, float now) {
+void DispatchScene(const SceneKind& scene, int32_t type, float now) {
     if (type == 1 && sequencer.musicTime == 0) return;
-    const SceneRoutines& scene = sceneTable[type];
     if (!sequencer.sceneStarted) {
         scene.init();
         sequencer.sceneStarted = true;
@@ -91,8 +94,8 @@ void DispatchRow(int32_t type, float now) {
         sequencer.demoFinished = true;
     } else if (type == kTypeRestartMusic) {
         MusicSetPosition(0);
-    } else if (type >= kTypeFirstScene && type <= kSceneTypes) {
-        DispatchScene(type, now);
+    } else if (const SceneKind* scene = SceneKindOf(type)) {
+        DispatchScene(*scene, type, now);
     }
 }
 
@@ -166,7 +169,7 @@ int32_t AdvanceSequence() {
     // The last slot is always an end row, so the row index never leaves the table.
     if (sequencer.musicTime >= sequencer.rows[sequencer.currentRow].time && sequencer.currentRow < kSequenceRows - 1) {
         sequencer.sceneStarted = false;
-        ResetEffectCounter();
+        RowChanged();
         ++sequencer.currentRow;
     }
     return sequencer.musicTime;
@@ -196,8 +199,14 @@ void RestartSequence() {
     sequencer.musicTime = 0;
     sequencer.sceneStarted = false;
     sequencer.demoFinished = false;
-    ResetEffectCounter();
+    RowChanged();
     RewindScenes();
+}
+
+void RewindScenes() {
+    for (const SceneKind& scene : CurrentShow().scenes)
+        if (scene.rewind) scene.rewind();
+    pathTimeOffset = 0.0f;
 }
 
 int32_t ShowEndMs() {
@@ -209,7 +218,7 @@ int32_t ShowEndMs() {
 int CurrentSceneType() {
     if (sequencer.currentRow < 0 || sequencer.currentRow >= kSequenceRows) return 0;
     const int32_t type = sequencer.rows[sequencer.currentRow].type;
-    return type >= kTypeFirstScene && type <= kSceneTypes ? type : 0;
+    return SceneKindOf(type) ? type : 0;
 }
 
 float SceneStartSeconds(int sceneType) {

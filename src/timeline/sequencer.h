@@ -2,8 +2,6 @@
 // dispatch of the music clock to the scenes, with the frame overlay.
 #pragma once
 
-#include "scenes/scene_table.h"   // kSceneTypes, sceneTable
-
 #include <cstdint>
 #include <cstdio>
 
@@ -14,7 +12,8 @@ struct SequenceEntry {
     int32_t time = 0;    // music time (ms) at which the row ends
     int32_t param1 = 0;  // stored, unused
     int32_t param2 = 0;  // stored, unused
-    int32_t type = 0;    // 0 end, 1..11 scene, -2 restart the music, others nothing
+    int32_t type = 0;    // 0 end, 1..N the show's scene kind N, -2 restart the music,
+                         // others nothing
 };
 
 constexpr int kSequenceRows = 256;
@@ -48,14 +47,19 @@ int32_t AdvanceSequence();
 bool RunFrame();
 
 // Back to the first row, as before the first frame (the rows and fonts stay loaded),
-// with every scene rewound, for a show that plays again.
+// with the scenes rewound, for a show that plays again.
 void RestartSequence();
+
+// Every scene kind's rewind, and the cameras' shared path time back to 0: the show can
+// play again from its start (--loop) and look as it did the first time. A row that runs
+// a scene kind a second time in one show does not rewind it: its poem has been told.
+void RewindScenes();
 
 // What the capture, the stills and the viewer ask of the timeline, so that none of
 // them reads its rows.
 // Music time (ms) at which the last row before the end row ends: the show's length.
 int32_t ShowEndMs();
-// Scene type (1..kSceneTypes) of the current row; 0 on a row that runs no scene.
+// Scene type (1..the show's kinds) of the current row; 0 on a row that runs no scene.
 int CurrentSceneType();
 // Music time (s) at which the first row of this scene type begins (the end of the row
 // before it); 0 when it is the first row or no row has that type.

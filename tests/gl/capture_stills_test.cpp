@@ -1,14 +1,17 @@
-// The stills pass in the headless context, with probe scenes in the sequencer's table:
+// The stills pass in the headless context, with probe scenes in the show's table:
 // which scene each still shows, at which clock, without cross-fades, top row first.
 #include "capture/capture_stills.h"
 #include "core/app_state.h"
 #include "graphics/decoders/jpeg_decoder.h"
-#include "scenes/screen_effects.h"
+#include "shows/driftmark/driftmark_show.h"
+#include "shows/driftmark/screen_effects.h"
 #include "support/test_support.h"
 #include "timeline/sequencer.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 
+#include <array>
 #include <filesystem>
 #include <vector>
 
@@ -42,34 +45,38 @@ void ProbeRender(const SceneTime& time) {
 }
 
 template <int... N>
-void InstallProbes(std::integer_sequence<int, N...>) {
-    ((sceneTable[N + 1] = SceneRoutines{ProbeInit<N + 1>, ProbeRender<N + 1>}), ...);
+std::array<SceneKind, sizeof...(N)> Probes(std::integer_sequence<int, N...>) {
+    return {SceneKind{"probe", ProbeInit<N + 1>, ProbeRender<N + 1>}...};
 }
+// driftmark with its eleven scene kinds replaced by probes; its stills and hooks stay.
+constexpr int kKinds = 11;
+const auto kProbes = Probes(std::make_integer_sequence<int, kKinds>());
 
 class CaptureStillsTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        std::copy(std::begin(sceneTable), std::end(sceneTable), savedScenes_);
         std::copy(std::begin(sequencer.rows), std::end(sequencer.rows), savedRows_);
-        InstallProbes(std::make_integer_sequence<int, kSceneTypes>());
+        probeShow_ = DriftmarkShow();
+        probeShow_.scenes = ShowTable<SceneKind>(kProbes.data(), kKinds);
+        UseShow(probeShow_);
         calls.clear();
     }
     void TearDown() override {
-        std::copy(std::begin(savedScenes_), std::end(savedScenes_), sceneTable);
+        UseShow(DriftmarkShow());
         std::copy(std::begin(savedRows_), std::end(savedRows_), sequencer.rows);
         screenEffects.imageTracksEnabled = true;
     }
 
     ScopedWorkDir dir_;
-    SceneRoutines savedScenes_[kSceneTypes + 1];
+    Show probeShow_;
     SequenceEntry savedRows_[kSequenceRows];
 };
 
 TEST_F(CaptureStillsTest, StillNIsSceneNPlusOneAtItsStartWithoutCrossFades) {
     // Scenes 1..11 in order, each row 3 s long, then the end row.
     for (int i = 0; i < kSequenceRows; ++i) sequencer.rows[i] = SequenceEntry();
-    for (int i = 0; i < kSceneTypes; ++i) sequencer.rows[i] = {3000 * (i + 1), 0, 0, i + 1};
+    for (int i = 0; i < kKinds; ++i) sequencer.rows[i] = {3000 * (i + 1), 0, 0, i + 1};
 
     std::string error;
     ASSERT_TRUE(PrepareStills("stills", false, &error)) << error;
@@ -77,7 +84,7 @@ TEST_F(CaptureStillsTest, StillNIsSceneNPlusOneAtItsStartWithoutCrossFades) {
     EXPECT_TRUE(screenEffects.imageTracksEnabled) << "switched back on after the pass";
 
     ASSERT_EQ(calls.size(), 20u);
-    for (int still = 1; still <= kStillCount; ++still) {
+    for (int still = 1; still <= CurrentShow().stills.count; ++still) {
         SCOPED_TRACE("still " + std::to_string(still));
         const int scene = still + 1;
         const Call& init = calls[2 * (still - 1)];

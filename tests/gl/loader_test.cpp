@@ -14,7 +14,7 @@
 #include "music/music.h"
 #include "core/app_state.h"
 #include "core/log.h"
-#include "resources/resources.h"
+#include "shows/driftmark/resources.h"
 #include "support/data_files.h"
 #include "support/test_support.h"
 #include "timeline/music.h"

@@ -5,7 +5,7 @@
 #include "formats/tds_writer.h"
 #include "formats/tga_writer.h"
 #include "graphics/model3ds.h"
-#include "scenes/scene_common.h"
+#include "shows/driftmark/scene_common.h"
 #include "support/test_support.h"
 
 #include <GL/gl.h>

@@ -9,8 +9,8 @@
 #include "formats/jpeg_writer.h"
 #include "formats/tds_writer.h"
 #include "formats/vkc_writer.h"
-#include "resources/resources.h"
-#include "scenes/screen_effects.h"
+#include "shows/driftmark/resources.h"
+#include "shows/driftmark/screen_effects.h"
 #include "support/block_font.h"
 #include "support/data_files.h"
 

@@ -4,8 +4,8 @@
 // picture in the corner, scene 9 clears it.
 #include "gl/scene_fixture.h"
 #include "graphics/screen_target.h"
-#include "scenes/scene_common.h"
-#include "scenes/scenes.h"
+#include "shows/driftmark/scene_common.h"
+#include "shows/driftmark/scenes.h"
 
 #include <GL/gl.h>
 

@@ -4,7 +4,8 @@
 // the noise segment). The scenes are rewound before each play, as a show that starts
 // again (--loop) rewinds them, so the scene's own keys start from the first each time.
 #include "gl/scene_fixture.h"
-#include "scenes/scene_table.h"
+#include "timeline/sequencer.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 
@@ -31,7 +32,8 @@ protected:
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
         });
-        Play(sceneTable[type].init, sceneTable[type].render, 250);
+        const SceneKind& scene = *SceneKindOf(type);
+        Play(scene.init, scene.render, 250);
         return rgb;
     }
 };

@@ -1,9 +1,9 @@
 // Scenes 10 and 11 played through their timelines: the greeting grid, a name every
 // 250 ms; the credits, a line every 2 s with 500 ms gaps, over the column.
-#include "content/texts.h"
+#include "shows/driftmark/texts.h"
 #include "gl/scene_fixture.h"
-#include "resources/resources.h"
-#include "scenes/scenes.h"
+#include "shows/driftmark/resources.h"
+#include "shows/driftmark/scenes.h"
 
 using namespace driftmark;
 

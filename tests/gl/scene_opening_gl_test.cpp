@@ -1,8 +1,8 @@
 // Scenes 1 and 2 played through their timelines: the opening's lines, model colour,
 // title, noise glow and closing still; the first flight's stills, poem and noise glow.
-#include "content/texts.h"
+#include "shows/driftmark/texts.h"
 #include "gl/scene_fixture.h"
-#include "scenes/scenes.h"
+#include "shows/driftmark/scenes.h"
 
 #include <GL/gl.h>
 

@@ -1,8 +1,8 @@
 // The framed poem scenes 4, 5, 7 and 8 played through their timelines: stills, poem,
 // scene 4's noise swell, scene 5's column scale and scene 7's two water layers.
 #include "gl/scene_fixture.h"
-#include "resources/resources.h"
-#include "scenes/scenes.h"
+#include "shows/driftmark/resources.h"
+#include "shows/driftmark/scenes.h"
 
 using namespace driftmark;
 

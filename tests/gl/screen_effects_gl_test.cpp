@@ -1,9 +1,9 @@
 // Full-screen overlays drawn for real: the noise overlay's added colour and the matrix
 // it leaves; the image track's picture at a chosen time, the same on every frame.
-#include "scenes/screen_effects.h"
+#include "shows/driftmark/screen_effects.h"
 
 #include "formats/jpeg_writer.h"
-#include "resources/resources.h"
+#include "shows/driftmark/resources.h"
 #include "support/test_support.h"
 
 #include <GL/gl.h>

@@ -3,7 +3,7 @@
 // anti-aliased framebuffer and the driver's limits.
 #include "gl/scene_fixture.h"
 #include "graphics/screen_target.h"
-#include "scenes/scenes.h"
+#include "shows/driftmark/scenes.h"
 
 #include <GL/gl.h>
 

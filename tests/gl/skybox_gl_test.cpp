@@ -1,5 +1,5 @@
 // Sky boxes in a real context: each face shows its picture, upright, on its plane.
-#include "content/data_manifest.h"
+#include "shows/driftmark/data_manifest.h"
 #include "core/log.h"
 #include "formats/bmp_writer.h"
 #include "graphics/skybox.h"

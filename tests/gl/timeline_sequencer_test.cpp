@@ -2,6 +2,7 @@
 // clock, driven by the test's frameTime), and the frame overlay read back as pixels.
 #include <GL/gl.h>
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -11,10 +12,12 @@
 #include "core/frame_clock.h"
 #include "core/settings.h"
 #include "music/music.h"
-#include "scenes/screen_effects.h"
+#include "shows/driftmark/driftmark_show.h"
+#include "shows/driftmark/screen_effects.h"
 #include "support/test_support.h"
 #include "timeline/music.h"
 #include "timeline/sequencer.h"
+#include "timeline/show.h"
 
 using namespace driftmark;
 
@@ -32,16 +35,19 @@ void RenderProbe(const SceneTime&) {
 }
 
 template <int... N>
-void InstallProbes(std::integer_sequence<int, N...>) {
-    ((sceneTable[N + 1] = SceneRoutines{InitProbe<N + 1>, RenderProbe<N + 1>}), ...);
+std::array<SceneKind, sizeof...(N)> Probes(std::integer_sequence<int, N...>) {
+    return {SceneKind{"probe", InitProbe<N + 1>, RenderProbe<N + 1>}...};
 }
+// driftmark with its eleven scene kinds replaced by probes; its row hook stays.
+const auto kProbes = Probes(std::make_integer_sequence<int, 11>{});
 
 class SequencerTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        for (int i = 0; i <= kSceneTypes; ++i) savedTable[i] = sceneTable[i];
-        InstallProbes(std::make_integer_sequence<int, kSceneTypes>{});
+        probeShow = DriftmarkShow();
+        probeShow.scenes = ShowTable<SceneKind>(kProbes.data(), static_cast<int>(kProbes.size()));
+        UseShow(probeShow);
         calls.clear();
         sequencer = SequencerState();
 
@@ -58,7 +64,7 @@ protected:
         MusicClose();
         FreezeSettings(Settings{});
         StartFrameClock(0);
-        for (int i = 0; i <= kSceneTypes; ++i) sceneTable[i] = savedTable[i];
+        UseShow(DriftmarkShow());
     }
 
     static void Script(std::initializer_list<SequenceEntry> script) {
@@ -88,7 +94,7 @@ protected:
     }
 
     ScopedWorkDir dir;
-    SceneRoutines savedTable[kSceneTypes + 1];
+    Show probeShow;
 };
 
 TEST_F(SequencerTest, SlowFrameMovesOneRowPerFrameAndEachRowInitsItsScene) {

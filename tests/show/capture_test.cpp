@@ -4,7 +4,7 @@
 #include "show/capture_fixture.h"
 
 #include "capture/capture_readback.h"
-#include "content/data_manifest.h"
+#include "shows/driftmark/data_manifest.h"
 #include "core/app_state.h"
 #include "core/frame_clock.h"
 #include "core/settings.h"

@@ -12,7 +12,7 @@
 #include "formats/tds_writer.h"
 #include "formats/vkc_writer.h"
 #include "music/music.h"
-#include "resources/resources.h"
+#include "shows/driftmark/resources.h"
 #include "support/data_files.h"
 #include "support/test_support.h"
 

@@ -6,6 +6,7 @@
 #include "show/capture_fixture.h"
 #include "support/test_support.h"
 #include "timeline/sequencer.h"
+#include "timeline/show.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,7 @@ std::vector<double> SceneEnds() {
     std::fclose(script);
     std::vector<double> ends;
     for (int row = 0; read && row < kSequenceRows && sequencer.rows[row].type != 0; ++row)
-        if (sequencer.rows[row].type >= 1 && sequencer.rows[row].type <= kSceneTypes) ends.push_back(sequencer.rows[row].time / 1000.0);
+        if (SceneKindOf(sequencer.rows[row].type)) ends.push_back(sequencer.rows[row].time / 1000.0);
     return ends;
 }
 

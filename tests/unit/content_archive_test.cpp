@@ -2,13 +2,13 @@
 // the program's own extraction it holds every file of the data manifest, every texture
 // the models name, and nothing else. The loader's tables and the builder's catalogue
 // both take their files from the manifest.
-#include "content/data_manifest.h"
+#include "shows/driftmark/data_manifest.h"
 #include "graphics/decoders/model3ds_parse.h"
 #include "loading/archive.h"
 #include "models/catalog.h"
 #include "pack/build.h"
 #include "paths/paths.h"
-#include "resources/resources.h"
+#include "shows/driftmark/resources.h"
 #include "skies/sky.h"
 #include "support/test_support.h"
 

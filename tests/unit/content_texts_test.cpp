@@ -1,5 +1,5 @@
 // The show's texts against the lengths their scenes lay out.
-#include "content/texts.h"
+#include "shows/driftmark/texts.h"
 
 #include <gtest/gtest.h>
 

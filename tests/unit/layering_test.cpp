@@ -1,6 +1,9 @@
 // The folders under src/ form layers that run one way: a file may include its own
 // folder and the folders below it, never one above. The order here is the one the
 // README draws; a new folder must be given its place in it before it can be included.
+// Above the engine sit the shows: each folder under shows/ is one show, which may use
+// the whole engine but no other show; the entry point (shows/ itself) chooses among
+// them. No engine folder includes a show.
 #include "support/test_support.h"
 
 #include <algorithm>
@@ -14,28 +17,43 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// From the bottom up. content/ (texts and data layout, no GL) may be used by anyone.
+// From the bottom up. content/ (the data tree's layout, no GL) may be used by anyone.
 // A sub-folder named here is a layer of its own: the audio engine and the dialog
 // toolkit sit above the OS layer, the GL-free decoders below the GL objects.
+// "shows/*" stands for every show's folder: they share one place and see each other
+// as strangers.
 const std::vector<std::string> kLayers = {
     "content",  "platform",  "platform/audio", "platform/dialog", "core",
-    "graphics/decoders",     "graphics",       "animation",       "resources",
-    "scenes",   "timeline",  "loading",        "capture",         "shell",
+    "graphics/decoders",     "graphics",       "animation",       "timeline",
+    "loading",  "capture",   "shell",          "shows/*",         "shows",
 };
 
+bool IsShowFolder(const std::string& folder) {
+    return folder.rfind("shows/", 0) == 0 && folder.size() > 6;
+}
+
 int LayerOf(const std::string& folder) {
-    auto it = std::find(kLayers.begin(), kLayers.end(), folder);
+    auto it = std::find(kLayers.begin(), kLayers.end(), IsShowFolder(folder) ? "shows/*" : folder);
     return it == kLayers.end() ? -1 : static_cast<int>(it - kLayers.begin());
 }
 
 // The layer a path under src/ belongs to: its first folder, or its first two where
-// those name a layer of their own.
+// those name a layer of their own (a show's folder always does).
 std::string LayerFolder(const std::string& path) {
     const size_t first = path.find('/');
     if (first == std::string::npos) return "";
     const size_t second = path.find('/', first + 1);
     if (second != std::string::npos && LayerOf(path.substr(0, second)) >= 0) return path.substr(0, second);
     return path.substr(0, first);
+}
+
+// An include from one layer into another is allowed when it reaches down, or stays in
+// its own layer; one show never reaches into another.
+bool Allowed(const std::string& from, const std::string& to) {
+    const int fromLayer = LayerOf(from);
+    const int toLayer = LayerOf(to);
+    if (fromLayer < 0 || toLayer < 0 || toLayer > fromLayer) return false;
+    return !(IsShowFolder(from) && IsShowFolder(to) && from != to);
 }
 
 // "file: include" for every quoted include under root that names a folder above the
@@ -54,9 +72,7 @@ std::vector<std::string> LayerViolations(const fs::path& root) {
             if (!std::regex_search(line, match, include)) continue;
             const std::string target = match[1];
             const std::string targetFolder = target.find('/') == std::string::npos ? folder : LayerFolder(target);
-            const int from = LayerOf(folder);
-            const int to = LayerOf(targetFolder);
-            if (from < 0 || to < 0 || to > from)
+            if (!Allowed(folder, targetFolder))
                 found.push_back(relative.generic_string() + ":" + std::to_string(number) + ": " + target);
         }
     }
@@ -92,19 +108,30 @@ TEST(Layering, CheckerNamesTheFileAndTheIncludeThatReachUp) {
               "#include <GL/gl.h>\n");
     WriteFile("src/graphics/bad.cpp", "// #include \"shell/a.h\" is a comment, not an include\n"
                                       "#include \"core/log.h\"\n#include \"shell/main_window.h\"\n");
-    WriteFile("src/core/up.h", "#pragma once\n  #  include \"scenes/scenes.h\"\n");
+    WriteFile("src/core/up.h", "#pragma once\n  #  include \"loading/loader.h\"\n");
     WriteFile("src/extra/thing.cpp", "#include \"core/log.h\"\n");
     WriteFile("src/core/odd.cpp", "#include \"nowhere/x.h\"\n");
     WriteFile("src/graphics/decoders/gl_free.cpp", "#include \"core/log.h\"\n#include \"graphics/texture.h\"\n");
     WriteFile("src/platform/audio/engine.cpp", "#include \"platform/system.h\"\n#include \"platform/dialog/dialog.h\"\n");
+    // The engine never reaches into a show, nor a show into another; a show may use
+    // the whole engine, and the entry point above them may use every show.
+    WriteFile("src/timeline/sequencer.cpp", "#include \"timeline/show.h\"\n#include \"shows/demo/scenes.h\"\n");
+    WriteFile("src/shell/program.cpp", "#include \"shows/main.h\"\n");
+    WriteFile("src/shows/demo/scene.cpp",
+              "#include \"shows/demo/scenes.h\"\n#include \"shell/program.h\"\n#include \"timeline/show.h\"\n"
+              "#include \"shows/other/texts.h\"\n");
+    WriteFile("src/shows/main.cpp", "#include \"shows/demo/show.h\"\n#include \"shows/other/show.h\"\n");
 
     EXPECT_EQ(LayerViolations("src"), (std::vector<std::string>{
                                           "core/odd.cpp:1: nowhere/x.h",
-                                          "core/up.h:2: scenes/scenes.h",
+                                          "core/up.h:2: loading/loader.h",
                                           "extra/thing.cpp:1: core/log.h",
                                           "graphics/bad.cpp:3: shell/main_window.h",
                                           "graphics/decoders/gl_free.cpp:2: graphics/texture.h",
                                           "platform/audio/engine.cpp:2: platform/dialog/dialog.h",
+                                          "shell/program.cpp:1: shows/main.h",
+                                          "shows/demo/scene.cpp:4: shows/other/texts.h",
+                                          "timeline/sequencer.cpp:2: shows/demo/scenes.h",
                                       }));
 }
 

@@ -1,6 +1,6 @@
 // Noise-overlay key stepping: the colour at chosen times, the shared effectKey, the
 // cycling with count 3 and the held last key with count 4.
-#include "scenes/screen_effects.h"
+#include "shows/driftmark/screen_effects.h"
 
 #include <gtest/gtest.h>
 

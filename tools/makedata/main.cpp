@@ -9,7 +9,7 @@
 //   makedata --icons DIR          writes the program's icons, DIR/<N>x<N>/driftmark.png
 //   makedata --list-stills        prints the scene stills' paths in the data tree
 //                                 ("screenshot/scene01.jpg"), one a line, for the build
-#include "content/data_manifest.h"
+#include "shows/driftmark/data_manifest.h"
 #include "pack/build.h"
 #include "pack/icons.h"
 

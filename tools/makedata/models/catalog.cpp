@@ -2,7 +2,7 @@
 // which sky box surrounds it come from the data manifest.
 #include "models/catalog.h"
 
-#include "content/data_manifest.h"
+#include "shows/driftmark/data_manifest.h"
 #include "models/scene_models.h"
 
 using namespace driftmark;

@@ -5,7 +5,7 @@
 
 #include "art/pictures.h"
 #include "art/textures.h"
-#include "content/data_manifest.h"
+#include "shows/driftmark/data_manifest.h"
 #include "formats/bf_writer.h"
 #include "formats/bmp_writer.h"
 #include "formats/glf_writer.h"

@@ -3,7 +3,7 @@
 
 #include "art/pictures.h"
 #include "art/textures.h"
-#include "content/data_manifest.h"
+#include "shows/driftmark/data_manifest.h"
 #include "models/catalog.h"
 #include "pack/scene_stills.h"
 #include "paths/paths.h"

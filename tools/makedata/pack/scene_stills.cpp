@@ -1,7 +1,7 @@
 // Software-rendered frames of the flights, for placeholders and contact sheets.
 #include "pack/scene_stills.h"
 
-#include "content/data_manifest.h"
+#include "shows/driftmark/data_manifest.h"
 #include "models/catalog.h"
 #include "paths/paths.h"
 #include "skies/sky.h"

@@ -4,7 +4,7 @@
 #include "paths/check.h"
 
 #include "animation/camera.h"
-#include "content/data_manifest.h"
+#include "shows/driftmark/data_manifest.h"
 #include "models/catalog.h"
 #include "preview/raster.h"
 

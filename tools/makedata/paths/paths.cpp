@@ -1,7 +1,7 @@
 // Control points of the ten flights and their conversion to camera keys.
 #include "paths/paths.h"
 
-#include "content/data_manifest.h"
+#include "shows/driftmark/data_manifest.h"
 
 #include <cmath>
 

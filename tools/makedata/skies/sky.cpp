@@ -2,7 +2,7 @@
 #include "skies/sky.h"
 
 #include "art/noise.h"
-#include "content/data_manifest.h"
+#include "shows/driftmark/data_manifest.h"
 
 #include <cmath>
 

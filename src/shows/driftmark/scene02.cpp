@@ -1,14 +1,14 @@
 // Scene 2, the first flight: over the island under the mountain sky, with a glassy
 // tube hanging from above the origin, a noise glow across the middle of the scene and
 // four framed lines.
-#include "scenes/scenes.h"
+#include "shows/driftmark/scenes.h"
 
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
-#include "resources/resources.h"
-#include "scenes/scene_common.h"
-#include "scenes/screen_effects.h"
+#include "shows/driftmark/resources.h"
+#include "shows/driftmark/scene_common.h"
+#include "shows/driftmark/screen_effects.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

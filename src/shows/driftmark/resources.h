@@ -1,19 +1,15 @@
-// The show's global resources: every model, picture, texture, sky box and camera path,
-// with the files they come from. The objects exist, empty, from program start; the
-// loader (loader.h) fills them in its stages and nothing else writes them. Scenes and
-// screen effects read them during the show.
+// driftmark's resources: every model, picture, texture, sky box and camera path, with
+// the files they come from. The objects exist, empty, from program start; the engine's
+// loader fills them in its stages through the show's table (show.h) and nothing else
+// writes them. Scenes and screen effects read them during the show.
 //
 // The file tables below pair each object with its file; the files themselves come from
-// the data manifest (content/data_manifest.h), which the content builder uses as well,
-// so what it makes is what the loader expects.
+// the data manifest (data_manifest.h), which the content builder uses as well, so what
+// it makes is what the loader expects.
 #pragma once
 
-#include "animation/camera_path.h"
-#include "content/data_manifest.h"
-#include "graphics/masked_image.h"
-#include "graphics/model3ds.h"
-#include "graphics/skybox.h"
-#include "graphics/texture.h"
+#include "shows/driftmark/data_manifest.h"
+#include "timeline/show.h"   // the table entry types
 
 namespace driftmark {
 
@@ -29,8 +25,8 @@ extern VKModel3DS terrainModel;
 extern VKModel3DS scene07Model;
 extern VKModel3DS scene08Model;
 
-// Full-screen pictures, in loading order. mask2Image is loaded but never drawn: its
-// texture is let go once it has loaded.
+// Full-screen pictures, in loading order. The stills' quads go at the end of the show;
+// mask2Image is loaded but never drawn: its texture is let go once it has loaded.
 extern MaskedImage titleImage;
 extern MaskedImage screenshot01Image;
 extern MaskedImage screenshot02Image;
@@ -74,39 +70,6 @@ extern CameraPath cameraPath10;
 
 // --- the file tables, each in loading order ---
 
-struct ModelFile {
-    VKModel3DS* model;
-    const char* path;
-};
-
-struct ImageFile {
-    MaskedImage* image;
-    const char* face;
-    const char* mask;    // null: no mask
-    bool drawn = true;   // false: loaded, checked and logged like the others, then its
-                         // textures are let go (nothing draws it)
-};
-
-enum class TextureLoader { JPG, EnvMapJPG, ByExtension };
-
-struct TextureFile {
-    VKTexture* texture;
-    const char* path;
-    TextureLoader loader;
-    bool drawn = true;   // as ImageFile::drawn
-};
-
-struct SkyboxFile {
-    Skybox* skybox;
-    const char* base;  // the face suffixes ("bk.bmp", ...) are appended to this
-    float width, height, depth;
-};
-
-struct CameraPathFile {
-    CameraPath* path;
-    const char* file;
-};
-
 constexpr int kModelCount = content::kModelCount;
 constexpr int kImageCount = 3 + content::kStillCount;  // title, stills, frame, spare frame
 constexpr int kTextureCount = content::kTextureCount;
@@ -121,10 +84,5 @@ extern const CameraPathFile cameraPathFiles[kCameraPathCount];
 
 // The music track opened in the last loading stage.
 extern const char* const kMusicFile;
-
-// Every picture is a quad of this size, centred in front of the eye at this depth: it
-// fills a 4:3 screen under the show's 90-degree projection.
-constexpr float kImageX = 0.0f, kImageY = 0.0f, kImageZ = -2.0f;
-constexpr float kImageWidth = 5.34f, kImageHeight = 4.0f;
 
 }  // namespace driftmark

@@ -1,6 +1,6 @@
 // The show's texts, exactly as written for the scenes. Each line's length is fixed by
 // the layout of its scene; tests/unit/content_texts_test.cpp holds those lengths.
-#include "content/texts.h"
+#include "shows/driftmark/texts.h"
 
 namespace driftmark {
 

@@ -1,10 +1,10 @@
 // Shared pieces of the scene modules.
-#include "scenes/scene_common.h"
+#include "shows/driftmark/scene_common.h"
 
-#include "content/texts.h"
+#include "shows/driftmark/texts.h"
 #include "graphics/magnified_filter.h"
 #include "graphics/screen_target.h"
-#include "scenes/screen_effects.h"
+#include "shows/driftmark/screen_effects.h"
 
 #include <GL/gl.h>
 

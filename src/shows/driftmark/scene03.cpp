@@ -1,14 +1,14 @@
 // Scene 3, the glow flight through the lattice: the model is drawn into a small corner,
 // grabbed into the glow texture and cleared away, drawn again at full size, and the
 // small copy is stretched over the screen and added. No text is shown.
-#include "scenes/scenes.h"
+#include "shows/driftmark/scenes.h"
 
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
-#include "resources/resources.h"
-#include "scenes/scene_common.h"
-#include "scenes/screen_effects.h"
+#include "shows/driftmark/resources.h"
+#include "shows/driftmark/scene_common.h"
+#include "shows/driftmark/screen_effects.h"
 
 #include <GL/gl.h>
 

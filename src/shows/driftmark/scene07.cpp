@@ -1,10 +1,10 @@
 // Scene 7, the lake at night: a flight over the hills and the shrine under the night
 // sky, with a water plane of two additive, scrolling layers, and four framed lines.
-#include "scenes/scenes.h"
+#include "shows/driftmark/scenes.h"
 
 #include "animation/camera.h"
-#include "resources/resources.h"
-#include "scenes/scene_common.h"
+#include "shows/driftmark/resources.h"
+#include "shows/driftmark/scene_common.h"
 
 #include <GL/gl.h>
 

@@ -1,11 +1,11 @@
 // Scene 8, the ruins at dusk: a lit flight through the arches and the broken colonnade
 // under the dusk sky, with four framed lines.
-#include "scenes/scenes.h"
+#include "shows/driftmark/scenes.h"
 
 #include "animation/camera.h"
 #include "animation/light.h"
-#include "resources/resources.h"
-#include "scenes/scene_common.h"
+#include "shows/driftmark/resources.h"
+#include "shows/driftmark/scene_common.h"
 
 #include <GL/gl.h>
 

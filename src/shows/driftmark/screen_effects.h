@@ -14,10 +14,9 @@ namespace driftmark {
 
 // The effects' state, one record (`screenEffects = ScreenEffectsState();` resets it):
 //  - effectKey: current segment of the noise overlay, shared by every scene. Written by
-//    the overlay and set back to 0 by the sequencer at every timeline row change.
+//    the overlay and set back to 0 at every timeline row change (the show's rowChanged).
 //  - imageTracksEnabled: false while the stills pass renders (its stills must not show
-//    the cross-fades); true otherwise. Written only by the stills pass
-//    (capture/capture_stills).
+//    the cross-fades); true otherwise. Written only through the show's stillsPass.
 struct ScreenEffectsState {
     int effectKey = 0;
     bool imageTracksEnabled = true;

@@ -1,13 +1,13 @@
 // Scene 11, the credits: a flight past the column ring under the framing picture while
 // twelve credit lines appear one every two seconds. Nothing follows but the end row.
-#include "scenes/scenes.h"
+#include "shows/driftmark/scenes.h"
 
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
-#include "content/texts.h"
-#include "resources/resources.h"
-#include "scenes/scene_common.h"
+#include "shows/driftmark/texts.h"
+#include "shows/driftmark/resources.h"
+#include "shows/driftmark/scene_common.h"
 
 #include <GL/gl.h>
 

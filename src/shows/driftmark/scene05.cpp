@@ -1,12 +1,12 @@
 // Scene 5, the column ring: a flight past the columns (drawn five times larger) lit by
 // a light that bobs up and down fast, with a bundle of 41 upright particle quads through
 // the vertical axis, and four framed lines.
-#include "scenes/scenes.h"
+#include "shows/driftmark/scenes.h"
 
 #include "animation/camera.h"
 #include "animation/light.h"
-#include "resources/resources.h"
-#include "scenes/scene_common.h"
+#include "shows/driftmark/resources.h"
+#include "shows/driftmark/scene_common.h"
 
 #include <GL/gl.h>
 

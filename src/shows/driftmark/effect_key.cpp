@@ -1,5 +1,5 @@
 // The effects' shared state and the noise overlay's segment reset.
-#include "scenes/screen_effects.h"
+#include "shows/driftmark/screen_effects.h"
 
 namespace driftmark {
 

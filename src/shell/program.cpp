@@ -1,4 +1,7 @@
-// Entry point: the command line, then the start-up dialog's loop until the show ends.
+// The program's run: the command line, then the start-up dialog's loop until the show
+// ends, for the show the entry point hands in.
+#include "shell/program.h"
+
 #include "capture/capture.h"
 #include "capture/capture_stills.h"
 #include "core/app_state.h"
@@ -18,8 +21,6 @@
 #include "shell/start_settings.h"
 #include "shell/startup_dialog.h"
 #include "timeline/sequencer.h"
-
-#include "build_commit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,18 +84,15 @@ bool EnterWorkingDirectory(const DataLocation& location) {
 
 }  // namespace
 
-}  // namespace driftmark
-
-using namespace driftmark;
-
-int main(int argc, char** argv) {
+int RunProgram(int argc, char** argv, const Show& show, const char* build) {
+    UseShow(show);
     CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (commandLine.action) {
         case CommandLineAction::Help:
             std::fputs(UsageText(), stdout);
             return 0;
         case CommandLineAction::Version:
-            std::puts("driftmark " DRIFTMARK_VERSION " (" DRIFTMARK_COMMIT ")");
+            std::puts(build);
             return 0;
         case CommandLineAction::Error:
             std::fprintf(stderr, "driftmark: %s\n%s", commandLine.error.c_str(), UsageText());
@@ -124,7 +122,7 @@ int main(int argc, char** argv) {
     if (!runOptions.stillsDir.empty()) shellHooks.runFrame = MakeStillsFrame;
 
     SetFatalHandler(RestoreDisplayAndExit);
-    PlatformInstallCrashReport("driftmark " DRIFTMARK_VERSION " (" DRIFTMARK_COMMIT ")");
+    PlatformInstallCrashReport(build);
     PlatformGuardMutexDestruction();   // before the GL driver starts its threads
     PlatformCatchStopSignals();
     PlatformSetDisplayLostHandler(LogLostDisplay);
@@ -153,3 +151,5 @@ int main(int argc, char** argv) {
     StartupDialogProc(dialog, MessageType::Destroy, 0);
     return 0;
 }
+
+}  // namespace driftmark

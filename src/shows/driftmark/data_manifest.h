@@ -1,12 +1,13 @@
-// The data tree: every file the show reads, where it lies, which scene it belongs to,
-// the sky box sizes and how many stills there are. The program's resource tables, the
+// driftmark's data: every file the show reads, where it lies, which scene it belongs
+// to, the sky box sizes and how many stills there are. The show's resource tables, the
 // content builder and the build all take the layout from here, so adding a file means
-// adding it here (and, for a new resource object, giving it its global).
+// adding it here (and, for a new resource object, giving it its table entry).
 //
-// Paths are spelled as the program opens them, relative to its working directory
-// ("./data/..."); TreePath gives the part below the data folder, as the builder and the
-// archive name it. GL-free: the builder and the unit tests use it without a context.
+// Paths are spelled as the program opens them (content/data_tree.h). GL-free: the
+// builder and the unit tests use it without a context.
 #pragma once
+
+#include "content/data_tree.h"
 
 #include <string>
 #include <vector>
@@ -15,14 +16,7 @@ namespace driftmark {
 
 namespace content {
 
-// The data folder every path below starts with.
-inline constexpr const char* kDataDir = "./data/";
-
-// The timeline script, the three fonts and the music track.
-inline constexpr const char* kScriptFile = "./data/script/sequencer.ini";
-inline constexpr const char* kTerminalFontFile = "./data/font/terminal.glf";
-inline constexpr const char* kArialFontFile = "./data/font/arial.glf";
-inline constexpr const char* kTextFontFile = "./data/font/expoo.bf";
+// The music track.
 inline constexpr const char* kMusicFile = "./data/music/tune2.ogg";
 
 // 3DS models, in loading order.
@@ -72,7 +66,6 @@ inline constexpr Sky kSkies[] = {
     {"./data/scenes/scene06/skybox/arcn", 80, 60, 80},       // 2: arctic night
 };
 constexpr int kSkyCount = sizeof kSkies / sizeof kSkies[0];
-inline constexpr const char* kSkyFaceSuffixes[6] = {"bk", "ft", "dn", "up", "lf", "rt"};
 
 // The scenes that fly a camera path, in the order of their paths and stills: the
 // timeline scene type, its camera path, the still that shows its first frame, the
@@ -100,16 +93,6 @@ inline constexpr Scene kScenes[] = {
 constexpr int kSceneCount = sizeof kScenes / sizeof kScenes[0];
 constexpr int kCameraPathCount = kSceneCount;
 constexpr int kStillCount = kSceneCount;
-
-// The path below the data folder ("scenes/scene01/scene01.vkc"): how the builder and
-// the archive name a file. A path outside the data folder comes back unchanged.
-std::string TreePath(const char* path);
-
-// The file name of a path ("scene01.jpg").
-std::string FileName(const char* path);
-
-// The six face files of a sky box, in the order of kSkyFaceSuffixes.
-std::vector<std::string> SkyFaceFiles(const char* base);
 
 // Every file of the tree, each once, as the program spells it: script, fonts, models,
 // pictures and masks, textures, sky faces, camera paths, stills, music.

@@ -1,6 +1,5 @@
-// Paths derived from the data manifest: below-the-data-folder spelling, sky face
-// files, and the list of every file.
-#include "content/data_manifest.h"
+// The list of every file of driftmark's data tree.
+#include "shows/driftmark/data_manifest.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,22 +7,6 @@
 namespace driftmark {
 
 namespace content {
-
-std::string TreePath(const char* path) {
-    const size_t root = std::strlen(kDataDir);
-    return std::strncmp(path, kDataDir, root) == 0 ? std::string(path + root) : std::string(path);
-}
-
-std::string FileName(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
-}
-
-std::vector<std::string> SkyFaceFiles(const char* base) {
-    std::vector<std::string> files;
-    for (const char* suffix : kSkyFaceSuffixes) files.push_back(std::string(base) + suffix + ".bmp");
-    return files;
-}
 
 std::vector<std::string> DataFiles() {
     std::vector<std::string> files = {kScriptFile, kTerminalFontFile, kArialFontFile, kTextFontFile};

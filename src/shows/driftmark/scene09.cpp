@@ -1,11 +1,11 @@
 // Scene 9, inside the sculpture: a flight under a directional light with the soft glow
 // of scene 6 (here on a fully cleared frame), and four framed lines.
-#include "scenes/scenes.h"
+#include "shows/driftmark/scenes.h"
 
 #include "animation/camera.h"
 #include "animation/light.h"
-#include "resources/resources.h"
-#include "scenes/scene_common.h"
+#include "shows/driftmark/resources.h"
+#include "shows/driftmark/scene_common.h"
 
 #include <GL/gl.h>
 

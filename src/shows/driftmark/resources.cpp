@@ -1,5 +1,5 @@
-// The global resource objects and the table of their files.
-#include "resources/resources.h"
+// driftmark's resource objects and the table of their files.
+#include "shows/driftmark/resources.h"
 
 namespace driftmark {
 
@@ -65,18 +65,18 @@ const ModelFile modelFiles[kModelCount] = {
 
 const ImageFile imageFiles[kImageCount] = {
     {&titleImage, content::kTitlePicture.face, content::kTitlePicture.mask},
-    {&screenshot01Image, kScenes[0].still, nullptr},
-    {&screenshot02Image, kScenes[1].still, nullptr},
-    {&screenshot03Image, kScenes[2].still, nullptr},
-    {&screenshot04Image, kScenes[3].still, nullptr},
-    {&screenshot05Image, kScenes[4].still, nullptr},
-    {&screenshot06Image, kScenes[5].still, nullptr},
-    {&screenshot07Image, kScenes[6].still, nullptr},
-    {&screenshot08Image, kScenes[7].still, nullptr},
-    {&screenshot09Image, kScenes[8].still, nullptr},
-    {&screenshot10Image, kScenes[9].still, nullptr},
+    {&screenshot01Image, kScenes[0].still, nullptr, PictureUse::FreedAtEnd},
+    {&screenshot02Image, kScenes[1].still, nullptr, PictureUse::FreedAtEnd},
+    {&screenshot03Image, kScenes[2].still, nullptr, PictureUse::FreedAtEnd},
+    {&screenshot04Image, kScenes[3].still, nullptr, PictureUse::FreedAtEnd},
+    {&screenshot05Image, kScenes[4].still, nullptr, PictureUse::FreedAtEnd},
+    {&screenshot06Image, kScenes[5].still, nullptr, PictureUse::FreedAtEnd},
+    {&screenshot07Image, kScenes[6].still, nullptr, PictureUse::FreedAtEnd},
+    {&screenshot08Image, kScenes[7].still, nullptr, PictureUse::FreedAtEnd},
+    {&screenshot09Image, kScenes[8].still, nullptr, PictureUse::FreedAtEnd},
+    {&screenshot10Image, kScenes[9].still, nullptr, PictureUse::FreedAtEnd},
     {&maskImage, content::kFramePicture.face, content::kFramePicture.mask},
-    {&mask2Image, content::kSparePicture.face, content::kSparePicture.mask, false},
+    {&mask2Image, content::kSparePicture.face, content::kSparePicture.mask, PictureUse::NotDrawn},
 };
 
 const TextureFile textureFiles[kTextureCount] = {

@@ -1,13 +1,13 @@
 // Scene 4, the temple at dusk: a flight through the enclosure walls and the temple
 // under the dusk sky, a noise swell in the middle and four framed lines.
-#include "scenes/scenes.h"
+#include "shows/driftmark/scenes.h"
 
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
-#include "resources/resources.h"
-#include "scenes/scene_common.h"
-#include "scenes/screen_effects.h"
+#include "shows/driftmark/resources.h"
+#include "shows/driftmark/scene_common.h"
+#include "shows/driftmark/screen_effects.h"
 
 #include <GL/gl.h>
 

@@ -1,10 +1,10 @@
 // Scene 6, the glass town: a flight through the towers with the soft glow of a small
 // grab stretched over the picture, and four framed lines.
-#include "scenes/scenes.h"
+#include "shows/driftmark/scenes.h"
 
 #include "animation/camera.h"
-#include "resources/resources.h"
-#include "scenes/scene_common.h"
+#include "shows/driftmark/resources.h"
+#include "shows/driftmark/scene_common.h"
 
 #include <GL/gl.h>
 

@@ -1,13 +1,13 @@
 // Scene 1, the opening: the sculpture spins slowly around the viewer while its colour
 // rises from black, three lines appear, the masked title fades in with a noise glow,
 // holds and fades out, and the next scene's still fades in over everything.
-#include "scenes/scenes.h"
+#include "shows/driftmark/scenes.h"
 
 #include "animation/text_block.h"
-#include "content/texts.h"
-#include "resources/resources.h"
-#include "scenes/scene_common.h"
-#include "scenes/screen_effects.h"
+#include "shows/driftmark/texts.h"
+#include "shows/driftmark/resources.h"
+#include "shows/driftmark/scene_common.h"
+#include "shows/driftmark/screen_effects.h"
 
 #include <GL/gl.h>
 

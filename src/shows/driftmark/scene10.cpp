@@ -1,14 +1,14 @@
 // Scene 10, the greetings: a lit flight through the lattice while forty names appear
 // one every 250 ms in a grid of four columns and ten rows.
-#include "scenes/scenes.h"
+#include "shows/driftmark/scenes.h"
 
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
-#include "content/texts.h"
-#include "resources/resources.h"
-#include "scenes/scene_common.h"
-#include "scenes/screen_effects.h"
+#include "shows/driftmark/texts.h"
+#include "shows/driftmark/resources.h"
+#include "shows/driftmark/scene_common.h"
+#include "shows/driftmark/screen_effects.h"
 
 #include <GL/gl.h>
 

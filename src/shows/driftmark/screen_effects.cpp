@@ -1,8 +1,8 @@
 // Screen effects: the image track and the noise overlay.
-#include "scenes/screen_effects.h"
+#include "shows/driftmark/screen_effects.h"
 
 #include "graphics/magnified_filter.h"
-#include "resources/resources.h"
+#include "shows/driftmark/resources.h"
 
 #include <GL/gl.h>
 

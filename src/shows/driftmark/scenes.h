@@ -1,6 +1,7 @@
 // Scene routines: one module per timeline scene type (scene01.cpp … scene11.cpp).
 //
-// The sequencer calls InitSceneN once on the first frame of a row of type N and
+// The show's table (driftmark_show.cpp) hands them to the engine as scene kinds: the
+// sequencer calls InitSceneN once on the first frame of a row of type N and
 // RenderSceneN on every frame of that row, with the frame's scene time: a scene keeps
 // no clock of its own. The resource objects it draws it reads itself.
 #pragma once
@@ -10,8 +11,8 @@
 namespace driftmark {
 
 // RewindSceneN puts the scene's own animation state (its camera's and poem's keys)
-// back to the start, for a show that plays again; RewindScenes (scene_table.h) calls
-// them all.
+// back to the start, for a show that plays again; the sequencer's RestartSequence
+// calls them all.
 void RewindScene1();
 void RewindScene2();
 void RewindScene3();

@@ -1,0 +1,127 @@
+// What a show hands the engine: its scene kinds, the resources it loads and the files
+// of its data tree. The engine (timeline, loading, capture) reaches a show's scenes and
+// resources only through this table, so it plays any show without knowing one; the
+// program's entry point chooses the show and hands it to UseShow before anything runs.
+#pragma once
+
+#include "animation/camera_path.h"
+#include "core/scene_time.h"
+#include "graphics/masked_image.h"
+#include "graphics/model3ds.h"
+#include "graphics/skybox.h"
+#include "graphics/texture.h"
+
+#include <string>
+#include <vector>
+
+namespace driftmark {
+
+// A fixed table of entries, as a show declares them (a constant array and its length).
+template <typename Entry>
+struct ShowTable {
+    const Entry* entries = nullptr;
+    int count = 0;
+
+    ShowTable() = default;
+    template <int N>
+    constexpr ShowTable(const Entry (&array)[N]) : entries(array), count(N) {}
+    constexpr ShowTable(const Entry* first, int size) : entries(first), count(size) {}
+    const Entry* begin() const { return entries; }
+    const Entry* end() const { return entries + count; }
+    const Entry& operator[](int index) const { return entries[index]; }
+};
+
+// One scene kind: a timeline row of type N runs the show's scene kind N (from 1). Init
+// runs on the first frame of a row, before that frame's render; render draws the frame
+// at the time it is given; rewind puts the scene's own animation state (its camera's
+// and poem's keys) back to the start, for a show that plays again.
+struct SceneKind {
+    const char* name;
+    void (*init)();
+    void (*render)(const SceneTime& time);
+    void (*rewind)() = nullptr;
+};
+
+// --- the resource tables, each in loading order ---
+
+struct ModelFile {
+    VKModel3DS* model;
+    const char* path;
+};
+
+// What becomes of a picture once loaded.
+enum class PictureUse {
+    Drawn,        // drawn during the show; kept until the process ends
+    FreedAtEnd,   // drawn during the show; its quad goes at the end of the show
+    NotDrawn,     // loaded, checked and logged like the others, then its textures go
+};
+
+// Every picture is a quad of this size, centred in front of the eye at this depth: it
+// fills a 4:3 screen under the 90-degree projection the engine draws with.
+constexpr float kImageX = 0.0f, kImageY = 0.0f, kImageZ = -2.0f;
+constexpr float kImageWidth = 5.34f, kImageHeight = 4.0f;
+
+struct ImageFile {
+    MaskedImage* image;
+    const char* face;
+    const char* mask;    // null: no mask
+    PictureUse use = PictureUse::Drawn;
+};
+
+enum class TextureLoader { JPG, EnvMapJPG, ByExtension };
+
+struct TextureFile {
+    VKTexture* texture;
+    const char* path;
+    TextureLoader loader;
+    bool drawn = true;   // false: loaded, checked and logged, then its texture goes
+};
+
+struct SkyboxFile {
+    Skybox* skybox;
+    const char* base;  // the face suffixes ("bk.bmp", ...) are appended to this
+    float width, height, depth;
+};
+
+struct CameraPathFile {
+    CameraPath* path;
+    const char* file;
+};
+
+// A still the stills pass renders: scene kind `sceneType` at its first frame, written
+// under the file name of `file` (the picture the show loads for it).
+struct StillFile {
+    int sceneType;
+    const char* file;
+};
+
+struct Show {
+    const char* name = "";
+    ShowTable<SceneKind> scenes;   // scene kind N is scenes[N - 1]
+
+    ShowTable<ModelFile> models;
+    ShowTable<ImageFile> images;
+    ShowTable<TextureFile> textures;
+    ShowTable<SkyboxFile> skyboxes;
+    ShowTable<CameraPathFile> cameraPaths;
+    ShowTable<StillFile> stills;
+    const char* musicFile = "";   // opened in the last loading stage
+
+    // Every file of the show's data tree, each once; a run finds its tree by them.
+    std::vector<std::string> (*dataFiles)() = nullptr;
+    // Called as the timeline moves to another row (the show's per-row effects start
+    // over); may be null.
+    void (*rowChanged)() = nullptr;
+    // Called with true before the stills pass renders and false after it (a still
+    // shows no cross-fades); may be null.
+    void (*stillsPass)(bool running) = nullptr;
+};
+
+// The show the engine plays from here on. The show must outlive its use.
+void UseShow(const Show& show);
+// The show in use; one with no scenes and no resources before UseShow.
+const Show& CurrentShow();
+// The show's scene kind for a timeline row type; null when the show has none.
+const SceneKind* SceneKindOf(int type);
+
+}  // namespace driftmark
