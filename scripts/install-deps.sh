@@ -5,6 +5,7 @@
 #
 #   scripts/install-deps.sh            building and playing (what ./run.sh needs)
 #   scripts/install-deps.sh --test     that, and everything the tests use (./test.sh, CI)
+#   scripts/install-deps.sh --package  building, and making the Debian package (scripts/package.sh)
 #   scripts/install-deps.sh --list [--test]   print the list instead of installing it
 #
 # The sound tests start a private instance of the sound server the machine has: with
@@ -28,6 +29,10 @@ play_packages=(
 )
 
 # The tests, benchmarks, fuzzing and the split render. One group a line; add to it.
+# CPack's Debian generator: dpkg-shlibdeps for Depends, file(1) to find what to strip
+# and scan (a fresh root has neither).
+package_packages=(dpkg-dev file)
+
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   mesa-utils
@@ -36,8 +41,8 @@ test_packages=(
   sway swaybg grim wtype xwayland x11-xserver-utils
   dbus-daemon pulseaudio-utils
   clang
-  # the package: dpkg-shlibdeps for Depends, the linters, a fresh Debian root to install into
-  dpkg-dev lintian appstream desktop-file-utils man-db mmdebstrap python3
+  # the package's linters, a fresh Debian root to install into
+  lintian appstream desktop-file-utils man-db mmdebstrap python3
 )
 
 installed() {
@@ -80,15 +85,20 @@ coverage_tools_package() { llvm_package llvm llvm ""; }
 
 list_only=0
 with_tests=0
+with_package=0
 for arg in "$@"; do
   case "$arg" in
     --list) list_only=1 ;;
     --test) with_tests=1 ;;
-    *) echo "install-deps: unknown argument '$arg' (use --test and/or --list)" >&2; exit 2 ;;
+    --package) with_package=1 ;;
+    *) echo "install-deps: unknown argument '$arg' (use --test, --package and/or --list)" >&2; exit 2 ;;
   esac
 done
 
 packages=("${play_packages[@]}")
+if [ "$with_package" = 1 ] || [ "$with_tests" = 1 ]; then
+  packages+=("${package_packages[@]}")
+fi
 if [ "$with_tests" = 1 ]; then
   # shellcheck disable=SC2207
   packages+=("${test_packages[@]}" "$(sanitizer_runtime_package)" "$(coverage_tools_package)" $(sound_server_packages))

@@ -15,6 +15,7 @@ export SOURCE_DATE_EPOCH
 # The package's directories are made with the builder's umask: a user's login on Debian
 # has 002 (a group of one's own), which would give 0775 directories in the package.
 umask 022
+./scripts/install-deps.sh --package
 ./scripts/build.sh >/dev/null
 release_suffix() {
   local VERSION_ID="" VERSION_CODENAME="" ID=""

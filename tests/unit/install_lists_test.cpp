@@ -61,7 +61,7 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 
 TEST(InstallLists, NoListRemovesAPackageOrAddsASecondSoundServer) {
     if (Output("command -v apt-get dpkg-query").empty()) GTEST_SKIP() << "not a Debian system: no apt-get";
-    for (const char* flags : {"", "--test"}) {
+    for (const char* flags : {"", "--package", "--test"}) {
         SCOPED_TRACE(std::string("install-deps.sh --list ") + flags);
         std::vector<std::string> list = InstallList(flags);
         ASSERT_FALSE(list.empty());
