@@ -17,7 +17,9 @@ alone='SoundServerTest\.Loaded'
 if [ $# -gt 0 ]; then
   exec ctest --output-on-failure -j"${JOBS:-2}" "$@"
 fi
-ctest --output-on-failure -j"${JOBS:-2}" -E "$alone"
+# The Windows build's tests (label wine) need its zip: CI runs them after
+# scripts/build-windows.sh.
+ctest --output-on-failure -j"${JOBS:-2}" -E "$alone" -LE wine
 # They time a real server on a shared machine: a run that falls just outside a bound
 # (seen once: offset spread 5.02 ms against 5) gets one more run. A crash never does:
 # a signal, a crash report, a sanitizer's report or a test binary that died fails here,

@@ -6,7 +6,8 @@
 #   scripts/install-deps.sh            building and playing (what ./run.sh needs)
 #   scripts/install-deps.sh --test     that, and everything the tests use (./test.sh, CI)
 #   scripts/install-deps.sh --package  building, and making the Debian package (scripts/package.sh)
-#   scripts/install-deps.sh --list [--test]   print the list instead of installing it
+#   scripts/install-deps.sh --windows  what the Windows cross build and its Wine tests need
+#   scripts/install-deps.sh --list [--test] [--windows]   print the list instead of installing it
 #
 # The sound tests start a private instance of the sound server the machine has: with
 # PulseAudio installed that is PulseAudio (only its client tools are added), otherwise
@@ -44,6 +45,15 @@ test_packages=(
   # the package's linters, a fresh Debian root to install into
   lintian appstream desktop-file-utils man-db mmdebstrap python3
 )
+
+# The Windows build (scripts/build-windows.sh): the MinGW-w64 cross compiler with the
+# POSIX thread model (std::thread), dpkg-source to unpack Debian's source packages of the
+# libraries, nasm for libjpeg-turbo's SIMD code, zip for the download; Wine and Xvfb run
+# the Windows tests. Kept apart from the lists above: the Linux build needs none of it.
+windows_packages() {
+  printf '%s\n' g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix cmake pkg-config \
+    dpkg-dev nasm zip unzip wine wine64 xvfb xdotool x11-apps pulseaudio-utils
+}
 
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
@@ -86,18 +96,24 @@ coverage_tools_package() { llvm_package llvm llvm ""; }
 list_only=0
 with_tests=0
 with_package=0
+with_windows=0
 for arg in "$@"; do
   case "$arg" in
     --list) list_only=1 ;;
     --test) with_tests=1 ;;
     --package) with_package=1 ;;
-    *) echo "install-deps: unknown argument '$arg' (use --test, --package and/or --list)" >&2; exit 2 ;;
+    --windows) with_windows=1 ;;
+    *) echo "install-deps: unknown argument '$arg' (use --test, --package, --windows and/or --list)" >&2; exit 2 ;;
   esac
 done
 
 packages=("${play_packages[@]}")
 if [ "$with_package" = 1 ] || [ "$with_tests" = 1 ]; then
   packages+=("${package_packages[@]}")
+fi
+if [ "$with_windows" = 1 ]; then
+  # shellcheck disable=SC2207
+  packages+=($(windows_packages))
 fi
 if [ "$with_tests" = 1 ]; then
   # shellcheck disable=SC2207

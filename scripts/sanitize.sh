@@ -78,6 +78,7 @@ cd "$build"
 if [ $# -gt 0 ]; then
   exec ctest --output-on-failure -j"${JOBS:-2}" "$@"
 fi
-LD_PRELOAD=$mesa_driver ctest --output-on-failure -j"${JOBS:-2}" -E '(SoundServerTest\.Loaded|^RealX\.)'
+# The Windows build's tests (label wine) run the Windows program: nothing sanitized.
+LD_PRELOAD=$mesa_driver ctest --output-on-failure -j"${JOBS:-2}" -E '(SoundServerTest\.Loaded|^RealX\.)' -LE wine
 ctest --output-on-failure -j"${JOBS:-2}" -R '^RealX\.'
 LD_PRELOAD=$mesa_driver loaded_once AddressSanitizer

@@ -95,7 +95,7 @@ bool PrepareVideoFile(const std::string& path, std::string* error) {
     if (fs::is_directory(path, code)) return Fail(error, "capture path '" + path + "' is a directory");
     fs::path parent = fs::path(path).parent_path();
     if (parent.empty()) parent = ".";
-    if (!fs::is_directory(parent, code) || access(parent.c_str(), W_OK) != 0)
+    if (!fs::is_directory(parent, code) || access(parent.string().c_str(), W_OK) != 0)
         return Fail(error, "cannot write into '" + parent.string() + "' for the video");
     return true;
 }

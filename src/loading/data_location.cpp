@@ -23,7 +23,8 @@ const char* const kTreeSource = "data.source";
 
 std::string startDir;
 
-std::string Normal(const fs::path& path) { return path.lexically_normal().string(); }
+// Paths are UTF-8 throughout (a Windows user folder may have any characters in its name).
+std::string Normal(const fs::path& path) { return path.lexically_normal().u8string(); }
 
 const std::string& StartDir() {
     if (startDir.empty()) startDir = PlatformCurrentDir();
@@ -35,10 +36,10 @@ const std::string& StartDir() {
 std::string InstalledArchive(std::string* looked) {
     std::string binDir = PlatformExecutableDir();
     if (binDir.empty()) return "";
-    std::string shared = Normal(fs::path(binDir) / ".." / "share" / "driftmark" / kArchiveName);
+    std::string shared = Normal(fs::u8path(binDir) / ".." / "share" / "driftmark" / kArchiveName);
     *looked = shared;
     if (PlatformFileExists(shared)) return shared;
-    std::string beside = Normal(fs::path(binDir) / kArchiveName);
+    std::string beside = Normal(fs::u8path(binDir) / kArchiveName);
     if (PlatformFileExists(beside)) return beside;
     return "";
 }
@@ -79,8 +80,8 @@ std::string UserWorkDir(const char* xdgCacheHome, const char* home, std::string*
 }
 
 std::string StartRelativePath(const std::string& path) {
-    if (path.empty() || path[0] == '/') return path;
-    return Normal(fs::path(StartDir()) / path);
+    if (path.empty() || fs::u8path(path).is_absolute()) return path;
+    return Normal(fs::u8path(StartDir()) / fs::u8path(path));
 }
 
 bool FindDataLocation(const std::string& dataOption, DataLocation* location, std::string* error) {
@@ -106,7 +107,9 @@ bool FindDataLocation(const std::string& dataOption, DataLocation* location, std
             return false;
         }
     }
-    location->workDir = UserWorkDir(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"), error);
+    const std::string appData = PlatformLocalAppDataDir();
+    location->workDir = appData.empty() ? UserWorkDir(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"), error)
+                                        : Normal(fs::u8path(appData) / "driftmark");
     location->inPlace = false;
     return !location->workDir.empty();
 }

@@ -22,6 +22,8 @@ std::string PlatformExecutableDir() {
     return self.parent_path().string();
 }
 
+std::string PlatformLocalAppDataDir() { return ""; }
+
 std::string PlatformCurrentDir() {
     std::error_code ec;
     fs::path here = fs::current_path(ec);

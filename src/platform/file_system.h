@@ -10,6 +10,10 @@ namespace driftmark {
 // The directory holding the running binary ("" when the system does not say).
 std::string PlatformExecutableDir();
 
+// The system's own per-user folder for a program's local data (%LOCALAPPDATA% on
+// Windows); "" where the system has none of its own (Linux, where the XDG rules apply).
+std::string PlatformLocalAppDataDir();
+
 // The current directory ("" when it cannot be read).
 std::string PlatformCurrentDir();
 

@@ -28,6 +28,10 @@ void PaintDialogs();
 // Whether SDL runs on its Wayland driver (video started).
 bool OnWaylandDriver();
 
+// Starts watching the display connection of the video driver SDL runs on, so that a
+// lost display server ends the run (see PlatformSetDisplayLostHandler).
+void WatchDisplayConnection();
+
 // The window that owns an SDL window id, or null.
 PlatformWindow* FindWindowById(Uint32 windowId);
 void RegisterWindow(PlatformWindow* window);

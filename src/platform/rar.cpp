@@ -125,6 +125,9 @@ int Extract(RarArchive* archive) {
 bool RarEntryIsSafe(const RarEntryInfo& entry) {
     std::string path = Normalized(entry.path);
     if (path.empty() || path.front() == '/' || HasDotDotComponent(path)) return false;
+    // A drive ("C:x", "C:/x") or an NTFS stream ("a:b"): the same archive is read on
+    // Windows, where either would write outside the tree or somewhere unseen.
+    if (path.find(':') != std::string::npos) return false;
     if (entry.link || entry.encrypted || !(entry.regularFile || entry.directory)) return false;
     return entry.size >= 0 && entry.size <= kRarMaxEntrySize;
 }

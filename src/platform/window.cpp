@@ -4,9 +4,6 @@
 
 #include "platform/platform_internal.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
@@ -54,35 +51,6 @@ void PlatformChooseVideoDriver(const std::string& name) {
     if (!name.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
 }
 
-namespace {
-
-DisplayLostHandler displayLostHandler = nullptr;
-
-// Xlib calls this when the connection to the server breaks; it must not return (Xlib
-// would exit through atexit handlers that may wait on threads or on the lost server).
-int OnXConnectionLost(void*) {
-    const char* message = "the X server closed the connection";
-    if (displayLostHandler) displayLostHandler(message);
-    std::fprintf(stderr, "driftmark: lost the display (%s)\n", message);
-    std::fflush(stderr);
-    _exit(1);
-}
-
-// SDL's x11 driver loads Xlib itself; the handler is set through it at run time, so the
-// program does not link Xlib for this one call.
-void WatchXConnection() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0) return;
-    using IOErrorHandler = int (*)(void*);
-    using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
-    auto set = reinterpret_cast<SetIOErrorHandler>(dlsym(RTLD_DEFAULT, "XSetIOErrorHandler"));
-    if (set) set(OnXConnectionLost);
-}
-
-}  // namespace
-
-void PlatformSetDisplayLostHandler(DisplayLostHandler handler) { displayLostHandler = handler; }
-
 bool PlatformInitVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     // Ctrl+C and SIGTERM keep their usual meaning instead of becoming SDL_QUIT events.
@@ -91,7 +59,7 @@ bool PlatformInitVideo() {
         std::fprintf(stderr, "driftmark: no video device: %s\n", SDL_GetError());
         return false;
     }
-    WatchXConnection();
+    WatchDisplayConnection();
     return true;
 }
 

@@ -231,7 +231,11 @@ void XServer::PressKey(const std::string& keysym) const { XDoTool("key " + keysy
 XProgramRun::XProgramRun(const XServer& server, const std::string& arguments)
     : XProgramRun({"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11"}, arguments) {}
 
-XProgramRun::XProgramRun(const std::vector<std::string>& environment, const std::string& arguments) {
+XProgramRun::XProgramRun(const std::vector<std::string>& environment, const std::string& arguments)
+    : XProgramRun(environment, DRIFTMARK_BINARY, arguments) {}
+
+XProgramRun::XProgramRun(const std::vector<std::string>& environment, const std::string& command,
+                         const std::string& arguments) {
     const pid_t test = getpid();
     pid_ = fork();
     if (pid_ == 0) {
@@ -251,8 +255,8 @@ XProgramRun::XProgramRun(const std::vector<std::string>& environment, const std:
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        std::string command = std::string("exec ") + DRIFTMARK_BINARY + " " + arguments;
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        std::string line = "exec " + command + " " + arguments;
+        execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
 }

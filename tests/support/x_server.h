@@ -71,6 +71,10 @@ public:
     // The same against any display: `environment` holds "NAME=value" to set and "NAME"
     // to remove before the program starts.
     XProgramRun(const std::vector<std::string>& environment, const std::string& arguments);
+    // The same with another command in place of the program (the Windows build under
+    // wine): `command` is put before the arguments as it is, for sh.
+    XProgramRun(const std::vector<std::string>& environment, const std::string& command,
+                const std::string& arguments);
     XProgramRun(const XProgramRun&) = delete;
     XProgramRun& operator=(const XProgramRun&) = delete;
     ~XProgramRun();

@@ -156,6 +156,8 @@ std::vector<Hostile> HostileEntries(const std::string& outsideAbsolute) {
         {"parent, backslashes", Named("..\\x"), "../x"},
         {"parent inside the path", Named("a\\..\\..\\x"), "a/../../x"},
         {"absolute", Named(outsideAbsolute), outsideAbsolute.c_str()},
+        {"Windows drive", Named("C:\\x"), "C:/x"},
+        {"Windows drive-relative", Named("C:x"), "C:x"},
         {"symlink out of the tree", Named("data/link", RarEntryKind::Symlink, ".."), "data/link"},
         {"300 MiB size claim", huge, "big.bin"},
         {"encrypted", locked, "locked.bin"},

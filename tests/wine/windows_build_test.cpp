@@ -1,0 +1,354 @@
+// The Windows build, as a Windows user runs it: the zip unpacked into an empty folder
+// and driftmark.exe started there under Wine, in a private prefix, on a private X
+// server (Xvfb), seen through the server's screenshots and driven by real input. Wine
+// gives the program Mesa's llvmpipe through its WGL, as the Linux build gets it
+// through GLX. Skipped where Wine or the zip is missing, unless
+// DRIFTMARK_REQUIRE_WINDOWS_BUILD is set (CI, after scripts/build-windows.sh).
+#include "show/capture_fixture.h"
+#include "show/screen_picture.h"
+#include "formats/rar_writer.h"
+#include "support/audio_match.h"
+#include "support/data_files.h"
+#include "support/sound_server.h"
+#include "support/test_support.h"
+#include "support/wine_prefix.h"
+#include "support/x_server.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Wine starts the program in a few seconds; the first start in a prefix, and the
+// archive unpacked on a busy machine, take longer than the Linux build's.
+constexpr double kWineWindowTimeout = 90.0;
+constexpr double kWineExitTimeout = 60.0;
+
+class WindowsBuild : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const bool required = std::getenv("DRIFTMARK_REQUIRE_WINDOWS_BUILD") != nullptr;
+        std::string missing = MissingWineTools();
+        if (missing.empty()) missing = MissingXTools();
+        if (missing.empty() && WindowsZip().empty()) missing = "the Windows build's zip (scripts/build-windows.sh)";
+        if (!missing.empty()) {
+            skipReason_ = new std::string("missing " + missing);
+            if (required) failure_ = new std::string(*skipReason_);
+            return;
+        }
+        server_ = new XServer();
+        std::string error;
+        if (!server_->Start(1024, 768, &error)) {
+            failure_ = new std::string("no X server: " + error);
+            return;
+        }
+        prefix_ = new WinePrefix();
+        if (!prefix_->Start(server_->display(), &error)) failure_ = new std::string(error);
+    }
+
+    static void TearDownTestSuite() {
+        delete prefix_;
+        delete server_;
+        prefix_ = nullptr;
+        server_ = nullptr;
+    }
+
+    // Each case gets the zip unpacked into an empty folder of its own, which it works in.
+    void SetUp() override {
+        if (failure_) FAIL() << *failure_;
+        if (skipReason_) GTEST_SKIP() << "skipped: " << *skipReason_;
+        dir_ = std::make_unique<ScopedWorkDir>();
+        ASSERT_EQ(std::system(("unzip -q -j '" + WindowsZip() + "' -d .").c_str()), 0);
+        ASSERT_TRUE(fs::exists("driftmark.exe") && fs::exists("driftmark.dat") && fs::exists("README.txt"));
+    }
+
+    // driftmark.exe from the test's folder, with `extra` ("NAME=value") added to the
+    // prefix's environment.
+    std::unique_ptr<XProgramRun> Run(const std::string& arguments, std::vector<std::string> extra = {}) {
+        std::vector<std::string> environment = prefix_->Environment();
+        environment.push_back("SDL_VIDEODRIVER");   // the test process runs headless; wine does not
+        environment.insert(environment.end(), extra.begin(), extra.end());
+        return std::make_unique<XProgramRun>(environment, "wine ./driftmark.exe", arguments);
+    }
+
+    XWindow WaitForWindowOfSize(int width, int height) {
+        XWindow window;
+        const double deadline = Now() + kWineWindowTimeout;
+        while (Now() < deadline) {
+            if (server_->WaitForWindow("driftmark", 1.0, &window) && window.width == width && window.height == height)
+                return window;
+            SleepSeconds(0.2);
+        }
+        ADD_FAILURE() << "no window of " << width << "x" << height << " showed up";
+        return window;
+    }
+
+    // Keys reach the window under the pointer: no window manager gives focus.
+    void PressKeyOver(const XWindow& window, const std::string& key) {
+        server_->XDoTool("mousemove " + std::to_string(window.x + window.width / 2) + " " +
+                         std::to_string(window.y + window.height / 2));
+        SleepSeconds(0.2);
+        server_->PressKey(key);
+    }
+
+    static std::string Status(XProgramRun& run, int status) {
+        (void)run;
+        return "status " + std::to_string(status) + "\nstderr:\n" + ReadFile("run.err") + "\nlog:\n" +
+               ReadFile("demo.log");
+    }
+
+    static XServer* server_;
+    static WinePrefix* prefix_;
+    static std::string* skipReason_;
+    static std::string* failure_;
+    std::unique_ptr<ScopedWorkDir> dir_;
+};
+
+XServer* WindowsBuild::server_ = nullptr;
+WinePrefix* WindowsBuild::prefix_ = nullptr;
+std::string* WindowsBuild::skipReason_ = nullptr;
+std::string* WindowsBuild::failure_ = nullptr;
+
+// The music position of the last frame the trace holds, in milliseconds (-1 for none).
+long LastTracedMilliseconds(const std::string& trace) {
+    std::istringstream lines(trace);
+    std::string line;
+    long last = -1;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        double steady = 0, milliseconds = 0;
+        if (fields >> steady >> milliseconds) last = static_cast<long>(milliseconds);
+    }
+    return last;
+}
+
+size_t PictureHash(const Screenshot& shot, Area area) {
+    size_t hash = 1469598103934665603ull;
+    for (int y = area.y; y < area.y + area.height; y += 2)
+        for (int x = area.x; x < area.x + area.width; x += 2) hash = (hash ^ shot.At(x, y)[1]) * 1099511628211ull;
+    return hash;
+}
+
+}  // namespace
+
+TEST_F(WindowsBuild, PlaysLitMovingFramesInAWindowForTwentySecondsAndEndsOnAKey) {
+    auto run = Run("--autostart --no-sound --windowed --resolution 640x480", {"DRIFTMARK_MUSIC_TRACE=trace.txt"});
+    XWindow window = WaitForWindowOfSize(640, 480);
+    ASSERT_FALSE(HasFailure()) << Status(*run, run->Wait(1));
+    const Area picture{window.x, window.y, 640, 480};
+    std::set<size_t> litPictures;
+    int sceneShots = 0;
+    const double deadline = Now() + 120;
+    while (LastTracedMilliseconds(ReadFile("trace.txt")) < 20000 && Now() < deadline && run->Running()) {
+        Screenshot shot = server_->Grab();
+        if (SceneShows(shot, picture) && RailsSpan(shot, picture)) {
+            ++sceneShots;
+            litPictures.insert(PictureHash(shot, picture));
+        }
+        SleepSeconds(0.5);
+    }
+    server_->Grab().Save("played_20s", "wine");
+    ASSERT_TRUE(run->Running()) << Status(*run, run->Wait(1));
+    EXPECT_GE(LastTracedMilliseconds(ReadFile("trace.txt")), 20000) << "the show did not reach 20 s";
+    EXPECT_GE(sceneShots, 5) << "too few screenshots showed a scene";
+    EXPECT_GE(litPictures.size(), 4u) << "the picture does not move";
+    PressKeyOver(window, "q");
+    const int status = run->Wait(kWineExitTimeout);
+    EXPECT_EQ(status, 0) << Status(*run, status);
+    EXPECT_TRUE(EndsWith(ReadFile("demo.log"), "---- user abort ----\n---- ended ----\n")) << ReadFile("demo.log");
+}
+
+// The same frames as tests/reference/ (the Linux build's), within the same tolerance:
+// a few of each kind of scene at 800 x 600 up to the first glow scene's.
+TEST_F(WindowsBuild, CaptureMatchesTheLinuxReferenceFrames) {
+    const std::vector<int> frames = {27, 119, 217, 337, 457};
+    std::string list;
+    for (int frame : frames) list += (list.empty() ? "" : ",") + std::to_string(frame);
+    auto run = Run("--autostart --no-sound --fixed-fps 5 --resolution 800x600 --capture frames",
+                   {"DRIFTMARK_CAPTURE_FRAMES=" + list, "DRIFTMARK_TEST_INPUT=char@" + std::to_string(frames.back())});
+    const int status = run->Wait(600);
+    ASSERT_EQ(status, 0) << Status(*run, status);
+    for (int frame : frames) {
+        char name[64];
+        std::snprintf(name, sizeof name, "frame%06d.png", frame);
+        SCOPED_TRACE(name);
+        RgbImage captured, reference;
+        ASSERT_TRUE(ReadPng(std::string("frames/") + name, &captured));
+        ASSERT_TRUE(ReadPng(std::string(DRIFTMARK_SOURCE_DIR) + "/tests/reference/800x600-" + name, &reference));
+        ASSERT_EQ(captured.width, reference.width);
+        ASSERT_EQ(captured.height, reference.height);
+        size_t matching = 0, pixels = captured.rgb.size() / 3;
+        int worst = 0;
+        for (size_t i = 0; i < pixels; ++i) {
+            int largest = 0;
+            for (int c = 0; c < 3; ++c)
+                largest = std::max(largest, std::abs(captured.rgb[3 * i + c] - reference.rgb[3 * i + c]));
+            worst = std::max(worst, largest);
+            if (largest <= 2) ++matching;
+        }
+        const double share = pixels ? static_cast<double>(matching) / pixels : 0;
+        if (share < 0.999) {
+            fs::create_directories(fs::path(DRIFTMARK_BUILD_DIR) / "artifacts" / "wine");
+            fs::copy_file(std::string("frames/") + name,
+                          fs::path(DRIFTMARK_BUILD_DIR) / "artifacts" / "wine" / (std::string("capture-") + name),
+                          fs::copy_options::overwrite_existing);
+        }
+        EXPECT_GE(share, 0.999) << "worst channel difference " << worst;
+    }
+}
+
+TEST_F(WindowsBuild, ClickOnStartInTheDialogStartsTheShow) {
+    auto run = Run("--no-sound --fixed-fps 2");
+    XWindow dialog;
+    ASSERT_TRUE(server_->WaitForWindow("driftmark", kWineWindowTimeout, &dialog))
+        << "no dialog on the screen\n" << Status(*run, run->Wait(1));
+    SleepSeconds(1.0);   // the first paint
+    Screenshot shown = server_->Grab();
+    shown.Save("dialog", "wine");
+    EXPECT_GT(LitPixels(shown, {dialog.x, dialog.y, dialog.width, dialog.height}), dialog.width * dialog.height / 4)
+        << "the dialog is not drawn";
+    server_->ClickAt(dialog.x + 44, dialog.y + 230);   // "1024 x 768"
+    server_->ClickAt(dialog.x + 33, dialog.y + 270);   // "start"
+    XWindow window = WaitForWindowOfSize(1024, 768);
+    Screenshot shot;
+    const double deadline = Now() + kWineWindowTimeout;
+    do {
+        shot = server_->Grab();
+        if (SceneShows(shot, {0, 0, 1024, 768})) break;
+        SleepSeconds(0.3);
+    } while (Now() < deadline);
+    std::string saved = shot.Save("dialog_start_clicked", "wine");
+    EXPECT_TRUE(SceneShows(shot, {0, 0, 1024, 768})) << "no scene after the click; see " << saved;
+    EXPECT_NE(ReadFile("demo.log").find("Display resolution: 1024x768 32bits\n"), std::string::npos);
+    server_->ClickAt(window.x + 512, window.y + 384);
+    const int status = run->Wait(kWineExitTimeout);
+    EXPECT_EQ(status, 0) << Status(*run, status);
+}
+
+namespace {
+
+// One reading per `ms` at most: the frame loop reads the clock thousands of times a second.
+std::vector<ClockSample> Thinned(const std::vector<ClockSample>& trace, double ms) {
+    std::vector<ClockSample> kept;
+    for (const ClockSample& c : trace)
+        if (kept.empty() || c.seconds >= kept.back().seconds + ms / 1000) kept.push_back(c);
+    return kept;
+}
+
+}  // namespace
+
+// Through Wine's PulseAudio driver (SDL's WASAPI output on Wine's audio stack) into a
+// private server's null sink. The show is a noise track under rows that draw nothing:
+// every stretch of it is unique, so the recording says exactly what was heard when.
+// Wine's steady clock is the host's monotonic one, so the program's clock trace and
+// the recording share a time line, as on Linux.
+TEST_F(WindowsBuild, MusicIsHeardThroughWinesPulseAudioDriverAndTheClockFollowsIt) {
+    WriteShowData(".", "35000 0 0 -1\n0 0 0 0\n", 0.5);
+    ASSERT_TRUE(WriteNoiseTrack("data/music/tune2.ogg", 40));
+    fs::remove("driftmark.dat");   // the tree in the folder is the show
+    int rate = 0, channels = 0;
+    std::vector<int16_t> track = DecodeTrack("data/music/tune2.ogg", &rate, &channels);
+    ASSERT_EQ(rate, SoundServer::kRate);
+    SoundServer server;   // the machine's own kind; Wine speaks its PulseAudio protocol
+    ASSERT_TRUE(server.ok()) << server.error();
+    MonitorRecording recording(server);
+    ASSERT_TRUE(recording.WaitUntilRecording()) << "the sink's monitor records nothing";
+    auto run = Run("--autostart --windowed --resolution 640x480",
+                   {"SDL_AUDIODRIVER", "PULSE_SERVER=" + server.address(), "DRIFTMARK_MUSIC_TRACE=trace.txt"});
+    const int status = run->Wait(180);
+    recording.Stop();
+    ASSERT_EQ(status, 0) << Status(*run, status);
+    EXPECT_EQ(ReadFile("run.err").find("sound output lost"), std::string::npos) << ReadFile("run.err");
+    EXPECT_NE(ReadFile("demo.log").find("FMOD: Using "), std::string::npos) << ReadFile("demo.log");
+
+    TrackMatch match = MatchRecording(recording.samples(), track, channels, SoundServer::kRate / 10,
+                                      SoundServer::kRate / 2);
+    ASSERT_TRUE(match.found) << "the track was not heard";
+    EXPECT_GE(match.windows, 340) << "heard for " << match.windows / 10.0 << " s only";
+    std::string faults;
+    for (const std::string& f : match.faults) faults += f + "\n";
+    EXPECT_TRUE(match.faults.empty()) << match.faults.size() << " bad windows of " << match.windows << ":\n"
+                                      << faults;
+
+    std::vector<ClockSample> trace;
+    for (const ClockSample& c : Thinned(ReadClockTrace("trace.txt"), 5))
+        if (c.ms >= 2000 && c.ms <= 34500) trace.push_back(c);
+    auto heardMs = [&](double seconds) {
+        return HeardTrackFrame(match, recording.FrameAt(seconds)) * 1000.0 / SoundServer::kRate;
+    };
+    ClockComparison clock = CompareClock(trace, heardMs);
+    ASSERT_GE(clock.samples, 100) << clock.untimed << " readings untimed";
+    std::printf("wine: heard %d windows, %zu faults; clock: %d readings (%d untimed), %+.0f ppm, jitter %.2f ms, "
+                "offset %.1f ms spread %.2f ms\n",
+                match.windows, match.faults.size(), clock.samples, clock.untimed, (clock.slope - 1) * 1e6,
+                clock.jitterMs, clock.offsetMs, clock.offsetSpreadMs);
+    EXPECT_LE(clock.jitterMs, 2.0) << "over " << clock.samples << " readings";
+    EXPECT_LE(clock.offsetSpreadMs, 5.0) << "offset " << clock.offsetMs << " ms";
+}
+
+// Archives that try to write outside the folder, or claim too much, through the
+// Windows build: refused with the Linux build's line, status 1, nothing outside.
+TEST_F(WindowsBuild, HostileArchivesAreRefusedWithTheSameErrors) {
+    RarEntry huge;
+    huge.name = "big.bin";
+    huge.data = "x";
+    huge.claimedSize = uint64_t(300) << 20;
+    struct Case {
+        const char* name;
+        const char* logged;
+        RarEntry entry;
+    };
+    auto named = [](const std::string& name) {
+        RarEntry entry;
+        entry.name = name;
+        entry.data = "x";
+        return entry;
+    };
+    const std::vector<Case> cases = {
+        {"parent", "../x", named("..\\x")},
+        {"drive", "C:/x", named("C:\\x")},
+        {"drive-relative", "C:x", named("C:x")},
+        {"root of the drive", "/x", named("\\x")},
+        {"300 MiB size claim", "big.bin", huge},
+    };
+    for (const Case& hostile : cases) {
+        SCOPED_TRACE(hostile.name);
+        fs::remove("demo.log");
+        fs::remove_all("data");
+        ASSERT_TRUE(WriteRarArchive("driftmark.dat", {named("data/ok.txt"), hostile.entry, named("data/late.txt")}));
+        auto run = Run("--autostart --no-sound --windowed");
+        const int status = run->Wait(kWineExitTimeout);
+        EXPECT_EQ(status, 1) << Status(*run, status);
+        const std::string line = std::string("Cant unpack ") + hostile.logged + "!";
+        EXPECT_NE(ReadFile("run.err").find(line), std::string::npos) << ReadFile("run.err");
+        EXPECT_NE(ReadFile("demo.log").find("Unpacked: data/ok.txt OK\n" + line + "\n"), std::string::npos)
+            << ReadFile("demo.log");
+        EXPECT_FALSE(fs::exists("data/late.txt"));
+        EXPECT_FALSE(fs::exists("../x"));
+    }
+}
+
+// The fuzz findings and seeds through the Windows build's readers (build-windows/
+// fuzzreplay.exe, built beside the program): no crash, no broken invariant.
+TEST_F(WindowsBuild, FuzzRegressionsAndSeedsPassThroughTheReaders) {
+    const fs::path replay = fs::path(WindowsZip()).parent_path() / "fuzzreplay.exe";
+    ASSERT_TRUE(fs::exists(replay)) << replay << " is missing: scripts/build-windows.sh builds it";
+    fs::create_directories("fuzz");
+    for (const char* kind : {"regressions", "corpus"})
+        fs::copy(fs::path(DRIFTMARK_SOURCE_DIR) / "fuzz" / kind, fs::path("fuzz") / kind, fs::copy_options::recursive);
+    std::vector<std::string> environment = prefix_->Environment();
+    XProgramRun run(environment, "wine '" + replay.string() + "'", "fuzz");
+    const int status = run.Wait(600);
+    const std::string out = ReadFile("run.out");
+    EXPECT_EQ(status, 0) << out << ReadFile("run.err");
+    EXPECT_NE(out.find("archive: "), std::string::npos) << out;
+    EXPECT_EQ(ReadFile("run.err").find("crashed with"), std::string::npos) << ReadFile("run.err");
+}
