@@ -146,12 +146,12 @@ TEST(CrashReport, ShowSentAFatalSignalOnAnyThreadNamesItOnStderrAndInTheLogThenD
                                0),
                   0u)
             << ReadFile("run.err");
-        // The frame loop's stack, named; a worker's own stack does not reach main().
+        // The frame loop's stack, named; a worker's own stack does not reach it.
         // The signal may land in a GL dispatch stub, past which the unwinder cannot
         // see; the report then says its backtrace ends there.
         if (report.find(kCutShort) == std::string::npos) {
             EXPECT_GE(BacktraceLines(report), 4) << report;
-            EXPECT_EQ(report.find("(main+0x") != std::string::npos, c.thread == nullptr) << report;
+            EXPECT_EQ(report.find("RunDialogLoop") != std::string::npos, c.thread == nullptr) << report;
         } else {
             EXPECT_EQ(c.thread, nullptr) << "a thread of ours is all unwind information\n" << report;
         }
