@@ -79,6 +79,8 @@ if [ $# -gt 0 ]; then
   exec ctest --output-on-failure -j"${JOBS:-2}" "$@"
 fi
 # The Windows build's tests (label wine) run the Windows program: nothing sanitized.
-LD_PRELOAD=$mesa_driver ctest --output-on-failure -j"${JOBS:-2}" -E '(SoundServerTest\.Loaded|^RealX\.)' -LE wine
+# Their binary is not built here, and ctest stands a failing wine_tests_NOT_BUILT,
+# without the label, in its place.
+LD_PRELOAD=$mesa_driver ctest --output-on-failure -j"${JOBS:-2}" -E '(SoundServerTest\.Loaded|^RealX\.|^wine_tests_NOT_BUILT$)' -LE wine
 ctest --output-on-failure -j"${JOBS:-2}" -R '^RealX\.'
 LD_PRELOAD=$mesa_driver loaded_once AddressSanitizer
