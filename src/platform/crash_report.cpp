@@ -7,6 +7,7 @@
 // long as the process, another thread's is owned by a thread_local and freed as the
 // thread ends.
 #include "platform/crash_report.h"
+#include "platform/report_text.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -56,35 +57,6 @@ struct CrashReport {
     std::atomic_flag reporting = ATOMIC_FLAG_INIT;
 };
 CrashReport crashReport;
-
-// A line of the report, built without the C library's formatting.
-class ReportText {
-public:
-    void Add(const char* text) {
-        while (*text && size_ < sizeof text_) text_[size_++] = *text++;
-    }
-    void AddDecimal(unsigned long value) {
-        char digits[24];
-        int count = 0;
-        do digits[count++] = static_cast<char>('0' + value % 10);
-        while ((value /= 10) != 0);
-        while (count > 0 && size_ < sizeof text_) text_[size_++] = digits[--count];
-    }
-    void AddHex(uintptr_t value) {
-        Add("0x");
-        char digits[2 * sizeof value];
-        int count = 0;
-        do digits[count++] = "0123456789abcdef"[value & 15];
-        while ((value >>= 4) != 0);
-        while (count > 0 && size_ < sizeof text_) text_[size_++] = digits[--count];
-    }
-    const char* data() const { return text_; }
-    size_t size() const { return size_; }
-
-private:
-    char text_[512];
-    size_t size_ = 0;
-};
 
 void WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {

@@ -8,6 +8,7 @@
 // here allocates; a stack overflow finds the room the thread reserved for it.
 #include "platform/crash_report.h"
 #include "platform/crash_report_windows.h"
+#include "platform/report_text.h"
 
 #include <windows.h>
 
@@ -41,35 +42,6 @@ void CopyText(char* to, size_t room, const char* text) {
     std::memcpy(to, text, size);
     to[size] = '\0';
 }
-
-class ReportText {
-public:
-    void Add(const char* text) {
-        while (*text && size_ < sizeof text_) text_[size_++] = *text++;
-    }
-    void AddDecimal(unsigned long value) {
-        char digits[24];
-        int count = 0;
-        do digits[count++] = static_cast<char>('0' + value % 10);
-        while ((value /= 10) != 0);
-        while (count > 0 && size_ < sizeof text_) text_[size_++] = digits[--count];
-    }
-    void AddHex(uintptr_t value) {
-        Add("0x");
-        char digits[2 * sizeof value];
-        int count = 0;
-        do digits[count++] = "0123456789abcdef"[value & 15];
-        while ((value >>= 4) != 0);
-        while (count > 0 && size_ < sizeof text_) text_[size_++] = digits[--count];
-    }
-    const char* data() const { return text_; }
-    size_t size() const { return size_; }
-    void Clear() { size_ = 0; }
-
-private:
-    char text_[1024];
-    size_t size_ = 0;
-};
 
 void WriteAll(HANDLE file, const ReportText& text) {
     DWORD done = 0;
