@@ -55,13 +55,8 @@ build_in_fresh_root() {
   fi
   pass "a fresh $release root to build in (Debian $(cat "$build_root/etc/debian_version"))"
   mount_root "$build_root"
-  chroot "$build_root" useradd --create-home builder
-  echo 'builder ALL=(ALL) NOPASSWD: ALL' >"$build_root/etc/sudoers.d/builder"
-  chmod 0440 "$build_root/etc/sudoers.d/builder"
+  user_with_clone "$build_root" builder "$repo" "$commit"
   home=$build_root/home/builder
-  git clone --quiet --no-local --no-checkout "$repo" "$home/driftmark"
-  git -C "$home/driftmark" checkout --quiet --detach "$commit"
-  chroot "$build_root" chown -R builder:builder /home/builder/driftmark
   mkdir -p "build/$release"
   check "scripts/install-deps.sh && scripts/package.sh there, as a user (${commit:0:7})" \
     chroot "$build_root" su --login builder -c 'cd driftmark && scripts/install-deps.sh && scripts/package.sh'

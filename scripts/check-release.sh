@@ -61,13 +61,8 @@ if ! fresh_root "$release" "$root" sudo,git,ca-certificates,passwd >"$log" 2>&1;
 fi
 described="Debian $(cat "$root/etc/debian_version"), ${commit:0:7}"
 mount_root "$root"
-chroot "$root" useradd --create-home --shell /bin/bash newuser
-echo 'newuser ALL=(ALL) NOPASSWD: ALL' >"$root/etc/sudoers.d/newuser"
-chmod 0440 "$root/etc/sudoers.d/newuser"
+user_with_clone "$root" newuser "$repo" "$commit"
 home=$root/home/newuser
-git clone --quiet --no-local --no-checkout "$repo" "$home/driftmark"
-git -C "$home/driftmark" checkout --quiet --detach "$commit"
-chroot "$root" chown -R newuser:newuser /home/newuser/driftmark
 
 # A login shell, as a terminal gives; the run's own output goes to the log.
 run='./test.sh'

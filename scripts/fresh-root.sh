@@ -67,3 +67,15 @@ end_root() {
   done
   rm -rf --one-file-system "$dir"
 }
+
+# A user of ROOT with password-less sudo, as a new user's own machine has, and REPO's
+# COMMIT cloned into that user's ~/driftmark.
+user_with_clone() {  # user_with_clone ROOT USER REPO COMMIT
+  local root=$1 user=$2 repo=$3 commit=$4
+  chroot "$root" useradd --create-home --shell /bin/bash "$user"
+  echo "$user ALL=(ALL) NOPASSWD: ALL" >"$root/etc/sudoers.d/$user"
+  chmod 0440 "$root/etc/sudoers.d/$user"
+  git clone --quiet --no-local --no-checkout "$repo" "$root/home/$user/driftmark"
+  git -C "$root/home/$user/driftmark" checkout --quiet --detach "$commit"
+  chroot "$root" chown -R "$user:$user" "/home/$user/driftmark"
+}
