@@ -21,10 +21,7 @@ seconds=${1:-60}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 out=${FUZZ_OUT:-$build/findings}
 all_targets="archive model3ds bmp tga jpeg camera_path timeline glf bf command_line test_input music"
-# music is left out of the default run: libvorbis 1.3.7 divides by zero on a malformed
-# residue setup (fuzz/known-crashes/music/), found within seconds. FUZZ_TARGETS=music runs it.
-default_targets=${all_targets% music}
-targets=${FUZZ_TARGETS:-$default_targets}
+targets=${FUZZ_TARGETS:-$all_targets}
 if [ "${1:-}" = --list ]; then echo "$all_targets"; exit 0; fi
 timeout=${FUZZ_TIMEOUT:-1}
 [[ "$timeout" =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: FUZZ_TIMEOUT must be a whole number of seconds" >&2; exit 2; }

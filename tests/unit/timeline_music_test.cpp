@@ -187,15 +187,23 @@ TEST_F(MusicTest, CloseActsOnceAndTheLayerCanStartAgain) {
 
 TEST_F(MusicTest, UnreadableMusicIsFatalWithItsPath) {
     WriteFile("noise.ogg", std::string(4096, 'x'));
-    for (const char* path : {"missing.ogg", "noise.ogg"}) {
+    // Valid headers, but a codebook whose lengths make no code: libvorbis divides by
+    // zero on the second read or seek unless the file is refused at open.
+    WriteFile("broken-setup.ogg",
+              ReadFile(DRIFTMARK_SOURCE_DIR "/fuzz/regressions/music/residue-division-by-zero.ogg"));
+    for (const char* path : {"missing.ogg", "noise.ogg", "broken-setup.ogg"}) {
         DeleteLog();
         std::string expected = std::string("Cant find ") + path + "!";
+        testing::internal::CaptureStderr();
         try {
             MusicOpen(path, kMusicOutputNoSound);
             ADD_FAILURE() << path << " opened";
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(e.what(), expected);
         }
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (std::string(path) == "broken-setup.ogg")
+            EXPECT_NE(said.find("cannot decode broken-setup.ogg: its setup header"), std::string::npos) << said;
         EXPECT_EQ(ReadFile("demo.log"), "FMOD: Using nosound\n" + expected);
         MusicClose();
     }

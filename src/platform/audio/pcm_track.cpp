@@ -1,7 +1,7 @@
 // PCM reading over libvorbisfile: sequential reads, a seek only when the caller jumps.
 #include "platform/audio/pcm_track.h"
 
-#include <vorbis/vorbisfile.h>
+#include "platform/audio/vorbis_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,7 +41,7 @@ int DecodeFrames(PcmTrack* track, int16_t* out, int frames) {
 
 PcmTrack* PcmOpen(const char* path) {
     auto* track = new PcmTrack;
-    if (ov_fopen(path, &track->file) != 0) {
+    if (!OpenVorbisFile(path, &track->file)) {
         delete track;
         return nullptr;
     }

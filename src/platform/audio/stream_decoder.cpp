@@ -2,6 +2,7 @@
 // and sleep while the ring is full or the track is all queued.
 #include "platform/audio/stream_decoder.h"
 
+#include "platform/audio/vorbis_file.h"
 #include "platform/thread.h"
 
 #include <algorithm>
@@ -87,9 +88,9 @@ void DecoderLoop(StreamDecoder* decoder) {
 }  // namespace
 
 bool DecoderOpenFile(StreamDecoder* decoder, const char* path) {
-    if (ov_fopen(path, &decoder->file) != 0) return false;
+    if (!OpenVorbisFile(path, &decoder->file)) return false;
     decoder->fileOpen = true;
-    return ov_info(&decoder->file, -1) != nullptr;
+    return true;
 }
 
 bool DecoderStart(StreamDecoder* decoder, const SDL_AudioSpec& device) {
