@@ -11,7 +11,7 @@
 # usage: scripts/fuzz-campaign.sh SECONDS
 #   FUZZ_TARGETS="jpeg bmp"  only these targets (default: all)
 #   FUZZ_NO_MERGE=1          leave fuzz/corpus as it is
-# Build the programs first (scripts/fuzz.sh 0).
+# Build the programs first (scripts/fuzz.sh --build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:?usage: scripts/fuzz-campaign.sh SECONDS}
@@ -22,7 +22,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 for target in $targets; do
   program=$build/fuzz/fuzz_$target
-  [ -x "$program" ] || { echo "fuzz-campaign: $program is not built (scripts/fuzz.sh 0)" >&2; exit 2; }
+  [ -x "$program" ] || { echo "fuzz-campaign: $program is not built (scripts/fuzz.sh --build)" >&2; exit 2; }
   corpus=$build/campaign/$target
   findings=$build/findings/$target
   mkdir -p "$corpus" "$findings"

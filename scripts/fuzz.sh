@@ -8,7 +8,8 @@
 # and fuzz/dictionaries/<target>.dict is used where there is one.
 #
 # usage: scripts/fuzz.sh [SECONDS]
-#        scripts/fuzz.sh --list  print every target's name
+#        scripts/fuzz.sh --build  only build the programs (for fuzz-campaign.sh)
+#        scripts/fuzz.sh --list   print every target's name
 #   FUZZ_TARGETS="jpeg bmp"  run only these targets (default: all)
 #   FUZZ_NO_BUILD=1          use the programs already built
 #   FUZZ_TIMEOUT=N           seconds an input may take before it counts as a hang
@@ -23,6 +24,10 @@ out=${FUZZ_OUT:-$build/findings}
 all_targets="archive model3ds bmp tga jpeg camera_path timeline glf bf command_line test_input music"
 targets=${FUZZ_TARGETS:-$all_targets}
 if [ "${1:-}" = --list ]; then echo "$all_targets"; exit 0; fi
+build_only=0
+if [ "${1:-}" = --build ]; then build_only=1; seconds=1; fi
+# libFuzzer takes 0 for "no limit": a run must end.
+[[ "$seconds" =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: SECONDS must be a whole number above 0" >&2; exit 2; }
 timeout=${FUZZ_TIMEOUT:-1}
 [[ "$timeout" =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: FUZZ_TIMEOUT must be a whole number of seconds" >&2; exit 2; }
 
@@ -33,6 +38,7 @@ if [ -z "${FUZZ_NO_BUILD:-}" ]; then
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
   cmake --build "$build" --target fuzzers -j"${JOBS:-2}"
 fi
+[ "$build_only" = 1 ] && exit 0
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
