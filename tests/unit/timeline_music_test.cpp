@@ -187,23 +187,32 @@ TEST_F(MusicTest, CloseActsOnceAndTheLayerCanStartAgain) {
 
 TEST_F(MusicTest, UnreadableMusicIsFatalWithItsPath) {
     WriteFile("noise.ogg", std::string(4096, 'x'));
-    // Valid headers, but a codebook whose lengths make no code: libvorbis divides by
-    // zero on the second read or seek unless the file is refused at open.
-    WriteFile("broken-setup.ogg",
-              ReadFile(DRIFTMARK_SOURCE_DIR "/fuzz/regressions/music/residue-division-by-zero.ogg"));
-    for (const char* path : {"missing.ogg", "noise.ogg", "broken-setup.ogg"}) {
+    // Fuzz findings with valid headers: a codebook whose lengths make no code (libvorbis
+    // divides by zero on the second read or seek) and a rate past 2^31 Hz.
+    const std::string findings = DRIFTMARK_SOURCE_DIR "/fuzz/regressions/music/";
+    WriteFile("broken-setup.ogg", ReadFile(findings + "residue-division-by-zero.ogg"));
+    WriteFile("rate-beyond-int.ogg", ReadFile(findings + "rate-beyond-int.ogg"));
+    const struct {
+        const char* path;
+        const char* why;  // on stderr; empty when libvorbisfile itself refuses
+    } cases[] = {
+        {"missing.ogg", ""},
+        {"noise.ogg", ""},
+        {"broken-setup.ogg", "cannot decode broken-setup.ogg: its setup header describes no working decoder"},
+        {"rate-beyond-int.ogg", "cannot decode rate-beyond-int.ogg: its format is out of range"},
+    };
+    for (const auto& c : cases) {
         DeleteLog();
-        std::string expected = std::string("Cant find ") + path + "!";
+        std::string expected = std::string("Cant find ") + c.path + "!";
         testing::internal::CaptureStderr();
         try {
-            MusicOpen(path, kMusicOutputNoSound);
-            ADD_FAILURE() << path << " opened";
+            MusicOpen(c.path, kMusicOutputNoSound);
+            ADD_FAILURE() << c.path << " opened";
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(e.what(), expected);
         }
         const std::string said = testing::internal::GetCapturedStderr();
-        if (std::string(path) == "broken-setup.ogg")
-            EXPECT_NE(said.find("cannot decode broken-setup.ogg: its setup header"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.why), std::string::npos) << c.path << ": " << said;
         EXPECT_EQ(ReadFile("demo.log"), "FMOD: Using nosound\n" + expected);
         MusicClose();
     }

@@ -18,8 +18,6 @@ struct PcmTrack {
 
 namespace {
 
-constexpr int kMaxChannels = 8;
-
 // Decodes up to `frames` frames at the decoder's position; fewer at the end of the
 // track or on a decoding error (the rest stays as it is).
 int DecodeFrames(PcmTrack* track, int16_t* out, int frames) {
@@ -47,7 +45,7 @@ PcmTrack* PcmOpen(const char* path) {
     }
     vorbis_info* info = ov_info(&track->file, -1);
     ogg_int64_t length = ov_pcm_total(&track->file, -1);
-    if (!info || info->channels < 1 || info->channels > kMaxChannels || info->rate <= 0 || length < 0) {
+    if (!info || length < 0) {
         PcmClose(track);
         return nullptr;
     }
