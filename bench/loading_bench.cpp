@@ -14,7 +14,7 @@
 #include "music/music.h"
 #include "platform/window.h"
 #include "shows/driftmark/driftmark_show.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
 #include "support/data_files.h"
 
 #include <benchmark/benchmark.h>
@@ -68,6 +68,7 @@ formats::TdsModel Grid() {
 }
 
 bool WriteGeneratedTree(const fs::path& root) {
+    const ShowResources& show = CurrentResources();
     bool ok = true;
     std::vector<uint8_t> screen = Picture(1024, 768), texture = Picture(256, 256), face = Picture(512, 512);
     {
@@ -76,24 +77,24 @@ bool WriteGeneratedTree(const fs::path& root) {
         ok = file && std::fputs("60000 0 0 1\n0 0 0 0\n", file) >= 0;
         if (file) std::fclose(file);
     }
-    for (const ImageFile& file : imageFiles) {
+    for (const ImageFile& file : show.images) {
         ok = ok && formats::WriteJPEG(Under(root, file.face), 1024, 768, screen.data(), 90);
         if (file.mask) ok = ok && formats::WriteJPEG(Under(root, file.mask), 1024, 768, screen.data(), 90);
     }
-    for (const TextureFile& file : textureFiles)
+    for (const TextureFile& file : show.textures)
         ok = ok && formats::WriteJPEG(Under(root, file.path), 256, 256, texture.data(), 90);
     formats::TdsModel grid = Grid();
-    for (const ModelFile& file : modelFiles) ok = ok && formats::WriteTds(Under(root, file.path), grid);
-    for (const SkyboxFile& file : skyboxFiles)
+    for (const ModelFile& file : show.models) ok = ok && formats::WriteTds(Under(root, file.path), grid);
+    for (const SkyboxFile& file : show.skyboxes)
         for (const std::string& path : content::SkyFaceFiles(file.base))
             ok = ok && formats::WriteBMP(Under(root, path), 512, 512, face.data());
     std::vector<Keyframe> keys(256);
     for (int i = 0; i < 256; ++i) keys[i].time = float(i) * 100.0f;
-    for (const CameraPathFile& file : cameraPathFiles)
+    for (const CameraPathFile& file : show.cameraPaths)
         ok = ok && formats::WriteVKC(Under(root, file.file), keys.data(), 256);
     std::vector<float> tone(2 * 44100 * 10);
     for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.2f * float(std::sin(double(i / 2) * 0.05));
-    ok = ok && music::WriteOggVorbis(Under(root, kMusicFile), tone, 44100, 2);
+    ok = ok && music::WriteOggVorbis(Under(root, content::kMusicFile), tone, 44100, 2);
     return ok;
 }
 
@@ -125,6 +126,7 @@ void BM_LoadingStages(benchmark::State& state) {
         return;
     }
     fs::path scratch = pattern;
+    UseShow(DriftmarkShow());
     std::string source;
     if (!PrepareArchive(scratch, &source)) {
         fs::remove_all(scratch);
@@ -136,7 +138,6 @@ void BM_LoadingStages(benchmark::State& state) {
     Settings settings;
     settings.noSound = true;
     FreezeSettings(settings);
-    UseShow(DriftmarkShow());
 
     double stageSeconds[6] = {};
     for (auto _ : state) {

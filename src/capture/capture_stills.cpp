@@ -71,7 +71,7 @@ Settings StillsSettings(Settings chosen) {
 }
 
 bool MakeStillsFrame() {
-    const ShowTable<StillFile>& stills = CurrentShow().stills;
+    const std::vector<StillFile>& stills = CurrentResources().stills;
     TellShowOfStillsPass(true);
     for (const StillFile& still : stills) {
         RenderStill(still.sceneType);
@@ -81,9 +81,9 @@ bool MakeStillsFrame() {
             FatalError("Stills: %s\n", error.c_str());
     }
     TellShowOfStillsPass(false);
-    if (stills.count > 0)
-        std::fprintf(stderr, "stills: %s to %s in %s\n", content::FileName(stills[0].file).c_str(),
-                     content::FileName(stills[stills.count - 1].file).c_str(), stillsDir.c_str());
+    if (!stills.empty())
+        std::fprintf(stderr, "stills: %s to %s in %s\n", content::FileName(stills.front().file).c_str(),
+                     content::FileName(stills.back().file).c_str(), stillsDir.c_str());
     return true;
 }
 

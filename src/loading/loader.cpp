@@ -46,7 +46,7 @@ void DrawGLBar(float percent) {
 
 // A box over faces an earlier box loaded (the second dusk box) shares their textures.
 const Skybox* EarlierBoxWithFaces(const SkyboxFile& file) {
-    for (const SkyboxFile& earlier : CurrentShow().skyboxes) {
+    for (const SkyboxFile& earlier : CurrentResources().skyboxes) {
         if (&earlier == &file) return nullptr;
         if (std::strcmp(earlier.base, file.base) == 0) return earlier.skybox;
     }
@@ -66,7 +66,7 @@ void RequestByExtension(const char* path, std::vector<PictureRequest>* requests)
 // models' own maps are named inside their files and read in place).
 std::vector<PictureRequest> PicturesInLoadingOrder() {
     std::vector<PictureRequest> requests;
-    const Show& show = CurrentShow();
+    const ShowResources& show = CurrentResources();
     for (const ImageFile& file : show.images) {
         RequestByExtension(file.face, &requests);
         if (file.mask && file.mask[0]) RequestByExtension(file.mask, &requests);
@@ -84,7 +84,7 @@ std::vector<PictureRequest> PicturesInLoadingOrder() {
 }
 
 void LoadCameraPaths() {
-    for (const CameraPathFile& file : CurrentShow().cameraPaths) file.path->Load(file.file);
+    for (const CameraPathFile& file : CurrentResources().cameraPaths) file.path->Load(file.file);
 }
 
 void StartMusic() {
@@ -107,7 +107,7 @@ void SetProgress(float percent) {
 // Pictures and textures nothing draws are still read, so their files are checked and
 // logged like every other, but their texture memory goes at once.
 void LoadTextures() {
-    const Show& show = CurrentShow();
+    const ShowResources& show = CurrentResources();
     for (const ImageFile& file : show.images) {
         file.image->Load(kImageX, kImageY, kImageZ, kImageWidth, kImageHeight, file.face, file.mask);
         if (file.use == PictureUse::NotDrawn) file.image->ReleaseTextures();
@@ -124,12 +124,12 @@ void LoadTextures() {
 }
 
 void LoadModels() {
-    for (const ModelFile& file : CurrentShow().models) file.model->Load(file.path);
+    for (const ModelFile& file : CurrentResources().models) file.model->Load(file.path);
     loaderState.modelsLoaded = true;
 }
 
 void LoadSkyboxes() {
-    for (const SkyboxFile& file : CurrentShow().skyboxes)
+    for (const SkyboxFile& file : CurrentResources().skyboxes)
         file.skybox->Load(0.0f, 0.0f, 0.0f, file.width, file.height, file.depth, file.base,
                           EarlierBoxWithFaces(file));
     loaderState.skyboxesLoaded = true;
@@ -185,7 +185,7 @@ bool LoadNextStage() {
 
 void RestartShow() {
     RestartSequence();
-    for (const ImageFile& file : CurrentShow().images) file.image->RewindTrack();
+    for (const ImageFile& file : CurrentResources().images) file.image->RewindTrack();
     MusicClose();
     StartMusic();
 }
@@ -194,12 +194,12 @@ void ReleaseResources() {
     StopPicturePrefetch();
     // In table order: the quad's list goes; the textures, like every texture, stay until
     // the process ends (a default picture no longer names them).
-    for (const ImageFile& file : CurrentShow().images) {
-        if (file.use != PictureUse::FreedAtEnd) continue;
+    for (const ImageFile& file : CurrentResources().images) {
+        if (file.use != PictureUse::Still) continue;
         if (file.image->displayList) glDeleteLists(file.image->displayList, 1);
         *file.image = MaskedImage();
     }
-    for (const SkyboxFile& file : CurrentShow().skyboxes) file.skybox->Release();
+    for (const SkyboxFile& file : CurrentResources().skyboxes) file.skybox->Release();
     MusicClose();
 }
 

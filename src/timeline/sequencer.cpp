@@ -204,8 +204,8 @@ void RestartSequence() {
 }
 
 void RewindScenes() {
-    for (const SceneKind& scene : CurrentShow().scenes)
-        if (scene.rewind) scene.rewind();
+    for (const SceneKind* scene : CurrentShow().scenes)
+        if (scene->rewind) scene->rewind();
     pathTimeOffset = 0.0f;
 }
 

@@ -1,7 +1,8 @@
-// What a show hands the engine: its scene kinds, the resources it loads and the files
-// of its data tree. The engine (timeline, loading, capture) reaches a show's scenes and
-// resources only through this table, so it plays any show without knowing one; the
-// program's entry point chooses the show and hands it to UseShow before anything runs.
+// What a show hands the engine: its scene kinds (each with the resources it owns), the
+// resources its kinds share and the files of its data tree. The engine (timeline,
+// loading, capture) reaches a show's scenes and resources only through this table, so it
+// plays any show without knowing one; the program's entry point chooses the show and
+// hands it to UseShow before anything runs.
 #pragma once
 
 #include "animation/camera_path.h"
@@ -31,18 +32,7 @@ struct ShowTable {
     const Entry& operator[](int index) const { return entries[index]; }
 };
 
-// One scene kind: a timeline row of type N runs the show's scene kind N (from 1). Init
-// runs on the first frame of a row, before that frame's render; render draws the frame
-// at the time it is given; rewind puts the scene's own animation state (its camera's
-// and poem's keys) back to the start, for a show that plays again.
-struct SceneKind {
-    const char* name;
-    void (*init)();
-    void (*render)(const SceneTime& time);
-    void (*rewind)() = nullptr;
-};
-
-// --- the resource tables, each in loading order ---
+// --- the resources a scene kind (or the show) owns, each sort in loading order ---
 
 struct ModelFile {
     VKModel3DS* model;
@@ -52,7 +42,8 @@ struct ModelFile {
 // What becomes of a picture once loaded.
 enum class PictureUse {
     Drawn,        // drawn during the show; kept until the process ends
-    FreedAtEnd,   // drawn during the show; its quad goes at the end of the show
+    Still,        // the kind's still: the picture of its first frame, which the stills
+                  // pass renders under this file name; its quad goes at the end of the show
     NotDrawn,     // loaded, checked and logged like the others, then its textures go
 };
 
@@ -88,6 +79,29 @@ struct CameraPathFile {
     const char* file;
 };
 
+// What one scene kind (or the show, for what its kinds share) owns, each sort in its
+// loading order. A kind draws its own objects directly and finds one another kind owns
+// by its file name (FindModel, FindImage, ...).
+struct SceneResources {
+    ShowTable<ModelFile> models;
+    ShowTable<ImageFile> images;
+    ShowTable<TextureFile> textures;
+    ShowTable<SkyboxFile> skyboxes;
+    ShowTable<CameraPathFile> cameraPaths;
+};
+
+// One scene kind: a timeline row of type N runs the show's scene kind N (from 1). Init
+// runs on the first frame of a row, before that frame's render; render draws the frame
+// at the time it is given; rewind puts the scene's own animation state (its camera's
+// and poem's keys) back to the start, for a show that plays again.
+struct SceneKind {
+    const char* name;
+    void (*init)();
+    void (*render)(const SceneTime& time);
+    void (*rewind)() = nullptr;
+    SceneResources resources = {};
+};
+
 // A still the stills pass renders: scene kind `sceneType` at its first frame, written
 // under the file name of `file` (the picture the show loads for it).
 struct StillFile {
@@ -97,14 +111,8 @@ struct StillFile {
 
 struct Show {
     const char* name = "";
-    ShowTable<SceneKind> scenes;   // scene kind N is scenes[N - 1]
-
-    ShowTable<ModelFile> models;
-    ShowTable<ImageFile> images;
-    ShowTable<TextureFile> textures;
-    ShowTable<SkyboxFile> skyboxes;
-    ShowTable<CameraPathFile> cameraPaths;
-    ShowTable<StillFile> stills;
+    ShowTable<const SceneKind*> scenes;   // scene kind N is *scenes[N - 1]
+    SceneResources shared;                // what several kinds (or the screen effects) use
     const char* musicFile = "";   // opened in the last loading stage
 
     // Every file of the show's data tree, each once; a run finds its tree by them.
@@ -117,11 +125,32 @@ struct Show {
     void (*stillsPass)(bool running) = nullptr;
 };
 
+// Every resource of the show in loading order: each sort as every kind's own in kind
+// order, then the show's shared ones; and the kinds' stills in kind order.
+struct ShowResources {
+    std::vector<ModelFile> models;
+    std::vector<ImageFile> images;
+    std::vector<TextureFile> textures;
+    std::vector<SkyboxFile> skyboxes;
+    std::vector<CameraPathFile> cameraPaths;
+    std::vector<StillFile> stills;
+};
+
 // The show the engine plays from here on. The show must outlive its use.
 void UseShow(const Show& show);
 // The show in use; one with no scenes and no resources before UseShow.
 const Show& CurrentShow();
 // The show's scene kind for a timeline row type; null when the show has none.
 const SceneKind* SceneKindOf(int type);
+// The resources of the show in use, in loading order.
+const ShowResources& CurrentResources();
+
+// A resource of the show in use by the file it is loaded from (a sky box by its base):
+// how a kind reaches what another kind owns. A name the show does not have is a fault
+// of the show, reported as a fatal error.
+VKModel3DS& FindModel(const char* file);
+MaskedImage& FindImage(const char* face);
+VKTexture& FindTexture(const char* file);
+CameraPath& FindCameraPath(const char* file);
 
 }  // namespace driftmark

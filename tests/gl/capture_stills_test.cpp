@@ -46,11 +46,17 @@ void ProbeRender(const SceneTime& time) {
 
 template <int... N>
 std::array<SceneKind, sizeof...(N)> Probes(std::integer_sequence<int, N...>) {
-    return {SceneKind{"probe", ProbeInit<N + 1>, ProbeRender<N + 1>}...};
+    return {SceneKind{"probe", ProbeInit<N + 1>, ProbeRender<N + 1>, nullptr,
+                       DriftmarkShow().scenes[N]->resources}...};
 }
 // driftmark with its eleven scene kinds replaced by probes; its stills and hooks stay.
 constexpr int kKinds = 11;
 const auto kProbes = Probes(std::make_integer_sequence<int, kKinds>());
+const auto kProbeKinds = [] {
+    std::array<const SceneKind*, std::tuple_size_v<decltype(kProbes)>> kinds{};
+    for (size_t i = 0; i < kinds.size(); ++i) kinds[i] = &kProbes[i];
+    return kinds;
+}();
 
 class CaptureStillsTest : public GLTest {
 protected:
@@ -58,7 +64,7 @@ protected:
         GLTest::SetUp();
         std::copy(std::begin(sequencer.rows), std::end(sequencer.rows), savedRows_);
         probeShow_ = DriftmarkShow();
-        probeShow_.scenes = ShowTable<SceneKind>(kProbes.data(), kKinds);
+        probeShow_.scenes = ShowTable<const SceneKind*>(kProbeKinds.data(), static_cast<int>(kProbeKinds.size()));
         UseShow(probeShow_);
         calls.clear();
     }
@@ -84,7 +90,7 @@ TEST_F(CaptureStillsTest, StillNIsSceneNPlusOneAtItsStartWithoutCrossFades) {
     EXPECT_TRUE(screenEffects.imageTracksEnabled) << "switched back on after the pass";
 
     ASSERT_EQ(calls.size(), 20u);
-    for (int still = 1; still <= CurrentShow().stills.count; ++still) {
+    for (int still = 1; still <= static_cast<int>(CurrentResources().stills.size()); ++still) {
         SCOPED_TRACE("still " + std::to_string(still));
         const int scene = still + 1;
         const Call& init = calls[2 * (still - 1)];

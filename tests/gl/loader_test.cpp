@@ -14,7 +14,8 @@
 #include "music/music.h"
 #include "core/app_state.h"
 #include "core/log.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
+#include "timeline/show.h"
 #include "support/data_files.h"
 #include "support/test_support.h"
 #include "timeline/music.h"
@@ -55,37 +56,40 @@ void WriteModel(const std::string& path) {
 // Everything the six stages read, under root (whose "data" is the tree's ./data).
 void WriteDataTree(const std::string& root) {
     WriteFile(root + "/data/script/sequencer.ini", "1000 0 0 1\n0 0 0 0\n");
-    for (const ImageFile& file : imageFiles) {
+    for (const ImageFile& file : CurrentResources().images) {
         WritePicture(Under(root, file.face));
         if (file.mask) WritePicture(Under(root, file.mask));
     }
-    for (const TextureFile& file : textureFiles) WritePicture(Under(root, file.path));
-    for (const ModelFile& file : modelFiles) WriteModel(Under(root, file.path));
+    for (const TextureFile& file : CurrentResources().textures) WritePicture(Under(root, file.path));
+    for (const ModelFile& file : CurrentResources().models) WriteModel(Under(root, file.path));
     const uint8_t face[2 * 2 * 3] = {10, 20, 30};
-    for (const SkyboxFile& file : skyboxFiles)
+    for (const SkyboxFile& file : CurrentResources().skyboxes)
         for (const std::string& path : content::SkyFaceFiles(file.base))
             ASSERT_TRUE(formats::WriteBMP(Under(root, path), 2, 2, face));
     Keyframe keys[2];
     keys[1].time = 1000;
     keys[1].position.z = 3.0f;
-    for (const CameraPathFile& file : cameraPathFiles)
+    for (const CameraPathFile& file : CurrentResources().cameraPaths)
         ASSERT_TRUE(formats::WriteVKC(Under(root, file.file), keys, 2));
-    ASSERT_TRUE(music::WriteOggVorbis(Under(root, kMusicFile), std::vector<float>(2 * 4410, 0.0f), 44100, 2));
+    ASSERT_TRUE(music::WriteOggVorbis(Under(root, content::kMusicFile), std::vector<float>(2 * 4410, 0.0f), 44100, 2));
 }
 
 // The files of the tables in loading order, as the loaders name them in the log.
 std::vector<std::string> FilesInLoadingOrder() {
     std::vector<std::string> files;
-    for (const ImageFile& file : imageFiles) {
+    for (const ImageFile& file : CurrentResources().images) {
         files.push_back(file.face);
         if (file.mask) files.push_back(file.mask);
     }
-    for (const TextureFile& file : textureFiles) files.push_back(file.path);
-    for (const ModelFile& file : modelFiles) files.push_back(file.path);
-    for (const SkyboxFile& file : skyboxFiles)
+    for (const TextureFile& file : CurrentResources().textures) files.push_back(file.path);
+    for (const ModelFile& file : CurrentResources().models) files.push_back(file.path);
+    for (const SkyboxFile& file : CurrentResources().skyboxes)
         for (const std::string& face : content::SkyFaceFiles(file.base)) files.push_back(face);
     return files;
 }
+
+// The show's sky boxes by loading order: mountains, dusk, arctic night, dusk again.
+Skybox& Sky(int n) { return *CurrentResources().skyboxes.at(n).skybox; }
 
 class LoaderTest : public GLTest {
 protected:
@@ -147,23 +151,26 @@ TEST_F(LoaderTest, SixTicksFromTheArchiveLoadEveryFileInTableOrder) {
     EXPECT_NE(log.find("FMOD: Using nosound\n", at), std::string::npos);
 
     EXPECT_TRUE(loaderState.texturesLoaded && loaderState.modelsLoaded && loaderState.skyboxesLoaded && loaderState.pbuffersReady);
-    EXPECT_TRUE(titleImage.hasMask && maskImage.hasMask && !mask2Image.hasMask);
+    const MaskedImage& title = FindImage(content::kTitlePicture.face);
+    const MaskedImage& spare = FindImage(content::kSparePicture.face);
+    EXPECT_TRUE(title.hasMask && FindImage(content::kFramePicture.face).hasMask && !spare.hasMask);
     // Read and logged above like every file, then let go: nothing draws them.
-    EXPECT_EQ(mask2Image.face.id, 0u);
-    EXPECT_EQ(maskTexture.id, 0u);
-    EXPECT_NE(titleImage.face.id, 0u);
-    EXPECT_NE(skyboxArcn.displayList, Skybox::kNoList);
-    EXPECT_EQ(skyboxDusk2.back.id, skyboxDusk.back.id);  // same faces, stored once
-    EXPECT_NE(skyboxDusk2.displayList, skyboxDusk.displayList);
-    EXPECT_EQ(cameraPath10.count, 2);
-    EXPECT_FLOAT_EQ(cameraPath10.keys[1].position.z, 3.0f);
+    EXPECT_EQ(spare.face.id, 0u);
+    EXPECT_EQ(FindTexture(content::kTextures[4]).id, 0u);
+    EXPECT_NE(title.face.id, 0u);
+    EXPECT_NE(Sky(2).displayList, Skybox::kNoList);
+    EXPECT_EQ(Sky(3).back.id, Sky(1).back.id);  // same faces, stored once
+    EXPECT_NE(Sky(3).displayList, Sky(1).displayList);
+    const CameraPath& lastPath = FindCameraPath(content::kScenes[9].cameraPath);
+    EXPECT_EQ(lastPath.count, 2);
+    EXPECT_FLOAT_EQ(lastPath.keys[1].position.z, 3.0f);
     EXPECT_TRUE(musicState.soundStarted);
 
     ReleaseResources();
-    EXPECT_EQ(skyboxMountains.displayList, Skybox::kNoList);
-    EXPECT_EQ(skyboxDusk2.displayList, Skybox::kNoList);
-    EXPECT_EQ(screenshot10Image.face.id, 0u);
-    EXPECT_NE(titleImage.face.id, 0u);  // not released before the process ends
+    EXPECT_EQ(Sky(0).displayList, Skybox::kNoList);
+    EXPECT_EQ(Sky(3).displayList, Skybox::kNoList);
+    EXPECT_EQ(FindImage(content::kScenes[9].still).face.id, 0u);
+    EXPECT_NE(title.face.id, 0u);  // not released before the process ends
     EXPECT_FALSE(musicState.soundStarted);
 }
 

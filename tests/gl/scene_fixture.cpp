@@ -1,5 +1,5 @@
 // The scene tests' world: written with the format writers into a scratch ./data tree
-// and loaded into the global resources the way the loading stages load them.
+// and loaded into the show's resources the way the loading stages load them.
 #include "gl/scene_fixture.h"
 
 #include "animation/text_block.h"
@@ -9,7 +9,7 @@
 #include "formats/jpeg_writer.h"
 #include "formats/tds_writer.h"
 #include "formats/vkc_writer.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/screen_effects.h"
 #include "support/block_font.h"
 #include "support/data_files.h"
@@ -94,73 +94,68 @@ void WriteRestingPath(const std::string& path, float x, float y, float z) {
 void WriteWorld() {
     WriteFile(TextBlock::kFontPath, BlockFontBytes());
 
-    const std::map<const MaskedImage*, std::pair<Rgb, Rgb>> faces = {
-        {&titleImage, {kGreenRgb, kBlackRgb}},     {&maskImage, {{0, 0, 128}, {0, 0, 128}}},
-        {&mask2Image, {kBlackRgb, kBlackRgb}},
+    const ShowResources& show = CurrentResources();
+    const std::map<std::string, std::pair<Rgb, Rgb>> faces = {
+        {content::kTitlePicture.face, {kGreenRgb, kBlackRgb}},
+        {content::kFramePicture.face, {{0, 0, 128}, {0, 0, 128}}},
+        {content::kSparePicture.face, {kBlackRgb, kBlackRgb}},
     };
-    const MaskedImage* screenshots[] = {&screenshot01Image, &screenshot02Image,
-                                        &screenshot03Image, &screenshot04Image,
-                                        &screenshot05Image, &screenshot06Image,
-                                        &screenshot07Image, &screenshot08Image,
-                                        &screenshot09Image, &screenshot10Image};
-    for (const ImageFile& file : imageFiles) {
+    for (const ImageFile& file : show.images) {
         Rgb face = kBlackRgb;
         Rgb faceRight = kBlackRgb;
-        auto known = faces.find(file.image);
+        auto known = faces.find(file.face);
         if (known != faces.end()) {
             face = known->second.first;
             faceRight = known->second.second;
         }
-        for (int n = 0; n < 10; ++n)
-            if (screenshots[n] == file.image) face = faceRight = (n % 2 == 0) ? kGreenRgb : kBlueRgb;
+        for (int n = 0; n < content::kSceneCount; ++n)
+            if (std::string(content::kScenes[n].still) == file.face)
+                face = faceRight = (n % 2 == 0) ? kGreenRgb : kBlueRgb;
         WritePicture(file.face, face, faceRight);
         if (file.mask) WritePicture(file.mask, kWhiteRgb, kWhiteRgb);
     }
 
-    const std::map<const VKTexture*, Rgb> textures = {
-        {&particlesTexture, kWhiteRgb}, {&noiseTexture, kRedRgb}, {&envmapTexture, {128, 128, 128}},
-        {&waterTexture, kBlueRgb},      {&maskTexture, kWhiteRgb},
+    using content::kTextures;
+    const std::map<std::string, Rgb> textures = {
+        {kTextures[0], kWhiteRgb}, {kTextures[1], kRedRgb}, {kTextures[2], {128, 128, 128}},
+        {kTextures[3], kBlueRgb},  {kTextures[4], kWhiteRgb},
     };
-    for (const TextureFile& file : textureFiles)
+    for (const TextureFile& file : show.textures)
         if (!fs::exists(file.path))
-            WritePicture(file.path, textures.at(file.texture), textures.at(file.texture));
+            WritePicture(file.path, textures.at(file.path), textures.at(file.path));
 
-    const std::map<const VKModel3DS*, CubeShape> cubes = {
-        {&scene01Model, {0.5f, {200, 200, 200}}}, {&scene02Model, {1, kWhiteRgb}},
-        {&templeModel, {0.5f, kWhiteRgb}},           {&wallsModel, {0.5f, kWhiteRgb}},
-        {&columnModel, {0.5f, kWhiteRgb}},           {&scene05Model, {5, {200, 200, 200}}},
-        {&scene06Model, {0.5f, kWhiteRgb}},          {&terrainModel, {0.5f, kWhiteRgb}},
-        {&scene07Model, {1, kWhiteRgb}},             {&scene08Model, {10, kBlueRgb, true}},  // round scene 1's camera
+    // By the models' places in the manifest.
+    const CubeShape cubes[content::kModelCount] = {
+        {0.5f, {200, 200, 200}}, {1, kWhiteRgb},    {0.5f, kWhiteRgb}, {0.5f, kWhiteRgb},
+        {0.5f, kWhiteRgb},       {5, {200, 200, 200}}, {0.5f, kWhiteRgb}, {0.5f, kWhiteRgb},
+        {1, kWhiteRgb},          {10, kBlueRgb, true},  // round scene 1's camera
     };
-    for (const ModelFile& file : modelFiles)
-        WriteCube(file.path, cubes.at(file.model));
+    for (int n = 0; n < content::kModelCount; ++n) WriteCube(content::kModels[n], cubes[n]);
 
     const uint8_t black[4 * 4 * 3] = {};
-    for (const SkyboxFile& file : skyboxFiles)
+    for (const SkyboxFile& file : show.skyboxes)
         for (const std::string& path : content::SkyFaceFiles(file.base))
             ASSERT_TRUE(formats::WriteBMP(Under(".", path), 4, 4, black)) << path;
 
-    const std::map<const CameraPath*, Vector3> cameras = {
-        {&cameraPath01, {0, 0, 10}}, {&cameraPath02, {0, -3, 10}}, {&cameraPath03, {0, 0, 10}},
-        {&cameraPath04, {0, 0, 10}}, {&cameraPath05, {0, 0, 1}},   {&cameraPath06, {0, 0, 5}},
-        {&cameraPath07, {0, 0, 10}}, {&cameraPath08, {0, 0, 40}},  {&cameraPath09, {0, 0, 20}},
-        {&cameraPath10, {0, -3, 10}},
+    // By the scenes' places in the manifest (scene type n + 2).
+    const Vector3 cameras[content::kSceneCount] = {
+        {0, 0, 10}, {0, -3, 10}, {0, 0, 10}, {0, 0, 10}, {0, 0, 1},
+        {0, 0, 5},  {0, 0, 10},  {0, 0, 40}, {0, 0, 20}, {0, -3, 10},
     };
-    for (const CameraPathFile& file : cameraPathFiles) {
-        const Vector3& at = cameras.at(file.path);
-        WriteRestingPath(file.file, at.x, at.y, at.z);
-    }
+    for (int n = 0; n < content::kSceneCount; ++n)
+        WriteRestingPath(content::kScenes[n].cameraPath, cameras[n].x, cameras[n].y, cameras[n].z);
 }
 
 // Fresh objects every test (other tests of this binary load the same globals), then
 // the loading stages' calls.
 void LoadWorld() {
-    for (const ImageFile& file : imageFiles) {
+    const ShowResources& show = CurrentResources();
+    for (const ImageFile& file : show.images) {
         *file.image = MaskedImage();
         file.image->Load(kImageX, kImageY, kImageZ, kImageWidth, kImageHeight, file.face,
                          file.mask);
     }
-    for (const TextureFile& file : textureFiles) {
+    for (const TextureFile& file : show.textures) {
         *file.texture = VKTexture();
         switch (file.loader) {
             case TextureLoader::JPG: file.texture->LoadJPG(file.path); break;
@@ -168,15 +163,15 @@ void LoadWorld() {
             case TextureLoader::ByExtension: file.texture->Load(file.path); break;
         }
     }
-    for (const ModelFile& file : modelFiles) {
+    for (const ModelFile& file : show.models) {
         *file.model = VKModel3DS();
         file.model->Load(file.path);
     }
-    for (const SkyboxFile& file : skyboxFiles) {
+    for (const SkyboxFile& file : show.skyboxes) {
         file.skybox->Release();
         file.skybox->Load(0, 0, 0, file.width, file.height, file.depth, file.base);
     }
-    for (const CameraPathFile& file : cameraPathFiles) file.path->Load(file.file);
+    for (const CameraPathFile& file : show.cameraPaths) file.path->Load(file.file);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "core/scene_time.h"
 #include "support/test_support.h"
+#include "timeline/show.h"
 
 #include <functional>
 #include <string>
@@ -73,6 +74,8 @@ protected:
     // matrix and attribute push, render, pop) and must leave no GL error and the
     // matrix and attribute stacks as it found them.
     void Play(Routine init, RenderRoutine render, float stepMs = 100.0f);
+    // The same for a scene kind of the show.
+    void Play(const driftmark::SceneKind& kind, float stepMs = 100.0f) { Play(kind.init, kind.render, stepMs); }
 
     // Draws one more frame of the running scene at the current time, as Play does.
     void RenderFrame(RenderRoutine render);

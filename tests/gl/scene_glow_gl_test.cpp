@@ -5,7 +5,7 @@
 #include "gl/scene_fixture.h"
 #include "graphics/screen_target.h"
 #include "shows/driftmark/scene_common.h"
-#include "shows/driftmark/scenes.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 
@@ -52,7 +52,7 @@ TEST_F(SceneGL, Scene3GlowIsUprightOverAClearedFrameAndShowsNoText) {
     });
     At(4500, [&] { EXPECT_EQ(Level(PoemGlyph("x"), kRed), 0) << "the block is never drawn"; });
     At(23000, [&] { EXPECT_EQ(Level(PoemGlyph("x"), kRed), 0); });
-    Play(InitScene3, RenderScene3, 200);
+    Play(*SceneKindOf(3), 200);
 }
 
 TEST_F(SceneGL, Scene6GlowKeepsTheSmallPictureInTheCornerAtEveryResolution) {
@@ -67,12 +67,12 @@ TEST_F(SceneGL, Scene6GlowKeepsTheSmallPictureInTheCornerAtEveryResolution) {
         EXPECT_EQ(Level({400, 500}, kRed), 0);
         for (auto [w, h] : {std::pair{640, 480}, {1024, 768}}) {
             ConfigureScreenTarget(w, h, 0);
-            RenderFrame(RenderScene6);
+            RenderFrame(SceneKindOf(6)->render);
             ExpectFullViewport(viewportAfterRender, w, h);
         }
         ConfigureScreenTarget(800, 600, 0);
     });
-    Play(InitScene6, RenderScene6, 200);
+    Play(*SceneKindOf(6), 200);
 }
 
 TEST_F(SceneGL, Scene9GlowOverAFullyClearedFrame) {
@@ -83,7 +83,7 @@ TEST_F(SceneGL, Scene9GlowOverAFullyClearedFrame) {
         EXPECT_GT(Level({400, 300}, kBlue), 20) << "the blue model in the middle";
         EXPECT_EQ(Level({64, 46}, kBlue), 0) << "small pass left in the corner";
     });
-    Play(InitScene9, RenderScene9, 200);
+    Play(*SceneKindOf(9), 200);
 }
 
 }  // namespace

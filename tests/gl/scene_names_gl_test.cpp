@@ -2,8 +2,7 @@
 // 250 ms; the credits, a line every 2 s with 500 ms gaps, over the column.
 #include "shows/driftmark/texts.h"
 #include "gl/scene_fixture.h"
-#include "shows/driftmark/resources.h"
-#include "shows/driftmark/scenes.h"
+#include "timeline/show.h"
 
 using namespace driftmark;
 
@@ -43,7 +42,7 @@ TEST_F(SceneGL, Scene10GreetingsFadeOneEveryQuarterSecond) {
                     EXPECT_EQ(Level(GreetingGlyph(block, entry), kRed), 0)
                         << "block " << block << ", entry " << entry;
         });
-    Play(InitScene10, RenderScene10, 200);
+    Play(*SceneKindOf(10), 200);
 }
 
 TEST_F(SceneGL, Scene11CreditsEveryTwoSecondsOverTheColumnRingAtScaleFive) {
@@ -65,7 +64,7 @@ TEST_F(SceneGL, Scene11CreditsEveryTwoSecondsOverTheColumnRingAtScaleFive) {
         At(start + 1600, [=] { EXPECT_EQ(Level(credit, kRed), 0) << "gap after " << line; });
         At(start + 1900, [=] { EXPECT_EQ(Level(credit, kRed), 0) << "gap after " << line; });
     }
-    Play(InitScene11, RenderScene11, 250);
+    Play(*SceneKindOf(11), 250);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // title, noise glow and closing still; the first flight's stills, poem and noise glow.
 #include "shows/driftmark/texts.h"
 #include "gl/scene_fixture.h"
-#include "shows/driftmark/scenes.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 
@@ -58,7 +58,7 @@ TEST_F(SceneGL, Scene1LinesModelTitleNoiseAndClosingStill) {
         EXPECT_NEAR(Level(kProbe, kRed), 85, 3) << "noise adds a third of 1";
     });
     ExpectClosing(kGreen, 23358, 24358);
-    Play(InitScene1, RenderScene1, 200);
+    Play(*SceneKindOf(1), 200);
 }
 
 TEST_F(SceneGL, Scene2StillsPoemAndNoiseGlow) {
@@ -69,7 +69,7 @@ TEST_F(SceneGL, Scene2StillsPoemAndNoiseGlow) {
     At(18000, [&] { EXPECT_NEAR(Level(kProbe, kRed), 85, 3) << "noise held"; });
     At(24100, [&] { EXPECT_EQ(Level(kProbe, kRed), 0) << "noise holds its last key, 0"; });
     At(30000, [&] { EXPECT_EQ(Level(kProbe, kRed), 0); });
-    Play(InitScene2, RenderScene2, 200);
+    Play(*SceneKindOf(2), 200);
 }
 
 }  // namespace

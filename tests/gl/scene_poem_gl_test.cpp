@@ -1,8 +1,7 @@
 // The framed poem scenes 4, 5, 7 and 8 played through their timelines: stills, poem,
 // scene 4's noise swell, scene 5's column scale and scene 7's two water layers.
 #include "gl/scene_fixture.h"
-#include "shows/driftmark/resources.h"
-#include "shows/driftmark/scenes.h"
+#include "timeline/show.h"
 
 using namespace driftmark;
 
@@ -16,13 +15,13 @@ TEST_F(SceneGL, Scene4StillsPoemAndNoiseSwell) {
     At(18000, [&] { EXPECT_NEAR(Level(kProbe, kRed), 85, 3) << "noise held"; });
     At(24500, [&] { EXPECT_EQ(Level(kProbe, kRed), 0) << "noise gone for good"; });
     At(28500, [&] { EXPECT_EQ(Level(kProbe, kRed), 0); });
-    Play(InitScene4, RenderScene4, 200);
+    Play(*SceneKindOf(4), 200);
 }
 
 TEST_F(SceneGL, Scene5StillsAndPoem) {
     ExpectTransitions(kBlue, 600, kGreen, 23615.965f, 24015.965f);
     ExpectPoem();
-    Play(InitScene5, RenderScene5, 200);
+    Play(*SceneKindOf(5), 200);
 }
 
 TEST_F(SceneGL, Scene7StillsPoemAndBothWaterLayers) {
@@ -30,13 +29,13 @@ TEST_F(SceneGL, Scene7StillsPoemAndBothWaterLayers) {
     ExpectPoem();
     // Below the horizon: two blue layers, each 0.2 of the texture, add up to 0.4.
     At(10000, [&] { EXPECT_NEAR(Level({100, 30}, kBlue), 102, 4); });
-    Play(InitScene7, RenderScene7, 200);
+    Play(*SceneKindOf(7), 200);
 }
 
 TEST_F(SceneGL, Scene8StillsAndPoemAndAReplay) {
     ExpectTransitions(kGreen, 500, kBlue, 23515.965f, 24015.965f);
     ExpectPoem();
-    Play(InitScene8, RenderScene8, 200);
+    Play(*SceneKindOf(8), 200);
 
     // A second row of type 8 later in the show: the stills run again from the new
     // start, while the poem block, already run to its end, shows nothing.
@@ -46,7 +45,7 @@ TEST_F(SceneGL, Scene8StillsAndPoemAndAReplay) {
         EXPECT_LE(Level(PoemGlyph("x"), kRed), 3) << "no text on a replay";
         EXPECT_EQ(Level(kProbe, kBlue), 0) << "closing still not yet";
     });
-    Play(InitScene8, RenderScene8, 250);
+    Play(*SceneKindOf(8), 250);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include "shows/driftmark/screen_effects.h"
 
 #include "formats/jpeg_writer.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
+#include "timeline/show.h"
 #include "support/test_support.h"
 
 #include <GL/gl.h>
@@ -22,11 +23,11 @@ protected:
         // A white noise texture makes the added colour the overlay's own colour.
         static VKTexture white;
         if (!white.id) white.CreateSolidColor(255, 255, 255);
-        savedNoise = noiseTexture.id;
-        noiseTexture.id = white.id;
+        savedNoise = FindTexture(content::kTextures[1]).id;
+        FindTexture(content::kTextures[1]).id = white.id;
     }
     void TearDown() override {
-        noiseTexture.id = savedNoise;
+        FindTexture(content::kTextures[1]).id = savedNoise;
         ResetEffectCounter();
     }
     GLuint savedNoise = 0;

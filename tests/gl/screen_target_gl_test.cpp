@@ -3,7 +3,7 @@
 // anti-aliased framebuffer and the driver's limits.
 #include "gl/scene_fixture.h"
 #include "graphics/screen_target.h"
-#include "shows/driftmark/scenes.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 
@@ -78,19 +78,19 @@ TEST_F(ScreenTargetScene, OffscreenFramesEqualFramesDrawnStraightToTheWindow) {
         ConfigureScreenTarget(kWidth, kHeight, 0);
         BeginScreenFrame(2 * kWidth, 2 * kHeight);   // as on a desktop scaled 2x
         ASSERT_TRUE(ScreenTargetIsOffscreen());
-        RenderFrame(RenderScene3);
+        RenderFrame(SceneKindOf(3)->render);
         offscreen = ReadPicture(kWidth, kHeight);
         ConfigureScreenTarget(kWidth, kHeight, 4);
         if (ScreenTargetSamples() > 0) {
             BeginScreenFrame(kWidth, kHeight);
             EXPECT_TRUE(ScreenTargetIsOffscreen()) << "anti-aliasing draws offscreen at any size";
-            RenderFrame(RenderScene3);
+            RenderFrame(SceneKindOf(3)->render);
             antiAliased = ReadPicture(kWidth, kHeight);
         }
         ReleaseScreenTarget();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     });
-    Play(InitScene3, RenderScene3, 500);
+    Play(*SceneKindOf(3), 500);
     ASSERT_EQ(direct.size(), offscreen.size());
     EXPECT_EQ(CountDifferentPixels(direct, offscreen), 0);
     if (antiAliased.empty()) GTEST_SKIP() << "the driver has no 4x anti-aliasing";

@@ -36,17 +36,23 @@ void RenderProbe(const SceneTime&) {
 
 template <int... N>
 std::array<SceneKind, sizeof...(N)> Probes(std::integer_sequence<int, N...>) {
-    return {SceneKind{"probe", InitProbe<N + 1>, RenderProbe<N + 1>}...};
+    return {SceneKind{"probe", InitProbe<N + 1>, RenderProbe<N + 1>, nullptr,
+                       DriftmarkShow().scenes[N]->resources}...};
 }
 // driftmark with its eleven scene kinds replaced by probes; its row hook stays.
 const auto kProbes = Probes(std::make_integer_sequence<int, 11>{});
+const auto kProbeKinds = [] {
+    std::array<const SceneKind*, std::tuple_size_v<decltype(kProbes)>> kinds{};
+    for (size_t i = 0; i < kinds.size(); ++i) kinds[i] = &kProbes[i];
+    return kinds;
+}();
 
 class SequencerTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
         probeShow = DriftmarkShow();
-        probeShow.scenes = ShowTable<SceneKind>(kProbes.data(), static_cast<int>(kProbes.size()));
+        probeShow.scenes = ShowTable<const SceneKind*>(kProbeKinds.data(), static_cast<int>(kProbeKinds.size()));
         UseShow(probeShow);
         calls.clear();
         sequencer = SequencerState();

@@ -7,10 +7,11 @@
 #include "formats/tds_writer.h"
 #include "formats/vkc_writer.h"
 #include "music/music.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
 #include "support/block_font.h"
 #include "support/data_files.h"
 #include "support/test_support.h"
+#include "timeline/show.h"
 
 #include <png.h>
 #include <signal.h>
@@ -80,13 +81,14 @@ void WriteShowData(const std::string& root, const std::string& script, double mu
                    double toneAtSeconds) {
     WriteFile(root + "/data/script/sequencer.ini", script);
     WriteFile(root + "/data/font/expoo.bf", BlockFontBytes());
-    for (const ImageFile& file : imageFiles) {
+    const ShowResources& show = CurrentResources();
+    for (const ImageFile& file : show.images) {
         WritePicture(Under(root, file.face));
         if (file.mask) WritePicture(Under(root, file.mask));
     }
-    for (const TextureFile& file : textureFiles) WritePicture(Under(root, file.path));
-    for (const ModelFile& file : modelFiles) WriteModel(Under(root, file.path));
-    for (const SkyboxFile& file : skyboxFiles)
+    for (const TextureFile& file : show.textures) WritePicture(Under(root, file.path));
+    for (const ModelFile& file : show.models) WriteModel(Under(root, file.path));
+    for (const SkyboxFile& file : show.skyboxes)
         for (const std::string& faceFile : content::SkyFaceFiles(file.base)) {
             std::string path = Under(root, faceFile);
             std::vector<uint8_t> face = NamedPicture(path);
@@ -97,9 +99,9 @@ void WriteShowData(const std::string& root, const std::string& script, double mu
     keys[0].Set(0, 0, 0.5f, 6, 0, 0, 0);
     keys[1].Set(15000, 3, 1, 2, 0, 40, 0);
     keys[2].Set(30000, -3, 0, 4, 10, -40, 0);
-    for (const CameraPathFile& file : cameraPathFiles)
+    for (const CameraPathFile& file : show.cameraPaths)
         ASSERT_TRUE(formats::WriteVKC(Under(root, file.file), keys, 3));
-    WriteMusic(Under(root, kMusicFile), musicSeconds, toneAtSeconds);
+    WriteMusic(Under(root, content::kMusicFile), musicSeconds, toneAtSeconds);
 }
 
 namespace {

@@ -12,9 +12,10 @@
 #include "formats/tds_writer.h"
 #include "formats/vkc_writer.h"
 #include "music/music.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
 #include "support/data_files.h"
 #include "support/test_support.h"
+#include "timeline/show.h"
 
 using namespace driftmark;
 
@@ -25,29 +26,30 @@ namespace {
 // Every file the six loading stages read, in the current directory, with the script.
 void WriteDataTree(const std::string& script) {
     WriteFile("data/script/sequencer.ini", script);
+    const ShowResources& show = CurrentResources();
     const uint8_t rgb[4 * 4 * 3] = {200, 100, 50};
     auto picture = [&](const char* path) {
         ASSERT_TRUE(formats::WriteJPEG(Under(".", path), 4, 4, rgb, 90)) << path;
     };
-    for (const ImageFile& file : imageFiles) {
+    for (const ImageFile& file : show.images) {
         picture(file.face);
         if (file.mask) picture(file.mask);
     }
-    for (const TextureFile& file : textureFiles) picture(file.path);
+    for (const TextureFile& file : show.textures) picture(file.path);
 
-    for (const ModelFile& file : modelFiles) ASSERT_TRUE(formats::WriteTds(Under(".", file.path), OneTriangleModel()));
+    for (const ModelFile& file : show.models) ASSERT_TRUE(formats::WriteTds(Under(".", file.path), OneTriangleModel()));
 
     const uint8_t face[2 * 2 * 3] = {10, 20, 30};
-    for (const SkyboxFile& file : skyboxFiles)
+    for (const SkyboxFile& file : show.skyboxes)
         for (const std::string& path : content::SkyFaceFiles(file.base))
             ASSERT_TRUE(formats::WriteBMP(Under(".", path), 2, 2, face));
 
     Keyframe keys[2];
     keys[1].time = 1000;
-    for (const CameraPathFile& file : cameraPathFiles)
+    for (const CameraPathFile& file : show.cameraPaths)
         ASSERT_TRUE(formats::WriteVKC(Under(".", file.file), keys, 2));
 
-    ASSERT_TRUE(music::WriteOggVorbis(Under(".", kMusicFile),
+    ASSERT_TRUE(music::WriteOggVorbis(Under(".", content::kMusicFile),
                                       std::vector<float>(2 * 44100, 0.0f), 44100, 2));
     const std::string fonts = "/usr/share/fonts/truetype/dejavu/";
     ASSERT_TRUE(MakeGlfFont(fonts + "DejaVuSansMono.ttf", "data/font/terminal.glf"));

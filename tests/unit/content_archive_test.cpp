@@ -8,7 +8,7 @@
 #include "models/catalog.h"
 #include "pack/build.h"
 #include "paths/paths.h"
-#include "shows/driftmark/resources.h"
+#include "timeline/show.h"
 #include "skies/sky.h"
 #include "support/test_support.h"
 
@@ -59,16 +59,16 @@ bool ContentArchive::built_ = false;
 
 // Every path the loader's tables name, as the program spells them.
 std::set<std::string> RegistryFiles() {
-    std::set<std::string> files = {kMusicFile};
-    for (const ModelFile& m : modelFiles) files.insert(m.path);
-    for (const ImageFile& i : imageFiles) {
+    std::set<std::string> files = {content::kMusicFile};
+    for (const ModelFile& m : CurrentResources().models) files.insert(m.path);
+    for (const ImageFile& i : CurrentResources().images) {
         files.insert(i.face);
         if (i.mask) files.insert(i.mask);
     }
-    for (const TextureFile& t : textureFiles) files.insert(t.path);
-    for (const SkyboxFile& s : skyboxFiles)
+    for (const TextureFile& t : CurrentResources().textures) files.insert(t.path);
+    for (const SkyboxFile& s : CurrentResources().skyboxes)
         for (const std::string& face : content::SkyFaceFiles(s.base)) files.insert(face);
-    for (const CameraPathFile& c : cameraPathFiles) files.insert(c.file);
+    for (const CameraPathFile& c : CurrentResources().cameraPaths) files.insert(c.file);
     return files;
 }
 
@@ -84,25 +84,26 @@ std::set<std::string> TreeFiles() {
 
 TEST(ContentManifest, LoaderTablesAndBuilderCatalogueNameTheSameFiles) {
     // Every table entry is filled: a manifest entry without its object would be a null.
-    for (const ModelFile& m : modelFiles) ASSERT_TRUE(m.model && m.path) << "a model entry is empty";
-    for (const ImageFile& i : imageFiles) ASSERT_TRUE(i.image && i.face) << "a picture entry is empty";
-    for (const TextureFile& t : textureFiles) ASSERT_TRUE(t.texture && t.path) << "a texture entry is empty";
-    for (const SkyboxFile& s : skyboxFiles) ASSERT_TRUE(s.skybox && s.base) << "a sky box entry is empty";
-    for (const CameraPathFile& c : cameraPathFiles) ASSERT_TRUE(c.path && c.file) << "a camera path entry is empty";
+    for (const ModelFile& m : CurrentResources().models) ASSERT_TRUE(m.model && m.path) << "a model entry is empty";
+    for (const ImageFile& i : CurrentResources().images) ASSERT_TRUE(i.image && i.face) << "a picture entry is empty";
+    for (const TextureFile& t : CurrentResources().textures) ASSERT_TRUE(t.texture && t.path) << "a texture entry is empty";
+    for (const SkyboxFile& s : CurrentResources().skyboxes) ASSERT_TRUE(s.skybox && s.base) << "a sky box entry is empty";
+    for (const CameraPathFile& c : CurrentResources().cameraPaths) ASSERT_TRUE(c.path && c.file) << "a camera path entry is empty";
 
     // Models and camera paths: the same files in the same (loading) order.
-    ASSERT_EQ(models::ModelCatalog().size(), size_t(kModelCount));
-    for (int i = 0; i < kModelCount; ++i)
-        EXPECT_EQ(modelFiles[i].path, "./data/" + models::ModelCatalog()[i].path);
-    ASSERT_EQ(paths::FlightPlans().size(), size_t(kCameraPathCount));
-    for (int i = 0; i < kCameraPathCount; ++i)
-        EXPECT_EQ(cameraPathFiles[i].file, "./data/" + paths::FlightPlans()[i].file);
+    ASSERT_EQ(models::ModelCatalog().size(), size_t(content::kModelCount));
+    for (int i = 0; i < content::kModelCount; ++i)
+        EXPECT_EQ(CurrentResources().models[i].path, "./data/" + models::ModelCatalog()[i].path);
+    ASSERT_EQ(paths::FlightPlans().size(), size_t(content::kCameraPathCount));
+    for (int i = 0; i < content::kCameraPathCount; ++i)
+        EXPECT_EQ(CurrentResources().cameraPaths[i].file, "./data/" + paths::FlightPlans()[i].file);
 
     // Sky boxes: every box the builder paints is loaded at the size it was painted for.
     for (const content::Sky& sky : content::kSkies) {
-        const auto loaded = std::find_if(std::begin(skyboxFiles), std::end(skyboxFiles),
+        const std::vector<SkyboxFile>& boxes = CurrentResources().skyboxes;
+        const auto loaded = std::find_if(boxes.begin(), boxes.end(),
                                          [&](const SkyboxFile& s) { return std::string(s.base) == sky.base; });
-        ASSERT_NE(loaded, std::end(skyboxFiles)) << sky.base;
+        ASSERT_NE(loaded, boxes.end()) << sky.base;
         EXPECT_EQ(loaded->width, sky.width);
         EXPECT_EQ(loaded->height, sky.height);
         EXPECT_EQ(loaded->depth, sky.depth);
@@ -131,7 +132,7 @@ TEST_F(ContentArchive, UnpacksEveryManifestFileAndModelTextureAndNothingElse) {
         unexplained.erase(file);
     }
     // The models' texture maps lie beside them, named in lower case (the loader folds case).
-    for (const ModelFile& m : modelFiles) {
+    for (const ModelFile& m : CurrentResources().models) {
         const std::string bytes = Slurp(m.path);
         ParsedModel3DS model;
         std::string error;

@@ -1,13 +1,12 @@
 // Scene 1, the opening: the sculpture spins slowly around the viewer while its colour
 // rises from black, three lines appear, the masked title fades in with a noise glow,
 // holds and fades out, and the next scene's still fades in over everything.
-#include "shows/driftmark/scenes.h"
-
 #include "animation/text_block.h"
 #include "shows/driftmark/texts.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
 #include "shows/driftmark/screen_effects.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 
@@ -15,14 +14,21 @@ namespace driftmark {
 
 namespace {
 
+// What this kind owns; the loader fills it through the tables below.
+struct Own {
+    MaskedImage title;
+} own;
+
+const ImageFile kOwnImages[] = {
+    {&own.title, content::kTitlePicture.face, content::kTitlePicture.mask},
+};
+
 TextBlock textBlock;
 Keyframe pictureTrack[4];  // title picture and noise glow; rotation = colour
 Keyframe overlayTrack[2];  // the closing still
 Keyframe scratch;
 
-}  // namespace
-
-void InitScene1() {
+void Init() {
     const float titleTimes[4] = {10875, 12001, 18004, 27006};
     const float titleColors[4] = {0, 1, 1, 0};
     for (int i = 0; i < 4; ++i) {
@@ -41,13 +47,13 @@ void InitScene1() {
                     1000);
 }
 
-void RenderScene1(const SceneTime& time) {
+void Render(const SceneTime& time) {
     const float e = time.now - time.sceneStart;
 
     // Until the title fades in (and once it has faded out), its mask at opacity 0
     // blacks out the whole screen: the sculpture beneath would be drawn for nothing.
-    titleImage.AdvanceTrack(pictureTrack, 3, 0, time);
-    if (!titleImage.HidesScreen()) {
+    own.title.AdvanceTrack(pictureTrack, 3, 0, time);
+    if (!own.title.HidesScreen()) {
         glEnable(GL_DEPTH_TEST);
         glPushMatrix();
         glColor4f(e / 30, e / 30, e / 30, e / 50);
@@ -55,22 +61,29 @@ void RenderScene1(const SceneTime& time) {
         glRotatef(90, 1, 0, 0);
         glRotatef(time.now * 5, 0, 1, 0);  // the spin follows the show clock
         glDisable(GL_BLEND);
-        RenderClosedModel(scene08Model);
+        RenderClosedModel(FindModel(content::kModels[9]));
         glPopMatrix();
     }
 
     glPushMatrix();
-    titleImage.Draw();
+    own.title.Draw();
     textBlock.DrawPlain(time);
     DrawNoiseOverlay(pictureTrack, 3, time);
     glPopMatrix();
 
-    DrawImageTrack(screenshot01Image, overlayTrack, time);
+    DrawImageTrack(FindImage(content::kScenes[0].still), overlayTrack, time);
 }
 
-void RewindScene1() {
+void Rewind() {
     textBlock.Rewind();
-    titleImage.RewindTrack();
+    own.title.RewindTrack();
 }
+
+}  // namespace
+
+extern const SceneKind openingScene = {
+    "opening", Init, Render, Rewind,
+    {{}, kOwnImages, {}, {}, {}},
+};
 
 }  // namespace driftmark

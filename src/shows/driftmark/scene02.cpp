@@ -1,14 +1,13 @@
 // Scene 2, the first flight: over the island under the mountain sky, with a glassy
 // tube hanging from above the origin, a noise glow across the middle of the scene and
 // four framed lines.
-#include "shows/driftmark/scenes.h"
-
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
 #include "shows/driftmark/screen_effects.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -16,6 +15,27 @@
 namespace driftmark {
 
 namespace {
+
+// What this kind owns; the loader fills it through the tables below.
+struct Own {
+    VKModel3DS island;
+    MaskedImage still;
+    Skybox sky;
+    CameraPath path;
+} own;
+
+const ModelFile kOwnModels[] = {
+    {&own.island, content::kModels[0]},
+};
+const ImageFile kOwnImages[] = {
+    {&own.still, content::kScenes[0].still, nullptr, PictureUse::Still},
+};
+const SkyboxFile kOwnSkyboxes[] = {
+    {&own.sky, content::kSkies[0].base, content::kSkies[0].width, content::kSkies[0].height, content::kSkies[0].depth},
+};
+const CameraPathFile kOwnCameraPaths[] = {
+    {&own.path, content::kScenes[0].cameraPath},
+};
 
 FramedScene frame;
 Camera camera;
@@ -43,7 +63,7 @@ void DrawTube() {
     glRotatef(90, 1, 0, 0);
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_BLEND);
-    envmapTexture.Bind();
+    FindTexture(content::kTextures[2]).Bind();
     glEnable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_TEXTURE_GEN_T);
@@ -56,16 +76,14 @@ void DrawTube() {
     glDisable(GL_TEXTURE_GEN_T);
 }
 
-}  // namespace
-
-void InitScene2() {
+void Init() {
     StartFramedScene(frame, 2, 600, kCutAt24s - 600, kCutAt24s);
     SetPoemNoiseTrack(noiseTrack, scratch);
     MakeQuadric();
 }
 
-void RenderScene2(const SceneTime& time) {
-    camera.PlayPath(cameraPath01.keys, cameraPath01.count, 0, time);
+void Render(const SceneTime& time) {
+    camera.PlayPath(own.path.keys, own.path.count, 0, time);
     glPushMatrix();
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -74,21 +92,28 @@ void RenderScene2(const SceneTime& time) {
 
     glEnable(GL_NORMALIZE);
     glPushMatrix();
-    RenderClosedModel(scene01Model, kIsland);
+    RenderClosedModel(own.island, kIsland);
     glPopMatrix();
-    skyboxMountains.DrawBehind();  // the island covers much of it; the tube adds to it
+    own.sky.DrawBehind();  // the island covers much of it; the tube adds to it
 
     DrawTube();
     glPopMatrix();
 
     DrawNoiseOverlay(noiseTrack, 4, time);
     glDisable(GL_CULL_FACE);  // the tube's; the poem's quads face either way
-    DrawSceneFrame(frame, screenshot01Image, screenshot02Image, time);
+    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[1].still), time);
 }
 
-void RewindScene2() {
+void Rewind() {
     camera.Rewind();
     frame.poem.Rewind();
 }
+
+}  // namespace
+
+extern const SceneKind islandScene = {
+    "island", Init, Render, Rewind,
+    {kOwnModels, kOwnImages, {}, kOwnSkyboxes, kOwnCameraPaths},
+};
 
 }  // namespace driftmark

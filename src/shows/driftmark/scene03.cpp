@@ -1,20 +1,36 @@
 // Scene 3, the glow flight through the lattice: the model is drawn into a small corner,
 // grabbed into the glow texture and cleared away, drawn again at full size, and the
 // small copy is stretched over the screen and added. No text is shown.
-#include "shows/driftmark/scenes.h"
-
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
 #include "shows/driftmark/screen_effects.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 
 namespace driftmark {
 
 namespace {
+
+// What this kind owns; the loader fills it through the tables below.
+struct Own {
+    VKModel3DS lattice;
+    MaskedImage still;
+    CameraPath path;
+} own;
+
+const ModelFile kOwnModels[] = {
+    {&own.lattice, content::kModels[1]},
+};
+const ImageFile kOwnImages[] = {
+    {&own.still, content::kScenes[1].still, nullptr, PictureUse::Still},
+};
+const CameraPathFile kOwnCameraPaths[] = {
+    {&own.path, content::kScenes[1].cameraPath},
+};
 
 Camera camera;
 Light light;
@@ -24,18 +40,16 @@ StillTransitions stills;
 void DrawLitModel(GlowPass pass) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    RenderGlowSceneModel(scene02Model, Placement(), pass);
+    RenderGlowSceneModel(own.lattice, Placement(), pass);
 }
 
-}  // namespace
-
-void InitScene3() {
+void Init() {
     StartStillTransitions(stills, 600, kCutAt24s - 600, kCutAt24s);
     SetupPoem(textBlock, 3);
 }
 
-void RenderScene3(const SceneTime& time) {
-    camera.PlayPath(cameraPath02.keys, cameraPath02.count, 0, time);
+void Render(const SceneTime& time) {
+    camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
     SetGlowViewport();
     glPushMatrix();
@@ -60,12 +74,19 @@ void RenderScene3(const SceneTime& time) {
     DrawGlowQuad();
     glPopMatrix();
 
-    DrawStillTransitions(stills, screenshot02Image, screenshot03Image, time);
+    DrawStillTransitions(stills, own.still, FindImage(content::kScenes[2].still), time);
 }
 
-void RewindScene3() {
+void Rewind() {
     camera.Rewind();
     textBlock.Rewind();
 }
+
+}  // namespace
+
+extern const SceneKind latticeGlowScene = {
+    "lattice glow", Init, Render, Rewind,
+    {kOwnModels, kOwnImages, {}, {}, kOwnCameraPaths},
+};
 
 }  // namespace driftmark

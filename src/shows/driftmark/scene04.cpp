@@ -1,19 +1,41 @@
 // Scene 4, the temple at dusk: a flight through the enclosure walls and the temple
 // under the dusk sky, a noise swell in the middle and four framed lines.
-#include "shows/driftmark/scenes.h"
-
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
 #include "shows/driftmark/screen_effects.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 
 namespace driftmark {
 
 namespace {
+
+// What this kind owns; the loader fills it through the tables below.
+struct Own {
+    VKModel3DS temple;
+    VKModel3DS walls;
+    MaskedImage still;
+    Skybox sky;
+    CameraPath path;
+} own;
+
+const ModelFile kOwnModels[] = {
+    {&own.temple, content::kModels[2]},
+    {&own.walls, content::kModels[3]},
+};
+const ImageFile kOwnImages[] = {
+    {&own.still, content::kScenes[2].still, nullptr, PictureUse::Still},
+};
+const SkyboxFile kOwnSkyboxes[] = {
+    {&own.sky, content::kSkies[1].base, content::kSkies[1].width, content::kSkies[1].height, content::kSkies[1].depth},
+};
+const CameraPathFile kOwnCameraPaths[] = {
+    {&own.path, content::kScenes[2].cameraPath},
+};
 
 FramedScene frame;
 Camera camera;
@@ -23,33 +45,38 @@ Keyframe scratch;
 
 const Placement kTemple{{0, 0.051f, 0}, {0, 0, 0}, 0.6f};
 
-}  // namespace
-
-void InitScene4() {
+void Init() {
     SetPoemNoiseTrack(noiseTrack, scratch);
     StartFramedScene(frame, 4, 400, kCutAt27s - 600, kCutAt27s);
 }
 
-void RenderScene4(const SceneTime& time) {
-    camera.PlayPath(cameraPath03.keys, cameraPath03.count, 0, time);
+void Render(const SceneTime& time) {
+    camera.PlayPath(own.path.keys, own.path.count, 0, time);
     SetWhiteLight(light, MakeVector4(0, 5, 0, 20));
     light.Enable();
 
     glPushMatrix();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    RenderClosedModel(wallsModel);
-    RenderClosedModel(templeModel, kTemple);
+    RenderClosedModel(own.walls);
+    RenderClosedModel(own.temple, kTemple);
     glPopMatrix();
-    skyboxDusk.DrawBehind();  // only where the walls and the temple left it showing
+    own.sky.DrawBehind();  // only where the walls and the temple left it showing
 
     DrawNoiseOverlay(noiseTrack, 4, time);
-    DrawSceneFrame(frame, screenshot03Image, screenshot04Image, time);
+    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[3].still), time);
 }
 
-void RewindScene4() {
+void Rewind() {
     camera.Rewind();
     frame.poem.Rewind();
 }
+
+}  // namespace
+
+extern const SceneKind templeScene = {
+    "temple", Init, Render, Rewind,
+    {kOwnModels, kOwnImages, {}, kOwnSkyboxes, kOwnCameraPaths},
+};
 
 }  // namespace driftmark

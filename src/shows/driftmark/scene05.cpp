@@ -1,12 +1,11 @@
 // Scene 5, the column ring: a flight past the columns (drawn five times larger) lit by
 // a light that bobs up and down fast, with a bundle of 41 upright particle quads through
 // the vertical axis, and four framed lines.
-#include "shows/driftmark/scenes.h"
-
 #include "animation/camera.h"
 #include "animation/light.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 
@@ -15,6 +14,23 @@
 namespace driftmark {
 
 namespace {
+
+// What this kind owns; the loader fills it through the tables below.
+struct Own {
+    VKModel3DS columns;
+    MaskedImage still;
+    CameraPath path;
+} own;
+
+const ModelFile kOwnModels[] = {
+    {&own.columns, content::kModels[4]},
+};
+const ImageFile kOwnImages[] = {
+    {&own.still, content::kScenes[3].still, nullptr, PictureUse::Still},
+};
+const CameraPathFile kOwnCameraPaths[] = {
+    {&own.path, content::kScenes[3].cameraPath},
+};
 
 FramedScene frame;
 Camera camera;
@@ -33,7 +49,7 @@ void DrawParticleBundle(float now) {
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glPushMatrix();
-    particlesTexture.Bind();
+    FindTexture(content::kTextures[0]).Bind();
     for (int i = 0; i < kQuadCount; ++i) {
         glBegin(GL_QUADS);
         glTexCoord2f(0, v + 1);
@@ -51,14 +67,12 @@ void DrawParticleBundle(float now) {
     glDepthMask(GL_TRUE);
 }
 
-}  // namespace
-
-void InitScene5() {
+void Init() {
     StartFramedScene(frame, 5, 600, kCutAt24s - 400, kCutAt24s);
 }
 
-void RenderScene5(const SceneTime& time) {
-    camera.PlayPath(cameraPath04.keys, cameraPath04.count, 1, time);
+void Render(const SceneTime& time) {
+    camera.PlayPath(own.path.keys, own.path.count, 1, time);
     glDisable(GL_BLEND);
     glPushMatrix();
     light.Enable();  // nothing yet on the very first frame: the light is set below
@@ -66,16 +80,23 @@ void RenderScene5(const SceneTime& time) {
     SetWhiteLight(light, MakeVector4(0, bob, 0, 1));
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    RenderClosedModel(columnModel, kColumnRing);
+    RenderClosedModel(own.columns, kColumnRing);
     glPopMatrix();
 
     DrawParticleBundle(time.now);
-    DrawSceneFrame(frame, screenshot04Image, screenshot05Image, time);
+    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[4].still), time);
 }
 
-void RewindScene5() {
+void Rewind() {
     camera.Rewind();
     frame.poem.Rewind();
 }
+
+}  // namespace
+
+extern const SceneKind columnRingScene = {
+    "column ring", Init, Render, Rewind,
+    {kOwnModels, kOwnImages, {}, {}, kOwnCameraPaths},
+};
 
 }  // namespace driftmark

@@ -1,16 +1,32 @@
 // Scene 6, the glass town: a flight through the towers with the soft glow of a small
 // grab stretched over the picture, and four framed lines.
-#include "shows/driftmark/scenes.h"
-
 #include "animation/camera.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 
 namespace driftmark {
 
 namespace {
+
+// What this kind owns; the loader fills it through the tables below.
+struct Own {
+    VKModel3DS town;
+    MaskedImage still;
+    CameraPath path;
+} own;
+
+const ModelFile kOwnModels[] = {
+    {&own.town, content::kModels[5]},
+};
+const ImageFile kOwnImages[] = {
+    {&own.still, content::kScenes[4].still, nullptr, PictureUse::Still},
+};
+const CameraPathFile kOwnCameraPaths[] = {
+    {&own.path, content::kScenes[4].cameraPath},
+};
 
 FramedScene frame;
 Camera camera;
@@ -19,19 +35,17 @@ const Placement kTown{{0, 0, 0}, {0, 0, 0}, 0.2f};
 void DrawTown(GlowPass pass) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    RenderGlowSceneModel(scene05Model, kTown, pass);
+    RenderGlowSceneModel(own.town, kTown, pass);
 }
 
-}  // namespace
-
-void InitScene6() {
+void Init() {
     StartFramedScene(frame, 6, 600, kCutAt24s - 600, kCutAt24s);
 }
 
-void RenderScene6(const SceneTime& time) {
+void Render(const SceneTime& time) {
     glLoadIdentity();
     glTranslatef(0, 0, -2);
-    camera.PlayPath(cameraPath05.keys, cameraPath05.count, 0, time);
+    camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
     glPushMatrix();
     SetGlowViewport();
@@ -53,12 +67,19 @@ void RenderScene6(const SceneTime& time) {
     glEnable(GL_BLEND);
     DrawGlowQuad();
 
-    DrawSceneFrame(frame, screenshot05Image, screenshot06Image, time);
+    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[5].still), time);
 }
 
-void RewindScene6() {
+void Rewind() {
     camera.Rewind();
     frame.poem.Rewind();
 }
+
+}  // namespace
+
+extern const SceneKind glassTownScene = {
+    "glass town", Init, Render, Rewind,
+    {kOwnModels, kOwnImages, {}, {}, kOwnCameraPaths},
+};
 
 }  // namespace driftmark

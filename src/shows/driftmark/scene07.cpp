@@ -1,10 +1,9 @@
 // Scene 7, the lake at night: a flight over the hills and the shrine under the night
 // sky, with a water plane of two additive, scrolling layers, and four framed lines.
-#include "shows/driftmark/scenes.h"
-
 #include "animation/camera.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 
@@ -13,6 +12,29 @@
 namespace driftmark {
 
 namespace {
+
+// What this kind owns; the loader fills it through the tables below.
+struct Own {
+    VKModel3DS shrine;
+    VKModel3DS terrain;
+    MaskedImage still;
+    Skybox sky;
+    CameraPath path;
+} own;
+
+const ModelFile kOwnModels[] = {
+    {&own.shrine, content::kModels[6]},
+    {&own.terrain, content::kModels[7]},
+};
+const ImageFile kOwnImages[] = {
+    {&own.still, content::kScenes[5].still, nullptr, PictureUse::Still},
+};
+const SkyboxFile kOwnSkyboxes[] = {
+    {&own.sky, content::kSkies[2].base, content::kSkies[2].width, content::kSkies[2].height, content::kSkies[2].depth},
+};
+const CameraPathFile kOwnCameraPaths[] = {
+    {&own.path, content::kScenes[5].cameraPath},
+};
 
 FramedScene frame;
 const Placement kTerrain{{-0.5f, -4.5f, 0}, {0, 0, 0}, 1};
@@ -34,7 +56,7 @@ void DrawWater(float T) {
     glEnable(GL_BLEND);
     glColor4f(0.2f, 0.2f, 0.2f, 0.2f);
     glRotatef(90, 1, 0, 0);
-    waterTexture.Bind();
+    FindTexture(content::kTextures[3]).Bind();
     glBegin(GL_QUADS);
     glTexCoord2f(drift, drift + kRepeats);
     glVertex3f(kNear, kNear, kLowerLayer);
@@ -57,36 +79,41 @@ void DrawWater(float T) {
     glPopMatrix();
 }
 
-}  // namespace
-
-void InitScene7() {
+void Init() {
     StartFramedScene(frame, 7, 500, kCutAt27s - 500, kCutAt27s);
 }
 
-void RenderScene7(const SceneTime& time) {
+void Render(const SceneTime& time) {
     glLoadIdentity();
     glTranslatef(0, 0, -5);
-    camera.PlayPath(cameraPath06.keys, cameraPath06.count, 0, time);
+    camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
 
     glPushMatrix();
-    RenderClosedModel(terrainModel, kTerrain);
+    RenderClosedModel(own.terrain, kTerrain);
     glPopMatrix();
 
     glPushMatrix();
-    RenderClosedModel(scene06Model, kShrine);
+    RenderClosedModel(own.shrine, kShrine);
     glPopMatrix();
-    skyboxArcn.DrawBehind();  // under the water, which adds to it
+    own.sky.DrawBehind();  // under the water, which adds to it
 
     DrawWater(time.now);
-    DrawSceneFrame(frame, screenshot06Image, screenshot07Image, time);
+    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[6].still), time);
 }
 
-void RewindScene7() {
+void Rewind() {
     camera.Rewind();
     frame.poem.Rewind();
 }
+
+}  // namespace
+
+extern const SceneKind lakeScene = {
+    "lake", Init, Render, Rewind,
+    {kOwnModels, kOwnImages, {}, kOwnSkyboxes, kOwnCameraPaths},
+};
 
 }  // namespace driftmark

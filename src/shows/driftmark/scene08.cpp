@@ -1,11 +1,10 @@
 // Scene 8, the ruins at dusk: a lit flight through the arches and the broken colonnade
 // under the dusk sky, with four framed lines.
-#include "shows/driftmark/scenes.h"
-
 #include "animation/camera.h"
 #include "animation/light.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 
@@ -13,33 +12,59 @@ namespace driftmark {
 
 namespace {
 
+// What this kind owns; the loader fills it through the tables below.
+struct Own {
+    VKModel3DS ruins;
+    MaskedImage still;
+    Skybox sky;
+    CameraPath path;
+} own;
+
+const ModelFile kOwnModels[] = {
+    {&own.ruins, content::kModels[8]},
+};
+const ImageFile kOwnImages[] = {
+    {&own.still, content::kScenes[6].still, nullptr, PictureUse::Still},
+};
+const SkyboxFile kOwnSkyboxes[] = {
+    {&own.sky, content::kSkies[1].base, content::kSkies[1].width, content::kSkies[1].height, content::kSkies[1].depth},
+};
+const CameraPathFile kOwnCameraPaths[] = {
+    {&own.path, content::kScenes[6].cameraPath},
+};
+
 FramedScene frame;
 Camera camera;
 Light light;
 
-}  // namespace
-
-void InitScene8() {
+void Init() {
     StartFramedScene(frame, 8, 500, kCutAt24s - 500, kCutAt24s);
 }
 
-void RenderScene8(const SceneTime& time) {
+void Render(const SceneTime& time) {
     glLoadIdentity();
-    camera.PlayPath(cameraPath07.keys, cameraPath07.count, 0, time);
+    camera.PlayPath(own.path.keys, own.path.count, 0, time);
     glPushMatrix();
     SetWhiteLight(light, MakeVector4(0, 10, 0, 20));
     light.Enable();
     glEnable(GL_DEPTH_TEST);
-    RenderClosedModel(scene07Model);
+    RenderClosedModel(own.ruins);
     glPopMatrix();
-    skyboxDusk2.DrawBehind();
+    own.sky.DrawBehind();
 
-    DrawSceneFrame(frame, screenshot07Image, screenshot08Image, time);
+    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[7].still), time);
 }
 
-void RewindScene8() {
+void Rewind() {
     camera.Rewind();
     frame.poem.Rewind();
 }
+
+}  // namespace
+
+extern const SceneKind ruinsScene = {
+    "ruins", Init, Render, Rewind,
+    {kOwnModels, kOwnImages, {}, kOwnSkyboxes, kOwnCameraPaths},
+};
 
 }  // namespace driftmark

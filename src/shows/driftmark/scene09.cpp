@@ -1,17 +1,33 @@
 // Scene 9, inside the sculpture: a flight under a directional light with the soft glow
 // of scene 6 (here on a fully cleared frame), and four framed lines.
-#include "shows/driftmark/scenes.h"
-
 #include "animation/camera.h"
 #include "animation/light.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 
 namespace driftmark {
 
 namespace {
+
+// What this kind owns; the loader fills it through the tables below.
+struct Own {
+    VKModel3DS sculpture;
+    MaskedImage still;
+    CameraPath path;
+} own;
+
+const ModelFile kOwnModels[] = {
+    {&own.sculpture, content::kModels[9]},
+};
+const ImageFile kOwnImages[] = {
+    {&own.still, content::kScenes[7].still, nullptr, PictureUse::Still},
+};
+const CameraPathFile kOwnCameraPaths[] = {
+    {&own.path, content::kScenes[7].cameraPath},
+};
 
 FramedScene frame;
 Camera camera;
@@ -28,17 +44,15 @@ void DrawSculpture(GlowPass pass) {
     SetDirectionalLight();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    RenderGlowSceneModel(scene08Model, Placement(), pass);
+    RenderGlowSceneModel(own.sculpture, Placement(), pass);
 }
 
-}  // namespace
-
-void InitScene9() {
+void Init() {
     StartFramedScene(frame, 9, 500, kCutAt24s - 500, kCutAt24s);
 }
 
-void RenderScene9(const SceneTime& time) {
-    camera.PlayPath(cameraPath08.keys, cameraPath08.count, 0, time);
+void Render(const SceneTime& time) {
+    camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
     glPushMatrix();
     SetGlowViewport();
@@ -60,12 +74,19 @@ void RenderScene9(const SceneTime& time) {
     DrawGlowQuad();
     glDisable(GL_BLEND);
 
-    DrawSceneFrame(frame, screenshot08Image, screenshot09Image, time);
+    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[8].still), time);
 }
 
-void RewindScene9() {
+void Rewind() {
     camera.Rewind();
     frame.poem.Rewind();
 }
+
+}  // namespace
+
+extern const SceneKind sculptureScene = {
+    "sculpture", Init, Render, Rewind,
+    {kOwnModels, kOwnImages, {}, {}, kOwnCameraPaths},
+};
 
 }  // namespace driftmark

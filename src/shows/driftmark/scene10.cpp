@@ -1,20 +1,32 @@
 // Scene 10, the greetings: a lit flight through the lattice while forty names appear
 // one every 250 ms in a grid of four columns and ten rows.
-#include "shows/driftmark/scenes.h"
-
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
 #include "shows/driftmark/texts.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
 #include "shows/driftmark/screen_effects.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 
 namespace driftmark {
 
 namespace {
+
+// What this kind owns; the loader fills it through the tables below.
+struct Own {
+    MaskedImage still;
+    CameraPath path;
+} own;
+
+const ImageFile kOwnImages[] = {
+    {&own.still, content::kScenes[8].still, nullptr, PictureUse::Still},
+};
+const CameraPathFile kOwnCameraPaths[] = {
+    {&own.path, content::kScenes[8].cameraPath},
+};
 
 Camera camera;
 Light light;
@@ -44,31 +56,36 @@ void SetupGreetingBlock(int block) {  // block 1..8
                                t[4], x, y[4], kDepth, name[4], kDuration);
 }
 
-}  // namespace
-
-void InitScene10() {
+void Init() {
     for (int block = 1; block <= 8; ++block) SetupGreetingBlock(block);
     StartStillTransitions(stills, 500, 11729.66f, 12229.66f);
 }
 
-void RenderScene10(const SceneTime& time) {
+void Render(const SceneTime& time) {
     glLoadIdentity();
-    camera.PlayPath(cameraPath09.keys, cameraPath09.count, 0, time);
+    camera.PlayPath(own.path.keys, own.path.count, 0, time);
     glPushMatrix();
     SetWhiteLight(light, MakeVector4(0, 4, 0, 20));
     light.Enable();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    RenderClosedModel(scene02Model);
+    RenderClosedModel(FindModel(content::kModels[1]));
     glPopMatrix();
 
     for (TextBlock& block : greetings) block.DrawPlain(time);
-    DrawStillTransitions(stills, screenshot09Image, screenshot10Image, time);
+    DrawStillTransitions(stills, own.still, FindImage(content::kScenes[9].still), time);
 }
 
-void RewindScene10() {
+void Rewind() {
     camera.Rewind();
     for (TextBlock& block : greetings) block.Rewind();
 }
+
+}  // namespace
+
+extern const SceneKind greetingsScene = {
+    "greetings", Init, Render, Rewind,
+    {{}, kOwnImages, {}, {}, kOwnCameraPaths},
+};
 
 }  // namespace driftmark

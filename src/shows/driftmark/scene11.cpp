@@ -1,19 +1,31 @@
 // Scene 11, the credits: a flight past the column ring under the framing picture while
 // twelve credit lines appear one every two seconds. Nothing follows but the end row.
-#include "shows/driftmark/scenes.h"
-
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
 #include "shows/driftmark/texts.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 
 namespace driftmark {
 
 namespace {
+
+// What this kind owns; the loader fills it through the tables below.
+struct Own {
+    MaskedImage still;
+    CameraPath path;
+} own;
+
+const ImageFile kOwnImages[] = {
+    {&own.still, content::kScenes[9].still, nullptr, PictureUse::Still},
+};
+const CameraPathFile kOwnCameraPaths[] = {
+    {&own.path, content::kScenes[9].cameraPath},
+};
 
 Camera camera;
 Light light;
@@ -34,30 +46,35 @@ void SetupCreditBlock(int block) {  // block 0..2
                          t[4], -10, 0, 0, line[4], 2000.0f);
 }
 
-}  // namespace
-
-void InitScene11() {
+void Init() {
     for (int block = 0; block < 3; ++block) SetupCreditBlock(block);
 }
 
-void RenderScene11(const SceneTime& time) {
+void Render(const SceneTime& time) {
     glLoadIdentity();
-    camera.PlayPath(cameraPath10.keys, cameraPath10.count, 0, time);
+    camera.PlayPath(own.path.keys, own.path.count, 0, time);
     glPushMatrix();
     SetWhiteLight(light, MakeVector4(0, 4, 0, 20));
     light.Enable();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    RenderClosedModel(columnModel, kColumnRing);
+    RenderClosedModel(FindModel(content::kModels[4]), kColumnRing);
     glPopMatrix();
 
-    maskImage.Draw();
+    FindImage(content::kFramePicture.face).Draw();
     for (TextBlock& block : credits) block.DrawPlain(time);
 }
 
-void RewindScene11() {
+void Rewind() {
     camera.Rewind();
     for (TextBlock& block : credits) block.Rewind();
 }
+
+}  // namespace
+
+extern const SceneKind creditsScene = {
+    "credits", Init, Render, Rewind,
+    {{}, kOwnImages, {}, {}, kOwnCameraPaths},
+};
 
 }  // namespace driftmark

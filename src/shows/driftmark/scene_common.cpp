@@ -35,10 +35,10 @@ void StartStillTransitions(StillTransitions& stills, float openEnd, float closeS
     SetValueKey(stills.closing[1], stills.scratch, closeEnd, 1);
 }
 
-void DrawStillTransitions(const StillTransitions& stills, const MaskedImage& previousStill,
-                          const MaskedImage& ownStill, const SceneTime& time) {
-    DrawImageTrack(previousStill, stills.opening, time);
-    DrawImageTrack(ownStill, stills.closing, time);
+void DrawStillTransitions(const StillTransitions& stills, const MaskedImage& openingStill,
+                          const MaskedImage& closingStill, const SceneTime& time) {
+    DrawImageTrack(openingStill, stills.opening, time);
+    DrawImageTrack(closingStill, stills.closing, time);
 }
 
 void SetWhiteLight(Light& light, Vector4 position) {
@@ -92,10 +92,10 @@ void StartFramedScene(FramedScene& scene, int sceneType, float openEnd, float cl
     StartStillTransitions(scene.stills, openEnd, closeStart, closeEnd);
 }
 
-void DrawSceneFrame(FramedScene& scene, const MaskedImage& previousStill, const MaskedImage& ownStill,
+void DrawSceneFrame(FramedScene& scene, const MaskedImage& openingStill, const MaskedImage& closingStill,
                     const SceneTime& time) {
     scene.poem.Draw(time);
-    DrawStillTransitions(scene.stills, previousStill, ownStill, time);
+    DrawStillTransitions(scene.stills, openingStill, closingStill, time);
 }
 
 void RenderClosedModel(VKModel3DS& model, const Placement& placement) {

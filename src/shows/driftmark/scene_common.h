@@ -16,7 +16,7 @@ namespace driftmark {
 // scenes 2 and 4 swells over the same marks.
 constexpr float kPoemLineMs[5] = {2999.002f, 8997.007f, 15000.816f, 21006.803f, 23998.186f};
 
-// The cuts the framed scenes' own stills fade in to (ms into the scene): 24 s for
+// The cuts the framed scenes' closing stills fade in to (ms into the scene): 24 s for
 // scenes 2, 3, 5, 6, 8 and 9, 27 s for scenes 4 and 7.
 constexpr float kCutAt24s = 24015.965f;
 constexpr float kCutAt27s = 27002.902f;
@@ -42,17 +42,18 @@ void SetColorKey(Keyframe& slot, Keyframe& scratch, float t, float px, float py,
                  float r, float g, float b);
 
 // The still-picture transitions of scenes 2 to 10: the opening track fades the
-// previous scene's still out from full at 0 ms to nothing at openEnd; the closing
-// track fades the scene's own still in from closeStart to full at closeEnd.
+// opening still (the scene's own, its first frame, where the cut from the scene before
+// left the screen) out from full at 0 ms to nothing at openEnd; the closing track fades
+// the closing still (the next scene's own) in from closeStart to full at closeEnd.
 struct StillTransitions {
     Keyframe opening[2];
     Keyframe closing[2];
     Keyframe scratch;
 };
 void StartStillTransitions(StillTransitions& stills, float openEnd, float closeStart, float closeEnd);
-// Draws the previous still fading out, then the scene's own fading in.
-void DrawStillTransitions(const StillTransitions& stills, const MaskedImage& previousStill,
-                          const MaskedImage& ownStill, const SceneTime& time);
+// Draws the opening still fading out, then the closing one fading in.
+void DrawStillTransitions(const StillTransitions& stills, const MaskedImage& openingStill,
+                          const MaskedImage& closingStill, const SceneTime& time);
 
 // Sets the scenes' white light GL_LIGHT3 (ambient, diffuse and specular all 1) at
 // position, given under the current model-view matrix.
@@ -75,20 +76,20 @@ void DrawGlowQuad();
 void RestoreFullViewport();
 
 // What a framed scene keeps besides its own picture: its poem lines, and the still
-// transitions (the previous scene's still fading out at the start, its own fading in
+// transitions (its own still fading out at the start, the next scene's fading in
 // at the end).
 struct FramedScene {
     TextBlock poem;
     StillTransitions stills;
 };
 
-// InitSceneN of a framed scene: that scene's poem and transitions (see SetTransitions).
+// The init of a framed scene: that scene's poem and transitions (see SetTransitions).
 void StartFramedScene(FramedScene& scene, int sceneType, float openEnd, float closeStart,
                       float closeEnd);
 
-// The end of RenderSceneN of a framed scene, over its picture: the poem, then the
-// previous still fading out and this scene's still fading in.
-void DrawSceneFrame(FramedScene& scene, const MaskedImage& previousStill, const MaskedImage& ownStill,
+// The end of a framed scene's render, over its picture: the poem, then the
+// opening still fading out and the closing one fading in.
+void DrawSceneFrame(FramedScene& scene, const MaskedImage& openingStill, const MaskedImage& closingStill,
                     const SceneTime& time);
 
 // Draws a model the camera only ever sees from outside (every scene set: closed bodies,

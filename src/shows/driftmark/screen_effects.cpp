@@ -2,7 +2,8 @@
 #include "shows/driftmark/screen_effects.h"
 
 #include "graphics/magnified_filter.h"
-#include "shows/driftmark/resources.h"
+#include "shows/driftmark/data_manifest.h"
+#include "timeline/show.h"
 
 #include <GL/gl.h>
 
@@ -49,7 +50,7 @@ void DrawNoiseOverlay(const Keyframe* keys, int count, const SceneTime& time) {
     glEnable(GL_TEXTURE_2D);
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_BLEND);
-    noiseTexture.Bind();
+    FindTexture(content::kTextures[1]).Bind();
     FilterForFullViewport();
     glColor4f(c.x / kColourDivisor, c.y / kColourDivisor, c.z / kColourDivisor,
               intensity / kColourDivisor);
