@@ -22,14 +22,17 @@ foreach(windows_form IN LISTS CORE_SOURCES)
 endforeach()
 
 add_library(driftcore STATIC ${CORE_SOURCES})
+# cmake/mingw-include first: its GL/gl.h gives the OpenGL declarations Mesa's does.
+target_include_directories(driftcore BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/cmake/mingw-include)
 target_include_directories(driftcore PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 # Windows 7 and later; the POSIX calls the shared code makes (setenv) come from a small
 # header of the platform layer, included first in every file.
 target_compile_definitions(driftcore PUBLIC
   DRIFTMARK_VERSION="${PROJECT_VERSION}" GL_GLEXT_PROTOTYPES LIBARCHIVE_STATIC
   SDL_MAIN_HANDLED _WIN32_WINNT=0x0601 WIN32_LEAN_AND_MEAN NOMINMAX)
+# SHELL: keeps each "-include FILE" whole (CMake folds repeated options into one).
 target_compile_options(driftcore PUBLIC
-  -include ${CMAKE_SOURCE_DIR}/src/platform/posix_compat_windows.h)
+  "SHELL:-include ${CMAKE_SOURCE_DIR}/src/platform/posix_compat_windows.h")
 add_custom_target(build_commit
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
           -DOUT=${CMAKE_BINARY_DIR}/generated/build_commit.h -P ${CMAKE_SOURCE_DIR}/cmake/build_commit.cmake
@@ -61,6 +64,7 @@ file(GLOB FUZZ_TARGET_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/targets
 add_executable(fuzzreplay ${CMAKE_SOURCE_DIR}/tests/wine/fuzz_replay.cpp ${CMAKE_SOURCE_DIR}/fuzz/fuzz_support.cpp
   ${FUZZ_TARGET_SOURCES})
 target_include_directories(fuzzreplay PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
-target_compile_options(fuzzreplay PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/wine/fuzz_replay_compat_windows.h)
+target_compile_options(fuzzreplay PRIVATE
+  "SHELL:-include ${CMAKE_SOURCE_DIR}/tests/wine/fuzz_replay_compat_windows.h")
 target_link_libraries(fuzzreplay PRIVATE driftcore)
 target_link_options(fuzzreplay PRIVATE -static -static-libgcc -static-libstdc++)

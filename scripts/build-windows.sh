@@ -23,7 +23,7 @@ TRIPLE=x86_64-w64-mingw32
 BUILD_DIR=${WINDOWS_BUILD_DIR:-$ROOT/build-windows}
 CACHE=${DRIFTMARK_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/driftmark-windows}
 # Raise when the way a library is built below changes: the prefix is built again.
-RECIPE=1
+RECIPE=2
 
 libs_only=0
 for arg in "$@"; do
@@ -148,6 +148,15 @@ build_zlib() {
      ./configure --static --prefix="$PREFIX" && make -j"$JOBS" libz.a) >"$CACHE/build/zlib.log"
   install -D -m 644 "$build/libz.a" "$PREFIX/lib/libz.a"
   install -D -m 644 -t "$PREFIX/include" "$build/zlib.h" "$build/zconf.h"
+  # libpng's pkg-config file requires zlib's.
+  cat >"$PREFIX/lib/pkgconfig/zlib.pc" <<EOF
+prefix=$PREFIX
+Name: zlib
+Description: zlib (static)
+Version: ${versions[zlib]%%.dfsg*}
+Libs: -L\${prefix}/lib -lz
+Cflags: -I\${prefix}/include
+EOF
 }
 
 build_imgui() {
@@ -155,15 +164,17 @@ build_imgui() {
   # uses, as one static library with a pkg-config file like Debian's.
   local src=$1 build=$CACHE/build/imgui
   rm -rf "$build" && mkdir -p "$build" "$PREFIX/include/imgui/backends"
-  local file sdl_cflags
-  sdl_cflags=$(pkg-config --cflags sdl2)
-  for file in imgui imgui_draw imgui_tables imgui_widgets backends/imgui_impl_sdl; do
+  local file sdl_cflags backend=imgui_impl_sdl2
+  # 1.89.3 renamed the back end's files (imgui_impl_sdl to imgui_impl_sdl2).
+  [ -f "$src/backends/$backend.cpp" ] || backend=imgui_impl_sdl
+  sdl_cflags=$(pkg-config --cflags-only-I sdl2)
+  for file in imgui imgui_draw imgui_tables imgui_widgets backends/$backend; do
     # shellcheck disable=SC2086
     $TRIPLE-g++-posix -O2 -std=c++17 -I"$src" $sdl_cflags -c "$src/$file.cpp" -o "$build/$(basename "$file").o"
   done
   $TRIPLE-ar rcs "$PREFIX/lib/libimgui.a" "$build"/*.o
   cp "$src"/imgui.h "$src"/imconfig.h "$src"/imgui_internal.h "$src"/imstb_*.h "$PREFIX/include/imgui/"
-  cp "$src"/backends/imgui_impl_sdl.h "$PREFIX/include/imgui/backends/"
+  cp "$src/backends/$backend.h" "$PREFIX/include/imgui/backends/"
   cat >"$PREFIX/lib/pkgconfig/imgui.pc" <<EOF
 prefix=$PREFIX
 Name: imgui
@@ -212,10 +223,11 @@ EOF
       ;;
     libsdl2)
       # Video, audio, events and the renderer the dialog draws with (OpenGL: the show
-      # needs it anyway); no joysticks, haptics, sensors, power, Vulkan or Direct3D.
+      # needs it anyway); no joysticks, haptics, sensors, power, Vulkan, Direct3D, or
+      # OpenGL ES through EGL (ANGLE's).
       cmake_library "$src" libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
         -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-        -DSDL_VULKAN=OFF -DSDL_RENDER_D3D=OFF -DSDL_DIRECTX=OFF ;;
+        -DSDL_VULKAN=OFF -DSDL_RENDER_D3D=OFF -DSDL_DIRECTX=OFF -DSDL_OPENGLES=OFF ;;
     imgui) build_imgui "$src" ;;
   esac
 }

@@ -1,6 +1,7 @@
 // The music: an Ogg Vorbis file read as PCM the way the capture reads it, from the
 // start, across a jump back and past its end. libvorbisfile opens by path, so the bytes
-// sit in an anonymous memory file named through /proc. Every Ogg page carries a CRC
+// sit in an anonymous memory file named through /proc (in the Windows replay, which has
+// no such files, a temporary file removed after). Every Ogg page carries a CRC
 // that libogg checks before anything else, so each page found gets its CRC made right
 // first: otherwise nearly every mutation would stop at the page check.
 #include "fuzz_support.h"
@@ -8,8 +9,13 @@
 
 #include "platform/audio/pcm_track.h"
 
+#ifdef _WIN32
+#include <cstdio>
+#include <filesystem>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
@@ -52,16 +58,48 @@ void FixPageCrcs(std::vector<uint8_t>& bytes) {
     }
 }
 
+// The bytes as a file to open by name, for as long as this lives.
+class InputFile {
+public:
+    explicit InputFile(const std::vector<uint8_t>& bytes) {
+#ifdef _WIN32
+        static int made = 0;
+        path_ = (std::filesystem::temp_directory_path() / ("fuzz-music-" + std::to_string(++made) + ".ogg")).string();
+        FILE* file = std::fopen(path_.c_str(), "wb");
+        FuzzCheck(file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fclose(file) == 0,
+                  "temporary file written");
+#else
+        fd_ = memfd_create("fuzz-music", MFD_CLOEXEC);
+        FuzzCheck(fd_ >= 0, "memory file created");
+        FuzzCheck(write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "memory file written");
+        path_ = "/proc/self/fd/" + std::to_string(fd_);
+#endif
+    }
+    ~InputFile() {
+#ifdef _WIN32
+        std::remove(path_.c_str());
+#else
+        close(fd_);
+#endif
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+#ifndef _WIN32
+    int fd_ = -1;
+#endif
+};
+
 }  // namespace
 
 int FuzzMusic(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
     FixPageCrcs(bytes);
-    int fd = memfd_create("fuzz-music", MFD_CLOEXEC);
-    FuzzCheck(fd >= 0, "memory file created");
-    FuzzCheck(write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "memory file written");
-    PcmTrack* track = PcmOpen(("/proc/self/fd/" + std::to_string(fd)).c_str());
-    close(fd);
+    InputFile file(bytes);
+    PcmTrack* track = PcmOpen(file.path().c_str());
     if (!track) return 0;
     const int channels = PcmChannels(track);
     FuzzCheck(channels >= 1 && channels <= 8 && PcmRate(track) > 0 && PcmLength(track) >= 0, "track format");

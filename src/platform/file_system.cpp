@@ -109,6 +109,12 @@ bool PlatformWriteSmallFile(const std::string& path, const std::string& text, st
     return true;
 }
 
+bool PlatformReplaceFile(const std::string& from, const std::string& to, std::string* error) {
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    *error = std::strerror(errno);
+    return false;
+}
+
 std::string PlatformReadSmallFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

@@ -40,6 +40,10 @@ bool PlatformRemoveTree(const std::string& path, std::string* error);
 // Replaces the file at `path` with `text` (written beside it, then renamed).
 bool PlatformWriteSmallFile(const std::string& path, const std::string& text, std::string* error);
 
+// Renames the file `from` to `to`, replacing a file there (which the C library's rename
+// does not do on Windows). False with the system's reason in `error`.
+bool PlatformReplaceFile(const std::string& from, const std::string& to, std::string* error);
+
 // The whole file, or "" when it cannot be read.
 std::string PlatformReadSmallFile(const std::string& path);
 

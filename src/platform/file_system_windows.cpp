@@ -144,6 +144,11 @@ bool PlatformWriteSmallFile(const std::string& path, const std::string& text, st
     return Fail(error, code);
 }
 
+bool PlatformReplaceFile(const std::string& from, const std::string& to, std::string* error) {
+    if (MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    return Fail(error, GetLastError());
+}
+
 std::string PlatformReadSmallFile(const std::string& path) {
     HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

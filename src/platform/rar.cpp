@@ -3,6 +3,8 @@
 // extraction is the second line behind them.
 #include "platform/rar.h"
 
+#include "platform/file_system.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -115,7 +117,8 @@ int Extract(RarArchive* archive) {
     if (!info.regularFile) return WriteEntry(archive, path, info);
     const std::string partial = PartialPath(path);
     int result = WriteEntry(archive, partial, info);
-    if (result == kRarSuccess && std::rename(partial.c_str(), path.c_str()) != 0) result = WriteFailed(archive, errno);
+    // Over the file a run before left (an older archive's, or one stopped half way).
+    if (result == kRarSuccess && !PlatformReplaceFile(partial, path, &archive->writeError)) result = kRarCreateFailed;
     if (result != kRarSuccess) std::remove(partial.c_str());
     return result;
 }

@@ -166,6 +166,17 @@ TEST_F(WindowsBuild, PlaysLitMovingFramesInAWindowForTwentySecondsAndEndsOnAKey)
     EXPECT_TRUE(EndsWith(ReadFile("demo.log"), "---- user abort ----\n---- ended ----\n")) << ReadFile("demo.log");
 }
 
+// Every start unpacks the archive again over the tree the one before left: each file is
+// renamed into place over the old one, which the C library's rename refuses on Windows.
+TEST_F(WindowsBuild, StartsAgainInTheFolderItUnpackedInto) {
+    for (const char* start : {"first start", "second start"}) {
+        SCOPED_TRACE(start);
+        auto run = Run("--autostart --no-sound --windowed --fixed-fps 5", {"DRIFTMARK_TEST_INPUT=char@5"});
+        const int status = run->Wait(kWineWindowTimeout);
+        ASSERT_EQ(status, 0) << Status(*run, status);
+    }
+}
+
 // The same frames as tests/reference/ (the Linux build's), within the same tolerance:
 // a few of each kind of scene at 800 x 600 up to the first glow scene's.
 TEST_F(WindowsBuild, CaptureMatchesTheLinuxReferenceFrames) {

@@ -12,6 +12,14 @@
 #include <cstdio>
 #include <cstring>
 
+// MinGW's "printf" checks Microsoft's formats (no %zu); the vsnprintf the Windows build
+// calls is MinGW's C99 one, which "gnu_printf" describes.
+#ifdef __MINGW32__
+#define DM_FAIL_FORMAT gnu_printf
+#else
+#define DM_FAIL_FORMAT printf
+#endif
+
 namespace driftmark {
 
 namespace {
@@ -74,7 +82,7 @@ private:
     bool ReadFaces(const Chunk& chunk, ModelObject& object);
     bool ReadGroup(const Chunk& chunk, const ModelObject& object, MaterialGroup& group);
 
-    bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool Fail(const char* format, ...) __attribute__((format(DM_FAIL_FORMAT, 2, 3)));
     bool CheckCount(const Chunk& chunk, const Cursor& cursor, size_t count,
                     size_t recordSize, const char* what);
     void ReadName(Cursor& cursor, char (&name)[kModelNameSize]) const;
