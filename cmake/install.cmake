@@ -21,6 +21,16 @@ add_custom_target(package_docs ALL
 install(TARGETS driftmark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PACKAGING_DIR}/driftmark.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PACKAGING_DIR}/org.driftmark.driftmark.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The package is built on the release it is for. From Debian 13 on, lintian reports
+# AppStream's warning that the AppStream file names no homepage (driftmark has no web
+# site), and the package answers it with an override; Debian 12's lintian has no such
+# tag and would call the override itself an error.
+cmake_host_system_information(RESULT OS_ID QUERY DISTRIB_ID)
+cmake_host_system_information(RESULT OS_VERSION_ID QUERY DISTRIB_VERSION_ID)
+if(OS_ID STREQUAL "debian" AND (OS_VERSION_ID STREQUAL "" OR OS_VERSION_ID VERSION_GREATER_EQUAL 13))
+  install(FILES ${PACKAGING_DIR}/driftmark.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME driftmark)
+endif()
 install(FILES ${GENERATED_DOC_DIR}/driftmark.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${PACKAGING_DIR}/copyright ${GENERATED_DOC_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

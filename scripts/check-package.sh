@@ -66,11 +66,8 @@ build_in_fresh_root() {
   fi
   deb=$(ls "build/$release"/driftmark_*.deb)
   out=$(basename "$deb")
-  check "lintian $out (the $release lintian: no error, no warning)" \
-    chroot "$build_root" su --login builder -c "cd driftmark && lintian --fail-on error,warning build/$out"
-  check "appstreamcli validate, desktop-file-validate" \
-    chroot "$build_root" su --login builder -c 'cd driftmark && appstreamcli validate --no-net packaging/*.metainfo.xml &&
-      desktop-file-validate packaging/driftmark.desktop'
+  check "scripts/lint-package.sh $out (the $release lintian, appstreamcli, desktop-file-validate)" \
+    chroot "$build_root" su --login builder -c "cd driftmark && scripts/lint-package.sh build/$out"
   end_root "$build_root"
   build_root=""
 }

@@ -7,7 +7,7 @@
 #
 # With --quick (for CI, where the whole suite on a second release would not fit), the
 # same user in the same fresh root installs what building needs, makes the package and
-# lints it with the release's lintian (errors fail, as in the Debian 12 CI), then
+# lints it (scripts/lint-package.sh, with the release's lintian), then
 # builds and runs the tests that need no display server (unit and headless GL); the
 # package is kept as build/RELEASE/driftmark_*.deb.
 #
@@ -71,8 +71,8 @@ if [ "$quick" = 1 ]; then
   # for a user); then only the test programs these tests are in.
   run='scripts/install-deps.sh && scripts/package.sh &&
     sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends --no-remove \
-      libgtest-dev libgmock-dev lintian &&
-    lintian --fail-on error build/driftmark_*.deb &&
+      libgtest-dev libgmock-dev lintian appstream desktop-file-utils &&
+    scripts/lint-package.sh &&
     cmake -S . -B build >/dev/null && cmake --build build -j2 --target unit_tests gl_tests &&
     cd build && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j2 -L "^(unit|gl)$"'
 fi
