@@ -32,9 +32,10 @@ void RenderStill(int type) {
     const SceneKind* scene = SceneKindOf(type);
     if (!scene) FatalError("Stills: the show has no scene %s\n", std::to_string(type).c_str());
     const float start = SceneStartSeconds(type);
-    PaintFrame([scene, start] {
+    const SceneRow row = FirstSceneRow(type);
+    PaintFrame([scene, start, row] {
         if (CurrentShow().rowChanged) CurrentShow().rowChanged();
-        scene->init();
+        scene->init(row);
         scene->render(SceneTime{start, start});
         return false;
     });

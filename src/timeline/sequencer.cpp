@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -81,7 +82,7 @@ void RowChanged() {
 void DispatchScene(const SceneKind& scene, int32_t type, float now) {
     if (type == 1 && sequencer.musicTime == 0) return;
     if (!sequencer.sceneStarted) {
-        scene.init();
+        scene.init(SceneRowAt(sequencer.currentRow));
         sequencer.sceneStarted = true;
         sequencer.sceneStart = now;
     }
@@ -219,6 +220,22 @@ int CurrentSceneType() {
     if (sequencer.currentRow < 0 || sequencer.currentRow >= kSequenceRows) return 0;
     const int32_t type = sequencer.rows[sequencer.currentRow].type;
     return SceneKindOf(type) ? type : 0;
+}
+
+SceneRow SceneRowAt(int row) {
+    if (row < 0 || row >= kSequenceRows) return SceneRow{};
+    const SequenceEntry& entry = sequencer.rows[row];
+    // Times are any 32-bit values a script holds: the difference is taken wide and
+    // clamped, as a length that does not fit means nothing better.
+    const int64_t start = row > 0 ? sequencer.rows[row - 1].time : 0;
+    const int64_t length = std::clamp<int64_t>(int64_t{entry.time} - start, INT32_MIN, INT32_MAX);
+    return SceneRow{static_cast<int32_t>(length), entry.param1, entry.param2};
+}
+
+SceneRow FirstSceneRow(int sceneType) {
+    for (int row = 0; row < kSequenceRows && sequencer.rows[row].type != kTypeEnd; ++row)
+        if (sequencer.rows[row].type == sceneType) return SceneRowAt(row);
+    return SceneRow{};
 }
 
 float SceneStartSeconds(int sceneType) {

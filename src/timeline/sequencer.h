@@ -2,6 +2,8 @@
 // dispatch of the music clock to the scenes, with the frame overlay.
 #pragma once
 
+#include "timeline/show.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -10,8 +12,8 @@ namespace driftmark {
 // One row of "./data/script/sequencer.ini".
 struct SequenceEntry {
     int32_t time = 0;    // music time (ms) at which the row ends
-    int32_t param1 = 0;  // stored, unused
-    int32_t param2 = 0;  // stored, unused
+    int32_t param1 = 0;  // handed to the row's scene (SceneRow); the show says what they mean
+    int32_t param2 = 0;
     int32_t type = 0;    // 0 end, 1..N the show's scene kind N, -2 restart the music,
                          // others nothing
 };
@@ -61,6 +63,12 @@ void RewindScenes();
 int32_t ShowEndMs();
 // Scene type (1..the show's kinds) of the current row; 0 on a row that runs no scene.
 int CurrentSceneType();
+// The row at index `row` as its scene's init receives it (its length from the row
+// before, which the first row counts from 0).
+SceneRow SceneRowAt(int row);
+// The first row of this scene type as its init receives it; an empty row when no row
+// has that type.
+SceneRow FirstSceneRow(int sceneType);
 // Music time (s) at which the first row of this scene type begins (the end of the row
 // before it); 0 when it is the first row or no row has that type.
 float SceneStartSeconds(int sceneType);

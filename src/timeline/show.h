@@ -12,6 +12,7 @@
 #include "graphics/skybox.h"
 #include "graphics/texture.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -90,13 +91,23 @@ struct SceneResources {
     ShowTable<CameraPathFile> cameraPaths;
 };
 
+// The timeline row a scene plays, as its init receives it: how long the row lasts (ms
+// of music from the script: its end less the end of the row before) and the row's two
+// parameters, which the show gives their meaning. The times a scene's fades and cuts
+// fall on come from here, so retiming a row in the script moves them with it.
+struct SceneRow {
+    int32_t lengthMs = 0;
+    int32_t param1 = 0;
+    int32_t param2 = 0;
+};
+
 // One scene kind: a timeline row of type N runs the show's scene kind N (from 1). Init
-// runs on the first frame of a row, before that frame's render; render draws the frame
-// at the time it is given; rewind puts the scene's own animation state (its camera's
+// runs on the first frame of a row, before that frame's render, with that row; render
+// draws the frame at the time it is given; rewind puts the scene's own animation state (its camera's
 // and poem's keys) back to the start, for a show that plays again.
 struct SceneKind {
     const char* name;
-    void (*init)();
+    void (*init)(const SceneRow& row);
     void (*render)(const SceneTime& time);
     void (*rewind)() = nullptr;
     SceneResources resources = {};

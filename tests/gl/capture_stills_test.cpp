@@ -29,7 +29,7 @@ std::vector<Call> calls;
 // Each probe paints the top half of the screen in a grey of its scene number and
 // leaves the bottom half black.
 template <int N>
-void ProbeInit() {
+void ProbeInit(const SceneRow&) {
     calls.push_back({N, SceneTime{}, screenEffects.imageTracksEnabled});
 }
 template <int N>

@@ -9,15 +9,19 @@
 #include "formats/jpeg_writer.h"
 #include "formats/tds_writer.h"
 #include "formats/vkc_writer.h"
+#include "pack/build.h"
 #include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/screen_effects.h"
 #include "support/block_font.h"
 #include "support/data_files.h"
+#include "timeline/sequencer.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -144,6 +148,22 @@ void WriteWorld() {
     };
     for (int n = 0; n < content::kSceneCount; ++n)
         WriteRestingPath(content::kScenes[n].cameraPath, cameras[n].x, cameras[n].y, cameras[n].z);
+}
+
+// The first row of the kind's type in the show's own script, read by the program's
+// reader (the sequencer's rows are left empty again).
+SceneRow ScriptRow(const SceneKind& kind) {
+    int type = 0;
+    for (int n = 1; n <= CurrentShow().scenes.count; ++n)
+        if (CurrentShow().scenes[n - 1] == &kind) type = n;
+    FILE* script = fmemopen(const_cast<char*>(pack::kSequencerScript), std::strlen(pack::kSequencerScript), "r");
+    if (!script) return SceneRow{};
+    sequencer = SequencerState();
+    const bool read = ReadSequence(script);
+    std::fclose(script);
+    const SceneRow row = read ? FirstSceneRow(type) : SceneRow{};
+    sequencer = SequencerState();
+    return row;
 }
 
 // Fresh objects every test (other tests of this binary load the same globals), then
@@ -276,7 +296,7 @@ void SceneGL::RenderFrame(RenderRoutine render) {
     glPopMatrix();
 }
 
-void SceneGL::Play(Routine init, RenderRoutine render, float stepMs) {
+void SceneGL::Play(const SceneKind& kind, float stepMs) {
     std::stable_sort(checks_.begin(), checks_.end(),
                      [](const Timed& a, const Timed& b) { return a.ms < b.ms; });
     const float last = checks_.empty() ? 0.0f : checks_.back().ms;
@@ -288,11 +308,11 @@ void SceneGL::Play(Routine init, RenderRoutine render, float stepMs) {
 
     ResetEffectCounter();
     time = SceneTime{sceneStartTime, sceneStartTime};
-    init();
+    kind.init(ScriptRow(kind));
     size_t next = 0;
     for (float ms : times) {
         time.now = sceneStartTime + ms / 1000.0f;
-        RenderFrame(render);
+        RenderFrame(kind.render);
         for (; next < checks_.size() && checks_[next].ms == ms; ++next) {
             SCOPED_TRACE("scene time " + std::to_string(ms) + " ms");
             checks_[next].check();

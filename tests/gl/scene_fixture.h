@@ -43,7 +43,6 @@ Px PoemGlyph(const char* text);
 
 class SceneGL : public GLTest {
 protected:
-    using Routine = void (*)();
     using RenderRoutine = void (*)(const driftmark::SceneTime&);
     using Check = std::function<void()>;
 
@@ -68,14 +67,13 @@ protected:
     // although line 5 starts at 23998.186 ms.
     void ExpectPoem();
 
-    // Runs init at a fixed show time as scene time 0 (the sequencer resets the noise
+    // Runs the kind's init at a fixed show time as scene time 0 (the sequencer resets the noise
     // segment first), then renders frames every stepMs and at every check time, in
     // order, up to the last check. Each frame is drawn as the shell draws it (clear,
     // matrix and attribute push, render, pop) and must leave no GL error and the
     // matrix and attribute stacks as it found them.
-    void Play(Routine init, RenderRoutine render, float stepMs = 100.0f);
-    // The same for a scene kind of the show.
-    void Play(const driftmark::SceneKind& kind, float stepMs = 100.0f) { Play(kind.init, kind.render, stepMs); }
+    // The kind's init gets the row the show's script gives it (its first).
+    void Play(const driftmark::SceneKind& kind, float stepMs = 100.0f);
 
     // Draws one more frame of the running scene at the current time, as Play does.
     void RenderFrame(RenderRoutine render);

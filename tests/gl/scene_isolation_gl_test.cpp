@@ -33,7 +33,7 @@ protected:
             glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
         });
         const SceneKind& scene = *SceneKindOf(type);
-        Play(scene.init, scene.render, 250);
+        Play(scene, 250);
         return rgb;
     }
 };

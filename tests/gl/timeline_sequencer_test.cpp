@@ -26,7 +26,7 @@ namespace {
 std::vector<std::string> calls;  // "I3" for InitScene3, "R3" for RenderScene3
 
 template <int N>
-void InitProbe() {
+void InitProbe(const SceneRow&) {
     calls.push_back("I" + std::to_string(N));
 }
 template <int N>

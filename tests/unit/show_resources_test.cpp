@@ -21,7 +21,7 @@ struct FatalCalled : std::runtime_error {
 };
 [[noreturn]] void ThrowFatal(const char* message) { throw FatalCalled(message); }
 
-void Nothing() {}
+void Nothing(const SceneRow&) {}
 void NoFrame(const SceneTime&) {}
 
 // Kind 1 owns a model and a still; kind 2 owns two models, a sky and a path and no

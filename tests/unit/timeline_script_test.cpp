@@ -2,6 +2,7 @@
 // scripts that are refused.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -101,3 +102,30 @@ TEST_F(ScriptTest, MissingScriptIsFatal) {
 }
 
 }  // namespace
+
+// What a scene's init is given of its row: the length from the end of the row before
+// (from 0 for the first), the parameters as read, wide differences clamped, and an
+// empty row for an index or a type the script does not have.
+TEST_F(ScriptTest, SceneRowsTakeTheirLengthFromTheRowBefore) {
+    Load("27000 -2642000 0 1\n51000 15965 7 2\n-2147483648 0 0 3\n2147483647 0 0 4\n0 0 0 0\n");
+    struct Case {
+        int row;
+        int32_t length, param1, param2;
+    } cases[] = {
+        {0, 27000, -2642000, 0},
+        {1, 24000, 15965, 7},
+        {2, INT32_MIN, 0, 0},   // far before the row before: clamped, not wrapped
+        {3, INT32_MAX, 0, 0},   // far after it
+        {-1, 0, 0, 0},
+        {kSequenceRows, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row));
+        const SceneRow row = SceneRowAt(c.row);
+        EXPECT_EQ(row.lengthMs, c.length);
+        EXPECT_EQ(row.param1, c.param1);
+        EXPECT_EQ(row.param2, c.param2);
+    }
+    EXPECT_EQ(FirstSceneRow(2).lengthMs, 24000);
+    EXPECT_EQ(FirstSceneRow(9).lengthMs, 0);  // no such row before the end row
+}

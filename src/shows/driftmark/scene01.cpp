@@ -28,15 +28,16 @@ Keyframe pictureTrack[4];  // title picture and noise glow; rotation = colour
 Keyframe overlayTrack[2];  // the closing still
 Keyframe scratch;
 
-void Init() {
+void Init(const SceneRow& row) {
+    const float cut = CutMs(row);
     const float titleTimes[4] = {10875, 12001, 18004, 27006};
     const float titleColors[4] = {0, 1, 1, 0};
     for (int i = 0; i < 4; ++i) {
         float c = titleColors[i];
         SetColorKey(pictureTrack[i], scratch, titleTimes[i], -0.05f, 0, 0.5f, c, c, c);
     }
-    SetColorKey(overlayTrack[0], scratch, 23358, 0, 0, 0, 0, 0, 0);
-    SetColorKey(overlayTrack[1], scratch, 24358, 0, 0, 0, 1, 1, 1);
+    SetColorKey(overlayTrack[0], scratch, cut - 1000, 0, 0, 0, 0, 0, 0);
+    SetColorKey(overlayTrack[1], scratch, cut, 0, 0, 0, 1, 1, 1);
 
     using content::PoemLine;
     textBlock.Setup(5000, 10, 0, -3, PoemLine(1, 1),

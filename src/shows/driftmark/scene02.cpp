@@ -76,8 +76,9 @@ void DrawTube() {
     glDisable(GL_TEXTURE_GEN_T);
 }
 
-void Init() {
-    StartFramedScene(frame, 2, 600, kCutAt24s - 600, kCutAt24s);
+void Init(const SceneRow& row) {
+    const float cut = CutMs(row);
+    StartFramedScene(frame, 2, 600, cut - 600, cut);
     SetPoemNoiseTrack(noiseTrack, scratch);
     MakeQuadric();
 }

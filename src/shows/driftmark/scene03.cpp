@@ -43,8 +43,9 @@ void DrawLitModel(GlowPass pass) {
     RenderGlowSceneModel(own.lattice, Placement(), pass);
 }
 
-void Init() {
-    StartStillTransitions(stills, 600, kCutAt24s - 600, kCutAt24s);
+void Init(const SceneRow& row) {
+    const float cut = CutMs(row);
+    StartStillTransitions(stills, 600, cut - 600, cut);
     SetupPoem(textBlock, 3);
 }
 

@@ -45,9 +45,10 @@ Keyframe scratch;
 
 const Placement kTemple{{0, 0.051f, 0}, {0, 0, 0}, 0.6f};
 
-void Init() {
+void Init(const SceneRow& row) {
+    const float cut = CutMs(row);
     SetPoemNoiseTrack(noiseTrack, scratch);
-    StartFramedScene(frame, 4, 400, kCutAt27s - 600, kCutAt27s);
+    StartFramedScene(frame, 4, 400, cut - 600, cut);
 }
 
 void Render(const SceneTime& time) {

@@ -67,8 +67,9 @@ void DrawParticleBundle(float now) {
     glDepthMask(GL_TRUE);
 }
 
-void Init() {
-    StartFramedScene(frame, 5, 600, kCutAt24s - 400, kCutAt24s);
+void Init(const SceneRow& row) {
+    const float cut = CutMs(row);
+    StartFramedScene(frame, 5, 600, cut - 400, cut);
 }
 
 void Render(const SceneTime& time) {

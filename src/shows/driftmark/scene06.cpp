@@ -38,8 +38,9 @@ void DrawTown(GlowPass pass) {
     RenderGlowSceneModel(own.town, kTown, pass);
 }
 
-void Init() {
-    StartFramedScene(frame, 6, 600, kCutAt24s - 600, kCutAt24s);
+void Init(const SceneRow& row) {
+    const float cut = CutMs(row);
+    StartFramedScene(frame, 6, 600, cut - 600, cut);
 }
 
 void Render(const SceneTime& time) {

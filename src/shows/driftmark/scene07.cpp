@@ -79,8 +79,9 @@ void DrawWater(float T) {
     glPopMatrix();
 }
 
-void Init() {
-    StartFramedScene(frame, 7, 500, kCutAt27s - 500, kCutAt27s);
+void Init(const SceneRow& row) {
+    const float cut = CutMs(row);
+    StartFramedScene(frame, 7, 500, cut - 500, cut);
 }
 
 void Render(const SceneTime& time) {

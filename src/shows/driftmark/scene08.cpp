@@ -37,8 +37,9 @@ FramedScene frame;
 Camera camera;
 Light light;
 
-void Init() {
-    StartFramedScene(frame, 8, 500, kCutAt24s - 500, kCutAt24s);
+void Init(const SceneRow& row) {
+    const float cut = CutMs(row);
+    StartFramedScene(frame, 8, 500, cut - 500, cut);
 }
 
 void Render(const SceneTime& time) {

@@ -47,8 +47,9 @@ void DrawSculpture(GlowPass pass) {
     RenderGlowSceneModel(own.sculpture, Placement(), pass);
 }
 
-void Init() {
-    StartFramedScene(frame, 9, 500, kCutAt24s - 500, kCutAt24s);
+void Init(const SceneRow& row) {
+    const float cut = CutMs(row);
+    StartFramedScene(frame, 9, 500, cut - 500, cut);
 }
 
 void Render(const SceneTime& time) {

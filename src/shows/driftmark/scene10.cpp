@@ -56,9 +56,10 @@ void SetupGreetingBlock(int block) {  // block 1..8
                                t[4], x, y[4], kDepth, name[4], kDuration);
 }
 
-void Init() {
+void Init(const SceneRow& row) {
+    const float cut = CutMs(row);
     for (int block = 1; block <= 8; ++block) SetupGreetingBlock(block);
-    StartStillTransitions(stills, 500, 11729.66f, 12229.66f);
+    StartStillTransitions(stills, 500, cut - 500, cut);
 }
 
 void Render(const SceneTime& time) {

@@ -46,7 +46,7 @@ void SetupCreditBlock(int block) {  // block 0..2
                          t[4], -10, 0, 0, line[4], 2000.0f);
 }
 
-void Init() {
+void Init(const SceneRow&) {
     for (int block = 0; block < 3; ++block) SetupCreditBlock(block);
 }
 

@@ -8,6 +8,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 namespace driftmark {
 
 namespace {
@@ -16,6 +18,12 @@ namespace {
 VKTexture glowTexture;
 
 }  // namespace
+
+float CutMs(const SceneRow& row) {
+    const double length = row.lengthMs;
+    const double cut = length + row.param1 / 1000.0;
+    return static_cast<float>(std::clamp(cut, 0.0, std::max(length, 0.0) + 60000.0));
+}
 
 void SetValueKey(Keyframe& slot, Keyframe& scratch, float t, float v) {
     scratch.Set(t, 0, 0, 0, v, v, v);

@@ -9,6 +9,7 @@
 #include "graphics/masked_image.h"
 #include "graphics/model3ds.h"
 #include "graphics/texture.h"
+#include "timeline/show.h"
 
 namespace driftmark {
 
@@ -16,10 +17,11 @@ namespace driftmark {
 // scenes 2 and 4 swells over the same marks.
 constexpr float kPoemLineMs[5] = {2999.002f, 8997.007f, 15000.816f, 21006.803f, 23998.186f};
 
-// The cuts the framed scenes' closing stills fade in to (ms into the scene): 24 s for
-// scenes 2, 3, 5, 6, 8 and 9, 27 s for scenes 4 and 7.
-constexpr float kCutAt24s = 24015.965f;
-constexpr float kCutAt27s = 27002.902f;
+// Where a scene's closing still is full (ms into the scene): its row's end in the
+// timeline script, moved by the row's first parameter, in microseconds (driftmark's
+// script sets each row's; a few ms past the end for most, well before it for the
+// opening). The script is data: the cut is kept within [0, the row's length + 60 s].
+float CutMs(const SceneRow& row);
 
 // The glow of scenes 3, 6 and 9: the model drawn into a small corner of the frame,
 // grabbed into the glow texture, then stretched over the whole picture.

@@ -31,17 +31,20 @@ namespace fs = std::filesystem;
 
 namespace pack {
 
+// Each row: the music time (ms) it ends at, the time (us) past that end at which the
+// scene's closing still is full (the cut its fades lead to), an unused field, and the
+// scene type. Retiming a row moves its fades with it.
 const char* const kSequencerScript =
-    "27000 0 0 1\n"
-    "51000 0 0 2\n"
-    "75000 0 0 3\n"
-    "102000 0 0 4\n"
-    "126000 0 0 5\n"
-    "150000 0 0 6\n"
-    "177000 0 0 7\n"
-    "201000 0 0 8\n"
-    "225000 0 0 9\n"
-    "237000 0 0 10\n"
+    "27000 -2642000 0 1\n"
+    "51000 15965 0 2\n"
+    "75000 15965 0 3\n"
+    "102000 2902 0 4\n"
+    "126000 15965 0 5\n"
+    "150000 15965 0 6\n"
+    "177000 2902 0 7\n"
+    "201000 15965 0 8\n"
+    "225000 15965 0 9\n"
+    "237000 229660 0 10\n"
     "264000 0 0 11\n"
     "0 0 0 0\n";
 
