@@ -10,8 +10,6 @@
 
 namespace driftmark {
 
-float pathTimeOffset = 0.0f;
-
 namespace {
 
 // The state on the segment that starts at key i, at track time t. The last key starts

@@ -8,10 +8,6 @@
 
 namespace driftmark {
 
-// Milliseconds subtracted from every camera's track time. Shared by all cameras; 0 at
-// start-up and written only by the restart step of Camera::PlayPath.
-extern float pathTimeOffset;
-
 class Camera {
 public:
     Vector3 position;      // eye, world units
@@ -21,6 +17,8 @@ public:
     float matrix[16] = {}; // scratch: one rotation, column order
     Quaternion quaternion; // scratch: one rotation
     int currentKey = 0;    // key that starts the current segment; never set back to 0
+    float pathTimeOffset = 0.0f;  // ms taken off this camera's track time; grows by
+                                  // the path's length at each restart
 
     // FollowPath, then Apply. keys/count: a camera path's table (count is capped at the
     // table's 256 keys); time: the frame's scene time.
@@ -31,7 +29,7 @@ public:
     // a frame that skips segments extrapolates on the new one. The last key rests the
     // camera. A zero-length segment that the time has passed gives its end key.
     // Past the end (currentKey >= count) a restartIndex in 1..count-1 loops back to
-    // that key and adds the last key's time to pathTimeOffset.
+    // that key and adds the last key's time to its pathTimeOffset.
     void FollowPath(const Keyframe* keys, int count, int restartIndex, const SceneTime& time);
 
     // The same step at track time t (ms), for tools that play a path frame by frame
@@ -43,9 +41,11 @@ public:
     // translation by -position.
     void Apply();
 
-    // Back to the first key, for a show that plays again from its start (with
-    // pathTimeOffset back to 0).
-    void Rewind() { currentKey = 0; }
+    // Back to the first key and no offset, for a show that plays again from its start.
+    void Rewind() {
+        currentKey = 0;
+        pathTimeOffset = 0.0f;
+    }
 };
 
 }  // namespace driftmark

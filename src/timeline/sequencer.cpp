@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "animation/camera.h"   // pathTimeOffset
 #include "content/data_tree.h"
 #include "core/app_state.h"
 #include "core/log.h"
@@ -207,7 +206,6 @@ void RestartSequence() {
 void RewindScenes() {
     for (const SceneKind* scene : CurrentShow().scenes)
         if (scene->rewind) scene->rewind();
-    pathTimeOffset = 0.0f;
 }
 
 int32_t ShowEndMs() {

@@ -52,7 +52,7 @@ bool RunFrame();
 // with the scenes rewound, for a show that plays again.
 void RestartSequence();
 
-// Every scene kind's rewind, and the cameras' shared path time back to 0: the show can
+// Every scene kind's rewind (its camera's keys and path offset with it): the show can
 // play again from its start (--loop) and look as it did the first time. A row that runs
 // a scene kind a second time in one show does not rewind it: its poem has been told.
 void RewindScenes();

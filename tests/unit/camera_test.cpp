@@ -14,7 +14,6 @@ namespace {
 class CameraPlayback : public ::testing::Test {
 protected:
     void SetUp() override {
-        pathTimeOffset = 0.0f;
         // Linear path; key n at time 1000 + 2000 n, position (10 n, 2 n, -n), angles
         // (20 n, 40 n, 60 n).
         for (int n = 0; n < 4; ++n) {
@@ -25,7 +24,6 @@ protected:
         }
         path.count = 4;
     }
-    void TearDown() override { pathTimeOffset = 0.0f; }
 
     // One frame at scene time ms (the scene started at frameTime 0).
     void Frame(float ms, int restartIndex = 0) {
@@ -79,7 +77,7 @@ TEST_F(CameraPlayback, AfterTheLastKeyRestsThereAndIgnoresTheRestartIndex) {
     for (float ms = 0; ms <= 20000; ms += 500) Frame(ms, 1);
     EXPECT_EQ(camera.currentKey, 3);
     ExpectAt(3);
-    EXPECT_EQ(pathTimeOffset, 0.0f);
+    EXPECT_EQ(camera.pathTimeOffset, 0.0f);
 }
 
 TEST_F(CameraPlayback, AJumpKeySendsTheCameraToTheNextKeyForGood) {
@@ -92,24 +90,28 @@ TEST_F(CameraPlayback, AJumpKeySendsTheCameraToTheNextKeyForGood) {
     ExpectAt(2);
 }
 
-TEST_F(CameraPlayback, RestartGoesBackToItsIndexAndShiftsTheSharedOffset) {
+TEST_F(CameraPlayback, RestartGoesBackToItsIndexAndShiftsItsOwnOffsetOnly) {
     camera.currentKey = path.count;  // past the end of the path
     camera.position.Set(5, 5, 5);
     Frame(8000, 1);
     EXPECT_EQ(camera.currentKey, 1);
-    EXPECT_FLOAT_EQ(pathTimeOffset, 7000.0f);  // the last key's time
+    EXPECT_FLOAT_EQ(camera.pathTimeOffset, 7000.0f);  // the last key's time
+    Camera other;  // another scene's camera keeps its own track time
+    other.FollowPath(path.keys, path.count, 1, SceneTime{6.0f, 0.0f});
+    EXPECT_EQ(other.pathTimeOffset, 0.0f);
+    EXPECT_EQ(other.currentKey, 1);
     EXPECT_FLOAT_EQ(camera.position.x, 5.0f);  // this frame keeps its values
     Frame(11000, 1);  // track time 4000: halfway between keys 1 and 2
     ExpectAt(1.5f);
 
     // A restart index that is not a key of the path is not followed.
-    const float offset = pathTimeOffset;
+    const float offset = camera.pathTimeOffset;
     for (int bad : {0, 4, -1}) {
         camera.currentKey = path.count;
         Frame(20000, bad);
         EXPECT_EQ(camera.currentKey, path.count) << bad;
     }
-    EXPECT_EQ(pathTimeOffset, offset);
+    EXPECT_EQ(camera.pathTimeOffset, offset);
     path.count = 0;  // an empty path never restarts (there is no last key to read)
     camera.currentKey = 0;
     Frame(20000, 1);
