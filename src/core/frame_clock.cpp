@@ -12,21 +12,26 @@ namespace {
 
 constexpr double kFrameSlack = 1e-6;   // seconds
 
-int fixedStep = 0;  // frames a second of a fixed-step run; 0 for the performance counter
-// The stepped clock: 0 runs on the performance counter (or the fixed step).
-int stepFps = 0;
-int64_t stepBaseFrame = 0;
-double stepBaseTime = 0;
+// The clock's own state, one record (the frame's number and time it writes into the
+// shell's record, which every layer reads).
+struct FrameClockState {
+    int fixedStep = 0;  // frames a second of a fixed-step run; 0 for the performance counter
+    // The stepped clock: 0 runs on the performance counter (or the fixed step).
+    int stepFps = 0;
+    int64_t stepBaseFrame = 0;
+    double stepBaseTime = 0;
+};
+FrameClockState frameClock;
 
 double SteppedTime(int64_t frame) {
-    return stepBaseTime + static_cast<double>(frame - stepBaseFrame) / stepFps;
+    return frameClock.stepBaseTime + static_cast<double>(frame - frameClock.stepBaseFrame) / frameClock.stepFps;
 }
 
 }  // namespace
 
 void StartFrameClock(int fixedFps) {
-    fixedStep = fixedFps > 0 ? fixedFps : 0;
-    stepFps = 0;
+    frameClock.fixedStep = fixedFps > 0 ? fixedFps : 0;
+    frameClock.stepFps = 0;
     appState.counterFrequency = PlatformPerformanceFrequency();
     appState.startCounter = PlatformPerformanceCounter();
     appState.frameCounter = appState.startCounter;
@@ -36,13 +41,13 @@ void StartFrameClock(int fixedFps) {
 
 void AdvanceFrameClock() {
     ++appState.frameNumber;
-    if (fixedStep > 0) {
+    if (frameClock.fixedStep > 0) {
         // Computed from the frame number, never accumulated: no drift over a long run.
         appState.frameTime = static_cast<float>(static_cast<double>(appState.frameNumber) /
-                                                fixedStep);
+                                                frameClock.fixedStep);
         return;
     }
-    if (stepFps > 0) {
+    if (frameClock.stepFps > 0) {
         appState.frameTime = static_cast<float>(SteppedTime(appState.frameNumber));
         return;
     }
@@ -53,31 +58,31 @@ void AdvanceFrameClock() {
 }
 
 void StepFrameClock(int fps, bool fromZero) {
-    if (fixedStep > 0 || fps <= 0) return;
-    stepFps = fps;
-    stepBaseFrame = fromZero ? appState.frameNumber + 1 : appState.frameNumber;
-    stepBaseTime = fromZero ? 0.0 : appState.frameTime;
+    if (frameClock.fixedStep > 0 || fps <= 0) return;
+    frameClock.stepFps = fps;
+    frameClock.stepBaseFrame = fromZero ? appState.frameNumber + 1 : appState.frameNumber;
+    frameClock.stepBaseTime = fromZero ? 0.0 : appState.frameTime;
 }
 
 void RunFrameClockFreely() {
-    if (fixedStep > 0 || stepFps == 0) return;
-    stepFps = 0;
+    if (frameClock.fixedStep > 0 || frameClock.stepFps == 0) return;
+    frameClock.stepFps = 0;
     appState.frameCounter = PlatformPerformanceCounter();
     appState.startCounter = appState.frameCounter -
         static_cast<int64_t>(static_cast<double>(appState.frameTime) * appState.counterFrequency);
 }
 
-int FrameClockFixedFps() { return fixedStep; }
+int FrameClockFixedFps() { return frameClock.fixedStep; }
 
 double CurrentFrameTime() {
-    if (fixedStep > 0) return static_cast<double>(appState.frameNumber) / fixedStep;
+    if (frameClock.fixedStep > 0) return static_cast<double>(appState.frameNumber) / frameClock.fixedStep;
     return appState.frameTime;
 }
 
 double NextFrameTime() {
-    if (fixedStep > 0)
-        return static_cast<double>(appState.frameNumber + 1) / fixedStep;
-    if (stepFps > 0) return SteppedTime(appState.frameNumber + 1);
+    if (frameClock.fixedStep > 0)
+        return static_cast<double>(appState.frameNumber + 1) / frameClock.fixedStep;
+    if (frameClock.stepFps > 0) return SteppedTime(appState.frameNumber + 1);
     return appState.frameTime;
 }
 
