@@ -25,7 +25,15 @@ fresh_root() {
   log=$(mktemp)
   # No mirror named: mmdebstrap takes deb.debian.org and, for a stable release, its
   # updates and security suites too, as a new installation has them.
-  if ! mmdebstrap --quiet --variant=apt --include="$packages" "$release" "$dir" >"$log" 2>&1; then
+  # The coming release's Release file is signed for a week at a time; a mirror that
+  # serves an older copy of it (as this project's build machines' does) is refused as
+  # expired. Its signature is still checked; only the date is not, and only for the
+  # releases whose check is a report (check-release.sh).
+  local options=()
+  case "$release" in
+    testing | unstable | sid | experimental) options=(--aptopt='Acquire::Check-Valid-Until "false"') ;;
+  esac
+  if ! mmdebstrap --quiet --variant=apt "${options[@]}" --include="$packages" "$release" "$dir" >"$log" 2>&1; then
     tail -n 20 "$log" >&2
     rm -f "$log"
     return 1
