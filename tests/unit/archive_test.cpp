@@ -58,6 +58,12 @@ protected:
         }
         return "";
     }
+    // A link in the way is refused by libarchive; from libarchive 3.8 on the refusal
+    // carries the system's reason ("(Too many levels of symbolic links)"), before it none.
+    static std::string WithoutReason(const std::string& fatal) {
+        size_t reason = fatal.find("! (");
+        return reason == std::string::npos || fatal.back() != ')' ? fatal : fatal.substr(0, reason + 1);
+    }
 
     ScopedWorkDir scratch_;
 };
@@ -211,7 +217,7 @@ TEST_F(ArchiveTest, LinksAlreadyOnDiskAreNeverWrittenThrough) {
     fs::create_directory_symlink("..", "data/up");
     // A link in the entry's place is replaced by the file; a link on its way is fatal.
     ASSERT_TRUE(WriteRarArchive(kDataArchive, {File("data/file", "new"), File("data/up/x.txt", "x")}));
-    EXPECT_EQ(Extract(), "Cant unpack data/up/x.txt!");
+    EXPECT_EQ(WithoutReason(Extract()), "Cant unpack data/up/x.txt!");
     EXPECT_FALSE(fs::is_symlink(fs::symlink_status("data/file")));
     EXPECT_EQ(ReadFile("data/file"), "new");
     EXPECT_EQ(ReadFile("../outside.txt"), "kept");
@@ -377,7 +383,7 @@ TEST_F(ArchiveTest, DataAsALinkToADirectoryElsewhereIsNeverWrittenThrough) {
         fs::remove_all("data");
         fs::create_directory_symlink("../elsewhere", "data");
         ASSERT_TRUE(WriteRarArchive(kDataArchive, c.entries));
-        EXPECT_EQ(Extract(), c.fatal);
+        EXPECT_EQ(WithoutReason(Extract()), c.fatal);
         EXPECT_TRUE(fs::is_empty("../elsewhere"));
         EXPECT_TRUE(*c.fatal || !fs::is_symlink(fs::symlink_status("data")));
     }
