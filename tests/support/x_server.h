@@ -80,6 +80,8 @@ public:
     ~XProgramRun();
 
     bool Running();
+    // The program's process (the shell execs the command).
+    pid_t pid() const { return pid_; }
     // Waits for the exit; its status, or -1 after timeoutSeconds (the run is then killed).
     int Wait(double timeoutSeconds);
 

@@ -15,6 +15,7 @@
 #include "support/x_server.h"
 
 #include <algorithm>
+#include <signal.h>   // kill
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -170,6 +171,20 @@ TEST_F(WindowsBuild, PlaysLitMovingFramesInAWindowForTwentySecondsAndEndsOnAKey)
     const int status = run->Wait(kWineExitTimeout);
     EXPECT_EQ(status, 0) << Status(*run, status);
     EXPECT_TRUE(EndsWith(ReadFile("demo.log"), "---- user abort ----\n---- ended ----\n")) << ReadFile("demo.log");
+}
+
+// Ctrl+C in the terminal it was started from: Wine turns the SIGINT into the console's
+// Ctrl+C event, which ends the show as a key does, with the Linux build's lines and the
+// status a POSIX shell shows for SIGINT.
+TEST_F(WindowsBuild, CtrlCEndsTheShowWithTheLinuxBuildsLinesAndStatus) {
+    auto run = Run("--autostart --no-sound --windowed --resolution 640x480 --fixed-fps 30");
+    WaitForWindowOfSize(640, 480);
+    ASSERT_FALSE(HasFailure()) << Status(*run, run->Wait(1));
+    SleepSeconds(1.0);
+    ASSERT_EQ(kill(run->pid(), SIGINT), 0);
+    const int status = run->Wait(kWineExitTimeout);
+    EXPECT_EQ(status, 130) << Status(*run, status);
+    EXPECT_TRUE(EndsWith(ReadFile("demo.log"), "---- stopped by SIGINT ----\n---- ended ----\n")) << ReadFile("demo.log");
 }
 
 // Every start unpacks the archive again over the tree the one before left: each file is
