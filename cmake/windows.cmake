@@ -68,3 +68,8 @@ target_compile_options(fuzzreplay PRIVATE
   "SHELL:-include ${CMAKE_SOURCE_DIR}/tests/wine/fuzz_replay_compat_windows.h")
 target_link_libraries(fuzzreplay PRIVATE driftcore)
 target_link_options(fuzzreplay PRIVATE -static -static-libgcc -static-libstdc++)
+
+# Faults on purpose, for the crash report's test under Wine; not part of the download.
+add_executable(faultchild ${CMAKE_SOURCE_DIR}/tests/wine/fault_child.cpp)
+target_link_libraries(faultchild PRIVATE driftcore)
+target_link_options(faultchild PRIVATE -static -static-libgcc -static-libstdc++)

@@ -75,9 +75,10 @@ void WinePrefix::Stop() {
 }
 
 // Wine's own messages off (they would fill the program's stderr); no Mono or Gecko
-// installer dialogs; the sound through Wine's PulseAudio driver wherever PULSE_SERVER
+// installer dialogs; no debugger started on a crash (it would wait for a user, and the
+// program's own report has been written by then); the sound through Wine's PulseAudio driver wherever PULSE_SERVER
 // points (the test's private server).
 std::vector<std::string> WinePrefix::Environment() const {
-    return {"WINEPREFIX=" + path_, "WINEARCH=win64", "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=",
+    return {"WINEPREFIX=" + path_, "WINEARCH=win64", "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=;winedbg.exe=d",
             "DISPLAY=" + display_};
 }

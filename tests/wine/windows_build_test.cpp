@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <signal.h>   // kill
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -398,6 +399,49 @@ TEST_F(WindowsBuild, HostileArchivesAreRefusedWithTheSameErrors) {
             << ReadFile("demo.log");
         EXPECT_FALSE(fs::exists("data/late.txt"));
         EXPECT_FALSE(fs::exists("../x"));
+    }
+}
+
+// The crash report of the Windows build (its unhandled-exception filter) for real
+// faults in build-windows/faultchild.exe, which installs the report as the program does:
+// the cause as the signal it stands for, the thread, a backtrace through the program's
+// own code, on stderr and in the log; then Windows ends the process with the
+// exception's code. A stack overflow cannot be tried here: Wine keeps no room on the
+// stack for the filter (it does not honour SetThreadStackGuarantee) and ends the thread
+// before any filter runs.
+TEST_F(WindowsBuild, RealFaultsAreReportedWithTheCauseAndTheThread) {
+    const fs::path child = fs::path(WindowsZip()).parent_path() / "faultchild.exe";
+    ASSERT_TRUE(fs::exists(child)) << child << " is missing: scripts/build-windows.sh builds it";
+    struct Case {
+        const char* fault;
+        const char* firstLine;
+        const char* thread;
+        int leastFrames;   // in faultchild.exe's own code
+    };
+    const char* const badWrite = "driftmark: crashed with SIGSEGV at address 0x10 (exception 0xc0000005)\n";
+    const std::vector<Case> cases = {
+        {"write", badWrite, "driftmark", 2},
+        {"thread-write", badWrite, "dm-faulty", 2},
+        {"abort", "driftmark: crashed with SIGABRT (raised by the program itself)\n", "driftmark", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        fs::remove("child.log");
+        XProgramRun run(prefix_->Environment(), "wine '" + child.string() + "'", c.fault);
+        const int status = run.Wait(kWineExitTimeout);
+        EXPECT_TRUE(status != 0 && status != -1) << "status " << status;
+        const std::string err = ReadFile("run.err"), log = ReadFile("child.log");
+        const size_t start = err.find("driftmark: crashed with ");
+        ASSERT_NE(start, std::string::npos) << err;
+        EXPECT_EQ(err.compare(start, std::strlen(c.firstLine), c.firstLine), 0) << err;
+        EXPECT_NE(err.find(std::string("driftmark: in thread \"") + c.thread + "\" of the fault test; backtrace:\n"),
+                  std::string::npos)
+            << err;
+        int frames = 0;
+        for (size_t at = log.find("faultchild.exe(+0x"); at != std::string::npos; at = log.find("faultchild.exe(+0x", at + 1))
+            ++frames;
+        EXPECT_GE(frames, c.leastFrames) << log;
+        EXPECT_EQ(err.compare(start, log.size(), log), 0) << "the log holds another report:\n" << log;
     }
 }
 
