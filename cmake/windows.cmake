@@ -49,8 +49,10 @@ target_link_libraries(driftcore PUBLIC
   ${IMGUI_ARCHIVE} PkgConfig::VORBIS PkgConfig::ARCHIVE PkgConfig::JPEG PkgConfig::PNG z
   ${SDL2_LINK} glu32 opengl32 psapi shell32 ole32 uuid)
 
-# A console program: its log lines and errors go to the terminal it was started from,
-# as on Linux; started by double-click, Windows gives it a console window of its own.
+# A console program: its log lines and errors go to the console it was started from, and
+# Ctrl+C there ends the show, as on Linux (under Wine a windowed one gets no Ctrl+C,
+# seen there). Started by a double-click, it lets go of the console Windows
+# made for it (PlatformUseStartingTerminal), so only the dialog stays on the screen.
 # SDL_MAIN_HANDLED: the C library calls main itself, no SDL2main needed.
 # The manifest asks for UTF-8 as the process's code page, so the C library's narrow
 # file names are UTF-8 like the rest of the program's strings.

@@ -139,6 +139,8 @@ ProcessUsage PlatformProcessUsage() {
     return usage;
 }
 
+void PlatformUseStartingTerminal() {}
+
 void PlatformHideTaskBar() {}
 
 void PlatformShowTaskBar() {}

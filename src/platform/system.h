@@ -1,11 +1,18 @@
-// System services: the performance counter, priorities, sleeping, the heap, appending
-// to a file, the task bar and ending the process.
+// System services: the terminal, the performance counter, priorities, sleeping, the
+// heap, appending to a file, the task bar and ending the process.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 namespace driftmark {
+
+// Keeps the terminal the program was started from, and no other. A Linux program has
+// nothing to do. The Windows build is a console program, so that a console it was
+// started from gets its lines and its Ctrl+C; started by a double-click, Windows makes
+// it a console of its own, which it lets go at once so that no console window stays
+// beside the dialog. Call first thing.
+void PlatformUseStartingTerminal();
 
 int64_t PlatformPerformanceCounter();
 int64_t PlatformPerformanceFrequency();   // counter ticks per second

@@ -92,6 +92,12 @@ ProcessUsage PlatformProcessUsage() {
     return usage;
 }
 
+// A console whose only process is this one was made for it: nobody reads it.
+void PlatformUseStartingTerminal() {
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
+}
+
 // SDL's full-screen window already covers the task bar.
 void PlatformHideTaskBar() {}
 

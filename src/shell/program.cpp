@@ -85,6 +85,7 @@ bool EnterWorkingDirectory(const DataLocation& location) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const Show& show, const char* build) {
+    PlatformUseStartingTerminal();
     UseShow(show);
     CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (commandLine.action) {

@@ -299,6 +299,25 @@ TEST_F(WindowsBuild, ClickOnStartInTheDialogStartsTheShow) {
     EXPECT_EQ(status, 0) << Status(*run, status);
 }
 
+// Started as Explorer starts it on a double-click: no console of its parent, the
+// program's folder the current one. The dialog shows, and no console window beside
+// it; "exit" ends it.
+TEST_F(WindowsBuild, StartedAsADoubleClickStartsItOnlyTheDialogShows) {
+    std::vector<std::string> environment = prefix_->Environment();
+    environment.push_back("SDL_VIDEODRIVER");
+    XProgramRun started(environment, "wine start /wait /unix '" + (fs::current_path() / "driftmark.exe").string() + "'",
+                        "--no-sound");
+    XWindow dialog;
+    ASSERT_TRUE(server_->WaitForWindow("driftmark", kWineWindowTimeout, &dialog))
+        << "no dialog on the screen\n" << Status(started, started.Wait(1));
+    SleepSeconds(2.0);
+    EXPECT_EQ(server_->XDoTool("search --onlyvisible --name 'driftmark\\.exe'"), "")
+        << "a console window shows beside the dialog";
+    server_->ClickAt(dialog.x + 96, dialog.y + 270);   // "exit"
+    const int status = started.Wait(kWineExitTimeout);
+    EXPECT_EQ(status, 0) << Status(started, status);
+}
+
 namespace {
 
 // One reading per `ms` at most: the frame loop reads the clock thousands of times a second.
