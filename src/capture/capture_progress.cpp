@@ -17,7 +17,7 @@ std::string FormatCaptureProgress(const CaptureProgress& progress) {
     if (progress.scene > 0)
         append(", scene %d", progress.scene);
     else
-        append(", no scene");
+        append("%s", ", no scene");   // never a format without arguments (-Wformat-security)
     if (progress.totalFrames > 0) {
         // The estimate can fall short (a slow script); never claim to be done early.
         double percent = 100.0 * static_cast<double>(progress.frame) / static_cast<double>(progress.totalFrames);
