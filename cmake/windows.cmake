@@ -75,3 +75,8 @@ target_link_options(fuzzreplay PRIVATE -static -static-libgcc -static-libstdc++)
 add_executable(faultchild ${CMAKE_SOURCE_DIR}/tests/wine/fault_child.cpp)
 target_link_libraries(faultchild PRIVATE driftcore)
 target_link_options(faultchild PRIVATE -static -static-libgcc -static-libstdc++)
+
+# A stand-in for ffmpeg.exe, for the video capture's test under Wine; not part of the
+# download.
+add_executable(fakeffmpeg ${CMAKE_SOURCE_DIR}/tests/wine/fake_ffmpeg.cpp)
+target_link_options(fakeffmpeg PRIVATE -static -static-libgcc -static-libstdc++)

@@ -271,6 +271,36 @@ TEST_F(WindowsBuild, CaptureMatchesTheLinuxReferenceFrames) {
     }
 }
 
+// A video capture hands the frames to ffmpeg.exe, found on PATH, through a pipe
+// (CreateProcessW), then has it mux the video and the music. A stand-in
+// (fakeffmpeg.exe, built beside the program) keeps what it is given: the frames arrive
+// whole (a pipe in text mode would add bytes), and the mux gets what the encoder wrote.
+TEST_F(WindowsBuild, VideoCaptureHandsEveryFrameToFfmpegOnThePath) {
+    const fs::path fake = fs::path(WindowsZip()).parent_path() / "fakeffmpeg.exe";
+    ASSERT_TRUE(fs::exists(fake)) << fake << " is missing: scripts/build-windows.sh builds it";
+    fs::create_directory("encoder");
+    fs::copy_file(fake, "encoder/ffmpeg.exe");
+    std::string folder = "Z:" + fs::absolute("encoder").string();
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    auto run = Run("--autostart --fixed-fps 5 --resolution 640x480 --capture show.mkv",
+                   {"WINEPATH=" + folder, "DRIFTMARK_TEST_INPUT=char@10"});
+    const int status = run->Wait(300);
+    ASSERT_EQ(status, 0) << Status(*run, status);
+    std::vector<std::string> calls;
+    std::istringstream lines(ReadFile("ffmpeg-calls.txt"));
+    for (std::string line; std::getline(lines, line);) calls.push_back(line);
+    ASSERT_EQ(calls.size(), 2u) << "the encoder, then the mux:\n" << ReadFile("ffmpeg-calls.txt");
+    EXPECT_NE(calls[0].find("|-video_size|640x480|"), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find("|-i|pipe:0|"), std::string::npos) << calls[0];
+    const long long frameBytes = 640 * 480 * 3;
+    const long long encoded = std::atoll(calls[0].substr(calls[0].rfind('|') + 1).c_str());
+    EXPECT_GE(encoded, 10 * frameBytes);
+    EXPECT_EQ(encoded % frameBytes, 0) << encoded << " bytes are no whole number of frames";
+    EXPECT_EQ(std::atoll(calls[1].substr(calls[1].rfind('|') + 1).c_str()), encoded) << calls[1];
+    ASSERT_TRUE(fs::exists("show.mkv"));
+    EXPECT_EQ(static_cast<long long>(fs::file_size("show.mkv")), encoded);
+}
+
 TEST_F(WindowsBuild, ClickOnStartInTheDialogStartsTheShow) {
     auto run = Run("--no-sound --fixed-fps 2");
     XWindow dialog;
