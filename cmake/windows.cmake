@@ -63,8 +63,11 @@ target_link_options(driftmark PRIVATE -static -static-libgcc -static-libstdc++)
 # The fuzz inputs replayed through the readers (tests/wine/ runs it under Wine); not
 # part of the download.
 file(GLOB FUZZ_TARGET_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/targets/*.cpp)
+# It carries the program's manifest for its UTF-8 code page: the fuzz entries make
+# their scratch files under %TEMP% with narrow calls, and the test prefix's user name
+# holds characters no other code page has.
 add_executable(fuzzreplay ${CMAKE_SOURCE_DIR}/tests/wine/fuzz_replay.cpp ${CMAKE_SOURCE_DIR}/fuzz/fuzz_support.cpp
-  ${FUZZ_TARGET_SOURCES})
+  ${FUZZ_TARGET_SOURCES} ${CMAKE_SOURCE_DIR}/packaging/windows/driftmark.rc)
 target_include_directories(fuzzreplay PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
 target_compile_options(fuzzreplay PRIVATE
   "SHELL:-include ${CMAKE_SOURCE_DIR}/tests/wine/fuzz_replay_compat_windows.h")

@@ -76,9 +76,13 @@ void WinePrefix::Stop() {
 
 // Wine's own messages off (they would fill the program's stderr); no Mono or Gecko
 // installer dialogs; no debugger started on a crash (it would wait for a user, and the
-// program's own report has been written by then); the sound through Wine's PulseAudio driver wherever PULSE_SERVER
-// points (the test's private server).
+// program's own report has been written by then); a user whose name no single code
+// page holds, as many users' names are (Wine names the profile folder, and so
+// %LOCALAPPDATA%, after $USER, in the UTF-8 a user's desktop speaks); the sound
+// through Wine's PulseAudio driver wherever PULSE_SERVER points (the test's private
+// server).
 std::vector<std::string> WinePrefix::Environment() const {
     return {"WINEPREFIX=" + path_, "WINEARCH=win64", "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=;winedbg.exe=d",
+            "USER=" + std::string(kWineUserName), "LOGNAME=" + std::string(kWineUserName), "LC_ALL=C.UTF-8",
             "DISPLAY=" + display_};
 }

@@ -15,6 +15,9 @@ std::string MissingWineTools();
 // $DRIFTMARK_WINDOWS_ZIP); "" when there is none.
 std::string WindowsZip();
 
+// The prefix's user, whose name no single code page holds.
+constexpr const char* kWineUserName = "J\u00fcrgen \u00d8stby \u5c0f\u6797";
+
 class WinePrefix {
 public:
     WinePrefix() = default;

@@ -201,29 +201,25 @@ TEST_F(WindowsBuild, StartsAgainInTheFolderItUnpackedInto) {
 
 // Started by its full path from another folder (a shortcut's "start in", a file
 // manager): the archive beside driftmark.exe is found, and the data and demo.log go to
-// the user's %LOCALAPPDATA%\driftmark. The program's folder is named in characters no
-// single code page holds, as users' own folders often are; the user's desktop speaks
-// UTF-8, which is how Wine names the files it makes.
+// the user's %LOCALAPPDATA%\driftmark. The program's folder and the user's name (so
+// the profile folder) are in characters no single code page holds, as users' own
+// often are.
 TEST_F(WindowsBuild, StartedFromAnotherFolderItPlaysFromItsOwnAndWorksInLocalAppData) {
     const fs::path folder = fs::u8path(u8"D\u00e9mo \u00dcn\u00efc\u00f6d\u00e9 \u65e5\u672c \u2713");
     fs::create_directory(folder);
     for (const char* file : {"driftmark.exe", "driftmark.dat", "README.txt"}) fs::rename(file, folder / file);
     fs::create_directory("elsewhere");
     fs::current_path("elsewhere");
-    const fs::path users = fs::path(prefix_->path()) / "drive_c" / "users";
-    for (const auto& user : fs::directory_iterator(users)) fs::remove_all(user.path() / "AppData" / "Local" / "driftmark");
+    const fs::path workDir =
+        fs::path(prefix_->path()) / "drive_c" / "users" / fs::u8path(kWineUserName) / "AppData" / "Local" / "driftmark";
+    fs::remove_all(workDir);
     auto run = RunExe("../" + folder.u8string() + "/driftmark.exe", "--autostart --no-sound --windowed --fixed-fps 5",
-                      {"DRIFTMARK_TEST_INPUT=char@5", "LC_ALL=C.UTF-8"});
+                      {"DRIFTMARK_TEST_INPUT=char@5"});
     const int status = run->Wait(kWineWindowTimeout);
     ASSERT_EQ(status, 0) << Status(*run, status);
-    std::vector<fs::path> workDirs;
-    for (const auto& user : fs::directory_iterator(users))
-        if (fs::exists(user.path() / "AppData" / "Local" / "driftmark" / "demo.log"))
-            workDirs.push_back(user.path() / "AppData" / "Local" / "driftmark");
-    ASSERT_EQ(workDirs.size(), 1u) << "no demo.log under any user's AppData\\Local\\driftmark";
-    EXPECT_TRUE(EndsWith(ReadFile((workDirs[0] / "demo.log").string()), "---- ended ----\n"))
-        << ReadFile((workDirs[0] / "demo.log").string());
-    EXPECT_TRUE(fs::is_directory(workDirs[0] / "data"));
+    EXPECT_TRUE(EndsWith(ReadFile((workDir / "demo.log").string()), "---- ended ----\n"))
+        << ReadFile((workDir / "demo.log").string());
+    EXPECT_TRUE(fs::is_directory(workDir / "data"));
     for (const auto& made : fs::directory_iterator("."))   // but the run's own output
         EXPECT_TRUE(made.path().filename() == "run.out" || made.path().filename() == "run.err")
             << made.path() << " written in the folder it was started from";
