@@ -76,6 +76,7 @@ target_link_options(fuzzreplay PRIVATE -static -static-libgcc -static-libstdc++)
 
 # Faults on purpose, for the crash report's test under Wine; not part of the download.
 add_executable(faultchild ${CMAKE_SOURCE_DIR}/tests/wine/fault_child.cpp)
+target_include_directories(faultchild PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(faultchild PRIVATE driftcore)
 target_link_options(faultchild PRIVATE -static -static-libgcc -static-libstdc++)
 

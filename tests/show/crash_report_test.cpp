@@ -9,6 +9,7 @@
 #include "platform/thread.h"
 #include "show/background_run.h"
 #include "show/capture_fixture.h"
+#include "support/deliberate_faults.h"
 #include "support/test_support.h"
 #include "support/x_server.h"   // Now, SleepSeconds
 
@@ -158,20 +159,6 @@ TEST(CrashReport, ShowSentAFatalSignalOnAnyThreadNamesItOnStderrAndInTheLogThenD
         EXPECT_EQ(Report(ReadFile("demo.log")), report) << "the log ends with the same report";
     }
 }
-
-volatile uintptr_t badAddress = 0x10;
-volatile bool keepRecursing = true;
-
-void WriteThroughABadPointer() { *reinterpret_cast<volatile int*>(badAddress) = 1; }
-
-int Recurse(int depth) {
-    volatile char frame[512];
-    frame[0] = static_cast<char>(depth);
-    if (!keepRecursing) return 0;
-    return Recurse(depth + 1) + frame[0];
-}
-
-void OverflowTheStack() { Recurse(0); }
 
 #if defined(__x86_64__)
 // Hand-written code with no unwind information, as the GL dispatch stubs are: the

@@ -5,31 +5,13 @@
 //   faultchild.exe write | thread-write | overflow | thread-overflow | abort
 #include "platform/crash_report.h"
 #include "platform/thread.h"
+#include "support/deliberate_faults.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 using namespace driftmark;
-
-namespace {
-
-volatile uintptr_t badAddress = 0x10;
-volatile bool keepRecursing = true;
-
-void WriteThroughABadPointer() { *reinterpret_cast<volatile int*>(badAddress) = 1; }
-
-int Recurse(int depth) {
-    volatile char frame[512];
-    frame[0] = static_cast<char>(depth);
-    if (!keepRecursing) return 0;
-    return Recurse(depth + 1) + frame[0];
-}
-
-void OverflowTheStack() { Recurse(0); }
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
