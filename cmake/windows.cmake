@@ -59,6 +59,13 @@ target_link_libraries(driftcore PUBLIC
 add_executable(driftmark src/shows/main.cpp ${CMAKE_SOURCE_DIR}/packaging/windows/driftmark.rc)
 target_link_libraries(driftmark PRIVATE driftcore)
 target_link_options(driftmark PRIVATE -static -static-libgcc -static-libstdc++)
+# The program's own functions in its export table, so a crash report's backtrace names
+# them (even in the stripped zip), as the Linux build's dynamic symbol table does; the
+# libraries' functions stay out of it. The MinGW runtime's are left out by the linker.
+set(OWN_FUNCTIONS_EXPORTED
+  "LINKER:--export-all-symbols"
+  "LINKER:--exclude-libs=libSDL2.a:libimgui.a:libvorbisfile.a:libvorbis.a:libogg.a:libarchive.a:libjpeg.a:libpng16.a:libpng.a:libz.a:libwinpthread.a:libpthread.a:libuuid.a:libgcc_eh.a:libstdc++.a")
+target_link_options(driftmark PRIVATE ${OWN_FUNCTIONS_EXPORTED})
 
 # The fuzz inputs replayed through the readers (tests/wine/ runs it under Wine); not
 # part of the download.
@@ -78,6 +85,7 @@ target_link_options(fuzzreplay PRIVATE -static -static-libgcc -static-libstdc++)
 add_executable(faultchild ${CMAKE_SOURCE_DIR}/tests/wine/fault_child.cpp)
 target_include_directories(faultchild PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(faultchild PRIVATE driftcore)
+target_link_options(faultchild PRIVATE ${OWN_FUNCTIONS_EXPORTED})
 target_link_options(faultchild PRIVATE -static -static-libgcc -static-libstdc++)
 
 # A stand-in for ffmpeg.exe, for the video capture's test under Wine; not part of the

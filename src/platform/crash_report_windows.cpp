@@ -2,10 +2,13 @@
 // abort and std::terminate) writes the report the Linux build writes: the cause as the
 // signal it stands for, with the address of a bad access, the thread, the build and a
 // backtrace walked from the faulting context with the unwind tables every x64 function
-// carries. Each frame is "module(+0xOFFSET) [0xADDRESS]"; addr2line on the unstripped
-// build turns the offset (less the image base 0x140000000) into a source line. Then
-// the exception goes on to the system, which ends the process with its code. Nothing
-// here allocates; a stack overflow finds the room the thread reserved for it.
+// carries. Each frame is "module(name+0xOFFSET) [0xADDRESS]" as on Linux: the name is
+// the exported function (the program exports its own, cmake/windows.cmake) that the
+// unwind tables say the address lies in, and without one "module(+0xOFFSET)" from the
+// image's start, which addr2line on the unstripped build (less the image base
+// 0x140000000) turns into a source line. Then the exception goes on to the system,
+// which ends the process with its code. Nothing here allocates; a stack overflow finds
+// the room the thread reserved for it.
 #include "platform/crash_report.h"
 #include "platform/crash_report_windows.h"
 #include "platform/report_text.h"
@@ -103,16 +106,47 @@ void AddWhere(ReportText* text) {
     text->Add("; backtrace:\n");
 }
 
-// "C:\path\driftmark.exe(+0x1234) [0x140001234]"
+// The export of the module at `base` whose address is `start` (an RVA), or null. The
+// image is the loaded module itself, laid out by the system's loader.
+const char* ExportNamed(const BYTE* base, DWORD start) {
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    if (dos->e_magic != IMAGE_DOS_SIGNATURE) return nullptr;
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    if (nt->Signature != IMAGE_NT_SIGNATURE ||
+        nt->OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_EXPORT)
+        return nullptr;
+    const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    if (entry.VirtualAddress == 0 || entry.Size < sizeof(IMAGE_EXPORT_DIRECTORY)) return nullptr;
+    const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+    const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+    const auto* ordinals = reinterpret_cast<const WORD*>(base + exports->AddressOfNameOrdinals);
+    const auto* functions = reinterpret_cast<const DWORD*>(base + exports->AddressOfFunctions);
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+        if (ordinals[i] < exports->NumberOfFunctions && functions[ordinals[i]] == start)
+            return reinterpret_cast<const char*>(base + names[i]);
+    }
+    return nullptr;
+}
+
+// "C:\path\driftmark.exe(_ZN9driftmark8RunFrameEv+0x127) [0x140012345]", or with no
+// name for the function "C:\path\driftmark.exe(+0x12345) [0x140012345]".
 void AddFrame(ReportText* text, DWORD64 address) {
     HMODULE module = nullptr;
     char path[MAX_PATH] = "";
     if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                            reinterpret_cast<LPCSTR>(address), &module) &&
         GetModuleFileNameA(module, path, sizeof path) > 0) {
+        const auto base = reinterpret_cast<DWORD64>(module);
+        DWORD64 imageBase = 0;
+        const PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(address, &imageBase, nullptr);
+        const char* name = function && imageBase == base ? ExportNamed(reinterpret_cast<const BYTE*>(base),
+                                                                       function->BeginAddress)
+                                                         : nullptr;
         text->Add(path);
-        text->Add("(+");
-        text->AddHex(static_cast<uintptr_t>(address - reinterpret_cast<DWORD64>(module)));
+        text->Add("(");
+        if (name) text->Add(name);
+        text->Add("+");
+        text->AddHex(static_cast<uintptr_t>(address - base - (name ? function->BeginAddress : 0)));
         text->Add(") ");
     }
     text->Add("[");

@@ -178,7 +178,11 @@ ClockComparison CompareClock(const std::vector<ClockSample>& all,
         while (trace[from].seconds < c.seconds - 0.5) ++from;
         while (to < trace.size() && trace[to].seconds <= c.seconds + 0.5) ++to;
         Line local = FitLine(trace, from, to);
-        result.jitterMs = std::max(result.jitterMs, std::abs(c.ms - local.At(c.seconds)));
+        const double distance = std::abs(c.ms - local.At(c.seconds));
+        if (distance > result.jitterMs) {
+            result.jitterMs = distance;
+            result.jitterAtMs = c.ms;
+        }
         offsets.push_back(c.ms - heardMs(c.seconds));
     }
     std::vector<double> sorted = offsets;

@@ -52,6 +52,7 @@ struct ClockComparison {
     int untimed = 0;            // readings left out: they took longer than allowed
     double jitterMs = 0;        // largest distance of a reading from the straight line
                                 // through the readings of the second around it
+    double jitterAtMs = 0;      // the clock's reading where that distance was
     double slope = 0;           // of the line through all readings, clock ms per real ms
     double offsetMs = 0;        // median of clock − heard
     double offsetSpreadMs = 0;  // largest distance of clock − heard from that median

@@ -387,15 +387,20 @@ TEST_F(WindowsBuild, MusicIsHeardThroughWinesPulseAudioDriverAndTheClockFollowsI
     std::string faults;
     for (const std::string& f : match.faults) faults += f + "\n";
     // What Wine allows, measured on a quiet machine (7 runs): its driver drops about
-    // 46 ms once as the stream starts (1.7 to 2.3 s into the track, in every run), and
-    // in 2 of the 7 once more later (26 ms and about 40). The Linux build through the
-    // same server drops nothing. Any other fault (a repeat, a damaged window, a longer or
-    // a third dropout) fails.
+    // 46 ms once as the stream starts (in every run), and in 2 of the 7 once more later
+    // (26 ms and about 40; CI saw one of 46). The Linux build through the same server
+    // drops nothing. Any other fault (a repeat, a damaged window, a longer or a third
+    // dropout) fails.
     int startDropouts = 0, laterDropouts = 0;
+    double firstLaterDropoutMs = 1e9;   // track time
+    std::string dropoutsAt;
     int64_t offset = match.offset;
     for (const auto& [frame, newOffset] : match.shifts) {
         const double at = static_cast<double>(frame - match.firstFrame) / SoundServer::kRate;
         (at < 3.0 ? startDropouts : laterDropouts)++;
+        if (at >= 3.0) firstLaterDropoutMs = std::min(firstLaterDropoutMs, at * 1000);
+        dropoutsAt += " " + std::to_string(static_cast<int>(at * 1000)) + " ms (" +
+                      std::to_string((newOffset - offset) * 1000 / SoundServer::kRate) + " ms)";
         EXPECT_LE(std::abs(newOffset - offset), SoundServer::kRate / 10) << "a dropout longer than 100 ms:\n" << faults;
         offset = newOffset;
     }
@@ -413,11 +418,26 @@ TEST_F(WindowsBuild, MusicIsHeardThroughWinesPulseAudioDriverAndTheClockFollowsI
     };
     ClockComparison clock = CompareClock(trace, heardMs);
     ASSERT_GE(clock.samples, 100) << clock.untimed << " readings untimed";
-    std::printf("wine: heard %d windows, %zu faults, dropouts %d at the start and %d later; clock: %d readings "
-                "(%d untimed), %+.0f ppm, jitter %.2f ms, offset %.1f ms spread %.2f ms\n",
-                match.windows, match.faults.size(), startDropouts, laterDropouts, clock.samples, clock.untimed,
-                (clock.slope - 1) * 1e6, clock.jitterMs, clock.offsetMs, clock.offsetSpreadMs);
-    EXPECT_LE(clock.jitterMs, 2.0) << "over " << clock.samples << " readings";
+    // The clock runs ahead of what is heard (the offset below), so a reading below the
+    // dropout's track time was taken before it.
+    std::vector<ClockSample> beforeDropout;
+    for (const ClockSample& c : trace)
+        if (c.ms < firstLaterDropoutMs) beforeDropout.push_back(c);
+    ClockComparison steady = CompareClock(beforeDropout, heardMs);
+    std::printf("wine: heard %d windows, %zu faults, dropouts %d at the start and %d later (at%s); clock: %d "
+                "readings (%d untimed), %+.0f ppm, jitter %.2f ms (at %.0f ms; %.2f ms before a later dropout), "
+                "offset %.1f ms spread %.2f ms\n",
+                match.windows, match.faults.size(), startDropouts, laterDropouts, dropoutsAt.c_str(), clock.samples,
+                clock.untimed, (clock.slope - 1) * 1e6, clock.jitterMs, clock.jitterAtMs, steady.jitterMs,
+                clock.offsetMs, clock.offsetSpreadMs);
+    // SDL's output on Windows gives no latency figure, so the clock takes the device's
+    // two buffers for what is held, and Wine's driver holds more (the offset: the clock
+    // is about 0.2 to 0.3 s ahead of what is heard here). After a later dropout of its
+    // driver the clock meets its bound, never past the frames delivered, and goes on by
+    // whole device buffers (23 ms) until it has the driver's new position.
+    EXPECT_LE(steady.jitterMs, 2.0) << "over " << steady.samples << " readings before a later dropout";
+    EXPECT_LE(clock.jitterMs, laterDropouts ? 1.5 * 1024 * 1000.0 / SoundServer::kRate : 2.0)
+        << "over " << clock.samples << " readings";
     // The program's clock goes on from the driver's position, which does not count a
     // dropout: the offset moves by the later one (Linux: 5 ms, with none).
     EXPECT_LE(clock.offsetSpreadMs, laterDropouts ? 60.0 : 5.0) << "offset " << clock.offsetMs << " ms";
@@ -479,13 +499,15 @@ TEST_F(WindowsBuild, RealFaultsAreReportedWithTheCauseAndTheThread) {
         const char* fault;
         const char* firstLine;
         const char* thread;
-        int leastFrames;   // in faultchild.exe's own code
+        int leastFrames;      // in faultchild.exe's own code
+        const char* named;    // a frame of ours the report names, as on Linux
     };
     const char* const badWrite = "driftmark: crashed with SIGSEGV at address 0x10 (exception 0xc0000005)\n";
     const std::vector<Case> cases = {
-        {"write", badWrite, "driftmark", 2},
-        {"thread-write", badWrite, "dm-faulty", 2},
-        {"abort", "driftmark: crashed with SIGABRT (raised by the program itself)\n", "driftmark", 3},
+        {"write", badWrite, "driftmark", 2, "faultchild.exe(main+0x"},
+        {"thread-write", badWrite, "dm-faulty", 2, "faultchild.exe(_Z23WriteThroughABadPointerv+0x"},
+        {"abort", "driftmark: crashed with SIGABRT (raised by the program itself)\n", "driftmark", 3,
+         "faultchild.exe(main+0x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -501,9 +523,10 @@ TEST_F(WindowsBuild, RealFaultsAreReportedWithTheCauseAndTheThread) {
                   std::string::npos)
             << err;
         int frames = 0;
-        for (size_t at = log.find("faultchild.exe(+0x"); at != std::string::npos; at = log.find("faultchild.exe(+0x", at + 1))
+        for (size_t at = log.find("faultchild.exe("); at != std::string::npos; at = log.find("faultchild.exe(", at + 1))
             ++frames;
         EXPECT_GE(frames, c.leastFrames) << log;
+        EXPECT_NE(log.find(c.named), std::string::npos) << log;
         EXPECT_EQ(err.compare(start, log.size(), log), 0) << "the log holds another report:\n" << log;
     }
 }
