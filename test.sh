@@ -21,16 +21,5 @@ fi
 # scripts/build-windows.sh.
 ctest --output-on-failure -j"${JOBS:-2}" -E "$alone" -LE wine
 # They time a real server on a shared machine: a run that falls just outside a bound
-# (seen once: offset spread 5.02 ms against 5) gets one more run. A crash never does:
-# a signal, a crash report, a sanitizer's report or a test binary that died fails here,
-# with the first try's output (and the core's backtrace) above.
-first=loaded-first-try.log
-if ctest --output-on-failure -R "$alone" 2>&1 | tee "$first"; [ "${PIPESTATUS[0]}" -eq 0 ]; then
-  exit 0
-fi
-if grep -qE 'crashed with|Sanitizer|runtime error:|\*\*\*Exception|Child aborted|core kept as|died of signal' "$first"; then
-  echo "test.sh: the loaded sound tests crashed (output above, kept in build/$first); no retry" >&2
-  exit 1
-fi
-echo "test.sh: a loaded sound test missed a bound; one more run of the failed ones" >&2
-ctest --output-on-failure --rerun-failed
+# (seen once: offset spread 5.02 ms against 5) gets one more run; a crash never does.
+exec ../scripts/retry-missed-bound.sh loaded-first-try.log -R "$alone"
