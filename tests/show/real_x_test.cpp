@@ -181,6 +181,18 @@ TEST_F(RealX, WindowedPlayShowsTheWholePictureInAWindowOfTheChosenSize) {
     EndShowWithAClick(run, window);
 }
 
+// A window manager's close button (its WM_DELETE_WINDOW) ends a windowed show as a
+// click does.
+TEST_F(RealX, CloseButtonEndsAWindowedShowAsAClickDoes) {
+    StartServer(800, 600);
+    XProgramRun run(server_, "--autostart --no-sound --fixed-fps 2 --windowed --resolution 640x480");
+    XWindow window = WaitForShow(640, 480);
+    WaitForPicture({window.x, window.y, 640, 480}, "windowed_before_close");
+    ASSERT_TRUE(server_.AskToClose(window));
+    EXPECT_EQ(run.Wait(kExitTimeout), 0) << ReadFile("run.err");
+    EXPECT_TRUE(EndsWith(ReadFile("demo.log"), "---- user abort ----\n---- ended ----\n")) << ReadFile("demo.log");
+}
+
 TEST_F(RealX, ServerKilledMidShowEndsTheRunAtOnceWithAMessage) {
     StartServer(800, 600);
     // The whole show at a fixed step: minutes of frames, surely playing when the server goes.

@@ -228,6 +228,22 @@ void XServer::ClickAt(int x, int y) const {
 
 void XServer::PressKey(const std::string& keysym) const { XDoTool("key " + keysym); }
 
+bool XServer::AskToClose(const XWindow& window) const {
+    Display* x = XOpenDisplay(display_.c_str());
+    if (!x) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::strtoul(window.id.c_str(), nullptr, 10);
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = event.xclient.window != 0 && XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return sent;
+}
+
 XProgramRun::XProgramRun(const XServer& server, const std::string& arguments)
     : XProgramRun({"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11"}, arguments) {}
 

@@ -54,6 +54,9 @@ public:
     void ClickAt(int x, int y) const;
     // Presses and releases a key (an X keysym name: Return, Escape, ...).
     void PressKey(const std::string& keysym) const;
+    // Asks `window` to close, as a window manager does when its close button is
+    // clicked (a WM_DELETE_WINDOW message); false when the message could not be sent.
+    bool AskToClose(const XWindow& window) const;
 
 private:
     pid_t pid_ = -1;

@@ -174,6 +174,19 @@ TEST_F(WindowsBuild, PlaysLitMovingFramesInAWindowForTwentySecondsAndEndsOnAKey)
     EXPECT_TRUE(EndsWith(ReadFile("demo.log"), "---- user abort ----\n---- ended ----\n")) << ReadFile("demo.log");
 }
 
+// Closed from outside, as a window manager's close button does (WM_DELETE_WINDOW, which
+// Wine turns into the window's WM_CLOSE): a windowed show ends as a click ends it.
+TEST_F(WindowsBuild, CloseButtonEndsAWindowedShowAsAClickDoes) {
+    auto run = Run("--autostart --no-sound --windowed --resolution 640x480 --fixed-fps 30");
+    XWindow window = WaitForWindowOfSize(640, 480);
+    ASSERT_FALSE(HasFailure()) << Status(*run, run->Wait(1));
+    SleepSeconds(1.0);
+    ASSERT_TRUE(server_->AskToClose(window));
+    const int status = run->Wait(kWineExitTimeout);
+    EXPECT_EQ(status, 0) << Status(*run, status);
+    EXPECT_TRUE(EndsWith(ReadFile("demo.log"), "---- user abort ----\n---- ended ----\n")) << ReadFile("demo.log");
+}
+
 // Ctrl+C in the terminal it was started from: Wine turns the SIGINT into the console's
 // Ctrl+C event, which ends the show as a key does, with the Linux build's lines and the
 // status a POSIX shell shows for SIGINT.
