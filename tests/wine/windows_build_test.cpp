@@ -310,8 +310,12 @@ TEST_F(WindowsBuild, VideoCaptureHandsEveryFrameToFfmpegOnThePath) {
     EXPECT_EQ(static_cast<long long>(fs::file_size("show.mkv")), encoded);
 }
 
-TEST_F(WindowsBuild, ClickOnStartInTheDialogStartsTheShow) {
-    auto run = Run("--no-sound --fixed-fps 2");
+TEST_F(WindowsBuild, ClickOnStartInTheDialogStartsTheShowWithItsMusic) {
+    SoundServer sound;   // the machine's own kind; Wine speaks its PulseAudio protocol
+    ASSERT_TRUE(sound.ok()) << sound.error();
+    MonitorRecording recording(sound);
+    ASSERT_TRUE(recording.WaitUntilRecording()) << "the sink's monitor records nothing";
+    auto run = Run("", {"SDL_AUDIODRIVER", "PULSE_SERVER=" + sound.address(), "DRIFTMARK_MUSIC_TRACE=trace.txt"});
     XWindow dialog;
     ASSERT_TRUE(server_->WaitForWindow("driftmark", kWineWindowTimeout, &dialog))
         << "no dialog on the screen\n" << Status(*run, run->Wait(1));
@@ -327,15 +331,26 @@ TEST_F(WindowsBuild, ClickOnStartInTheDialogStartsTheShow) {
     const double deadline = Now() + kWineWindowTimeout;
     do {
         shot = server_->Grab();
-        if (SceneShows(shot, {0, 0, 1024, 768})) break;
+        if (SceneShows(shot, {0, 0, 1024, 768}) && LastTracedMilliseconds(ReadFile("trace.txt")) >= 8000) break;
         SleepSeconds(0.3);
     } while (Now() < deadline);
     std::string saved = shot.Save("dialog_start_clicked", "wine");
     EXPECT_TRUE(SceneShows(shot, {0, 0, 1024, 768})) << "no scene after the click; see " << saved;
-    EXPECT_NE(ReadFile("demo.log").find("Display resolution: 1024x768 32bits\n"), std::string::npos);
+    const std::string log = ReadFile("demo.log");
+    EXPECT_NE(log.find("Display resolution: 1024x768 32bits\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("FMOD: Using "), std::string::npos) << log;
+    EXPECT_EQ(log.find("FMOD: Using nosound"), std::string::npos) << log;
     server_->ClickAt(window.x + 512, window.y + 384);
     const int status = run->Wait(kWineExitTimeout);
+    recording.Stop();
     EXPECT_EQ(status, 0) << Status(*run, status);
+    // The show's own track, heard: its first seconds as the archive has them.
+    int rate = 0, channels = 0;
+    std::vector<int16_t> track = DecodeTrack("data/music/tune2.ogg", &rate, &channels);
+    ASSERT_EQ(rate, SoundServer::kRate);
+    TrackMatch match = MatchRecording(recording.samples(), track, channels, SoundServer::kRate / 10);
+    EXPECT_TRUE(match.found) << "the show's music was not heard";
+    EXPECT_GE(match.windows, 30) << "heard for " << match.windows / 10.0 << " s only";
 }
 
 // Started as Explorer starts it on a double-click: no console of its parent, the
