@@ -414,12 +414,14 @@ TEST_F(WindowsBuild, MusicIsHeardThroughWinesPulseAudioDriverAndTheClockFollowsI
     EXPECT_GE(match.windows, 340) << "heard for " << match.windows / 10.0 << " s only";
     std::string faults;
     for (const std::string& f : match.faults) faults += f + "\n";
-    // What Wine allows, measured on a quiet machine (7 runs): its driver drops about
-    // 46 ms once as the stream starts (in every run), and in 2 of the 7 once more later
-    // (26 ms and about 40; CI saw one of 46). The Linux build through the same server
-    // drops nothing. Any other fault (a repeat, a damaged window, a longer or a third
-    // dropout) fails.
+    // What Wine allows, measured on a quiet machine (7 runs, then 6): its driver drops
+    // about 46 ms as the stream starts (in every run; in 1 of the 6 as 23 and 16 ms,
+    // 0.1 s apart), and in 2 of the 7 once more later (26 ms and about 40; CI saw one
+    // of 46). The Linux build through the same server drops nothing. Any other fault (a
+    // repeat, a damaged window, more than 100 ms at the start, a longer or a second
+    // later dropout) fails.
     int startDropouts = 0, laterDropouts = 0;
+    int64_t startDropFrames = 0;
     double firstLaterDropoutMs = 1e9;   // track time
     std::string dropoutsAt;
     int64_t offset = match.offset;
@@ -427,13 +429,14 @@ TEST_F(WindowsBuild, MusicIsHeardThroughWinesPulseAudioDriverAndTheClockFollowsI
         const double at = static_cast<double>(frame - match.firstFrame) / SoundServer::kRate;
         (at < 3.0 ? startDropouts : laterDropouts)++;
         if (at >= 3.0) firstLaterDropoutMs = std::min(firstLaterDropoutMs, at * 1000);
+        if (at < 3.0) startDropFrames += std::abs(newOffset - offset);
         dropoutsAt += " " + std::to_string(static_cast<int>(at * 1000)) + " ms (" +
                       std::to_string((newOffset - offset) * 1000 / SoundServer::kRate) + " ms)";
         EXPECT_LE(std::abs(newOffset - offset), SoundServer::kRate / 10) << "a dropout longer than 100 ms:\n" << faults;
         offset = newOffset;
     }
     EXPECT_EQ(match.repeats, 0) << faults;
-    EXPECT_LE(startDropouts, 1) << faults;
+    EXPECT_LE(startDropFrames, SoundServer::kRate / 10) << "more than 100 ms dropped as the stream starts:\n" << faults;
     EXPECT_LE(laterDropouts, 1) << faults;
     EXPECT_LE(match.faults.size(), 2 * match.shifts.size())
         << "windows damaged without a dropout, " << match.windows << " heard:\n" << faults;
@@ -453,7 +456,7 @@ TEST_F(WindowsBuild, MusicIsHeardThroughWinesPulseAudioDriverAndTheClockFollowsI
         if (c.ms < firstLaterDropoutMs) beforeDropout.push_back(c);
     ClockComparison steady = CompareClock(beforeDropout, heardMs);
     std::printf("wine: heard %d windows, %zu faults, dropouts %d at the start and %d later (at%s); clock: %d "
-                "readings (%d untimed), %+.0f ppm, jitter %.2f ms (at %.0f ms; %.2f ms before a later dropout), "
+                "readings (%d untimed), %+.0f ppm, jitter %.2f ms (at %.0f ms; %.2f ms before any later dropout), "
                 "offset %.1f ms spread %.2f ms\n",
                 match.windows, match.faults.size(), startDropouts, laterDropouts, dropoutsAt.c_str(), clock.samples,
                 clock.untimed, (clock.slope - 1) * 1e6, clock.jitterMs, clock.jitterAtMs, steady.jitterMs,
