@@ -421,7 +421,7 @@ TEST_F(WindowsBuild, MusicIsHeardThroughWinesPulseAudioDriverAndTheClockFollowsI
     // repeat, a damaged window, more than 100 ms at the start, a longer or a second
     // later dropout) fails.
     int startDropouts = 0, laterDropouts = 0;
-    int64_t startDropFrames = 0;
+    int64_t startDropFrames = 0, laterDropFrames = 0;
     double firstLaterDropoutMs = 1e9;   // track time
     std::string dropoutsAt;
     int64_t offset = match.offset;
@@ -429,7 +429,7 @@ TEST_F(WindowsBuild, MusicIsHeardThroughWinesPulseAudioDriverAndTheClockFollowsI
         const double at = static_cast<double>(frame - match.firstFrame) / SoundServer::kRate;
         (at < 3.0 ? startDropouts : laterDropouts)++;
         if (at >= 3.0) firstLaterDropoutMs = std::min(firstLaterDropoutMs, at * 1000);
-        if (at < 3.0) startDropFrames += std::abs(newOffset - offset);
+        (at < 3.0 ? startDropFrames : laterDropFrames) += std::abs(newOffset - offset);
         dropoutsAt += " " + std::to_string(static_cast<int>(at * 1000)) + " ms (" +
                       std::to_string((newOffset - offset) * 1000 / SoundServer::kRate) + " ms)";
         EXPECT_LE(std::abs(newOffset - offset), SoundServer::kRate / 10) << "a dropout longer than 100 ms:\n" << faults;
@@ -449,11 +449,12 @@ TEST_F(WindowsBuild, MusicIsHeardThroughWinesPulseAudioDriverAndTheClockFollowsI
     };
     ClockComparison clock = CompareClock(trace, heardMs);
     ASSERT_GE(clock.samples, 100) << clock.untimed << " readings untimed";
-    // The clock runs ahead of what is heard (the offset below), so a reading below the
-    // dropout's track time was taken before it.
+    // The driver's stall comes before its dropout is heard, by what it held (the
+    // clock's lead, below, and a buffer): readings up to a second before the dropout's
+    // track time, and their second around, were taken before it.
     std::vector<ClockSample> beforeDropout;
     for (const ClockSample& c : trace)
-        if (c.ms < firstLaterDropoutMs) beforeDropout.push_back(c);
+        if (c.ms < firstLaterDropoutMs - 1000) beforeDropout.push_back(c);
     ClockComparison steady = CompareClock(beforeDropout, heardMs);
     std::printf("wine: heard %d windows, %zu faults, dropouts %d at the start and %d later (at%s); clock: %d "
                 "readings (%d untimed), %+.0f ppm, jitter %.2f ms (at %.0f ms; %.2f ms before any later dropout), "
@@ -470,8 +471,9 @@ TEST_F(WindowsBuild, MusicIsHeardThroughWinesPulseAudioDriverAndTheClockFollowsI
     EXPECT_LE(clock.jitterMs, laterDropouts ? 1.5 * 1024 * 1000.0 / SoundServer::kRate : 2.0)
         << "over " << clock.samples << " readings";
     // The program's clock goes on from the driver's position, which does not count a
-    // dropout: the offset moves by the later one (Linux: 5 ms, with none).
-    EXPECT_LE(clock.offsetSpreadMs, laterDropouts ? 60.0 : 5.0) << "offset " << clock.offsetMs << " ms";
+    // dropout: the offset moves by the later one, no more (Linux: 5 ms, with none).
+    EXPECT_LE(clock.offsetSpreadMs, 5.0 + laterDropFrames * 1000.0 / SoundServer::kRate)
+        << "offset " << clock.offsetMs << " ms";
 }
 
 // Archives that try to write outside the folder, or claim too much, through the
