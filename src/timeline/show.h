@@ -36,7 +36,7 @@ struct ShowTable {
 // --- the resources a scene kind (or the show) owns, each sort in loading order ---
 
 struct ModelFile {
-    VKModel3DS* model;
+    Model3DS* model;
     const char* path;
 };
 
@@ -63,7 +63,7 @@ struct ImageFile {
 enum class TextureLoader { JPG, EnvMapJPG, ByExtension };
 
 struct TextureFile {
-    VKTexture* texture;
+    Texture* texture;
     const char* path;
     TextureLoader loader;
     bool drawn = true;   // false: loaded, checked and logged, then its texture goes
@@ -159,9 +159,9 @@ const ShowResources& CurrentResources();
 // A resource of the show in use by the file it is loaded from (a sky box by its base):
 // how a kind reaches what another kind owns. A name the show does not have is a fault
 // of the show, reported as a fatal error.
-VKModel3DS& FindModel(const char* file);
+Model3DS& FindModel(const char* file);
 MaskedImage& FindImage(const char* face);
-VKTexture& FindTexture(const char* file);
+Texture& FindTexture(const char* file);
 CameraPath& FindCameraPath(const char* file);
 
 }  // namespace driftmark

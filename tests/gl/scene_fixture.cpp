@@ -176,7 +176,7 @@ void LoadWorld() {
                          file.mask);
     }
     for (const TextureFile& file : show.textures) {
-        *file.texture = VKTexture();
+        *file.texture = Texture();
         switch (file.loader) {
             case TextureLoader::JPG: file.texture->LoadJPG(file.path); break;
             case TextureLoader::EnvMapJPG: file.texture->LoadEnvMapJPG(file.path); break;
@@ -184,7 +184,7 @@ void LoadWorld() {
         }
     }
     for (const ModelFile& file : show.models) {
-        *file.model = VKModel3DS();
+        *file.model = Model3DS();
         file.model->Load(file.path);
     }
     for (const SkyboxFile& file : show.skyboxes) {

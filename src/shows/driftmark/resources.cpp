@@ -11,11 +11,11 @@ namespace {
 struct Shared {
     MaskedImage frame;
     MaskedImage spareFrame;
-    VKTexture particles;
-    VKTexture noise;
-    VKTexture envmap;
-    VKTexture water;
-    VKTexture frameFace;
+    Texture particles;
+    Texture noise;
+    Texture envmap;
+    Texture water;
+    Texture frameFace;
 } shared;
 
 using content::kTextures;

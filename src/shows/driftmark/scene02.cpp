@@ -18,7 +18,7 @@ namespace {
 
 // What this kind owns; the loader fills it through the tables below.
 struct Own {
-    VKModel3DS island;
+    Model3DS island;
     MaskedImage still;
     Skybox sky;
     CameraPath path;

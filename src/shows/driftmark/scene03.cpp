@@ -17,7 +17,7 @@ namespace {
 
 // What this kind owns; the loader fills it through the tables below.
 struct Own {
-    VKModel3DS lattice;
+    Model3DS lattice;
     MaskedImage still;
     CameraPath path;
 } own;

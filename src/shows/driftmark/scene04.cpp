@@ -16,8 +16,8 @@ namespace {
 
 // What this kind owns; the loader fills it through the tables below.
 struct Own {
-    VKModel3DS temple;
-    VKModel3DS walls;
+    Model3DS temple;
+    Model3DS walls;
     MaskedImage still;
     Skybox sky;
     CameraPath path;

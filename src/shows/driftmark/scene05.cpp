@@ -17,7 +17,7 @@ namespace {
 
 // What this kind owns; the loader fills it through the tables below.
 struct Own {
-    VKModel3DS columns;
+    Model3DS columns;
     MaskedImage still;
     CameraPath path;
 } own;

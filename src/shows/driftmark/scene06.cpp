@@ -13,7 +13,7 @@ namespace {
 
 // What this kind owns; the loader fills it through the tables below.
 struct Own {
-    VKModel3DS town;
+    Model3DS town;
     MaskedImage still;
     CameraPath path;
 } own;

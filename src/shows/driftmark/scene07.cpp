@@ -15,8 +15,8 @@ namespace {
 
 // What this kind owns; the loader fills it through the tables below.
 struct Own {
-    VKModel3DS shrine;
-    VKModel3DS terrain;
+    Model3DS shrine;
+    Model3DS terrain;
     MaskedImage still;
     Skybox sky;
     CameraPath path;

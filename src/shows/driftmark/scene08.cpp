@@ -14,7 +14,7 @@ namespace {
 
 // What this kind owns; the loader fills it through the tables below.
 struct Own {
-    VKModel3DS ruins;
+    Model3DS ruins;
     MaskedImage still;
     Skybox sky;
     CameraPath path;

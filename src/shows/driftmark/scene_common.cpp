@@ -15,7 +15,7 @@ namespace driftmark {
 namespace {
 
 // Receives the small pass of the glow scenes every frame.
-VKTexture glowTexture;
+Texture glowTexture;
 
 }  // namespace
 
@@ -75,7 +75,7 @@ void SetGlowViewport() { glViewport(0, 0, kGlowWidth, kGlowHeight); }
 
 void GrabGlow() { glowTexture.GrabScreen(kGlowWidth, kGlowHeight); }
 
-const VKTexture& GlowTexture() { return glowTexture; }
+const Texture& GlowTexture() { return glowTexture; }
 
 void DrawGlowQuad() {
     glowTexture.Bind();
@@ -106,14 +106,14 @@ void DrawSceneFrame(FramedScene& scene, const MaskedImage& openingStill, const M
     DrawStillTransitions(scene.stills, openingStill, closingStill, time);
 }
 
-void RenderClosedModel(VKModel3DS& model, const Placement& placement) {
+void RenderClosedModel(Model3DS& model, const Placement& placement) {
     glCullFace(GL_BACK);
     glEnable(GL_CULL_FACE);
     model.Render(placement);
     glDisable(GL_CULL_FACE);
 }
 
-void RenderGlowSceneModel(VKModel3DS& model, const Placement& placement, GlowPass pass) {
+void RenderGlowSceneModel(Model3DS& model, const Placement& placement, GlowPass pass) {
     if (pass == GlowPass::FullSize)
         RenderClosedModel(model, placement);
     else

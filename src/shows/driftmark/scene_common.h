@@ -33,7 +33,7 @@ void SetGlowViewport();
 // from a file).
 void GrabGlow();
 // The texture the glow is made from, as last grabbed.
-const VKTexture& GlowTexture();
+const Texture& GlowTexture();
 
 // Key (t, v) of a scene track: time t, position (0, 0, 0), value v in all three
 // rotation channels; built in the scratch key and assigned, as every init does.
@@ -100,12 +100,12 @@ void DrawSceneFrame(FramedScene& scene, const MaskedImage& openingStill, const M
 // up and only removes the stripes where a face turned away showed through a front face
 // in the same plane. It sets the cull state it needs whatever the frame did before it
 // (scene 2's tube culls front faces); face culling is off again afterwards.
-void RenderClosedModel(VKModel3DS& model, const Placement& placement = Placement());
+void RenderClosedModel(Model3DS& model, const Placement& placement = Placement());
 
 // The glow scenes (3, 6 and 9) draw their model twice: into the small grab the glow is
 // made from, with every face (one seam pixel there spreads across the whole glow), and
 // at full size as a closed model (see RenderClosedModel).
 enum class GlowPass { Grab, FullSize };
-void RenderGlowSceneModel(VKModel3DS& model, const Placement& placement, GlowPass pass);
+void RenderGlowSceneModel(Model3DS& model, const Placement& placement, GlowPass pass);
 
 }  // namespace driftmark
