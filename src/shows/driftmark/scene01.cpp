@@ -62,7 +62,7 @@ void Render(const SceneTime& time) {
         glRotatef(90, 1, 0, 0);
         glRotatef(time.now * 5, 0, 1, 0);  // the spin follows the show clock
         glDisable(GL_BLEND);
-        RenderClosedModel(FindModel(content::kModels[9]));
+        RenderClosedModel(FindModel(content::kSculptureModel));
         glPopMatrix();
     }
 
@@ -72,7 +72,7 @@ void Render(const SceneTime& time) {
     DrawNoiseOverlay(pictureTrack, 3, time);
     glPopMatrix();
 
-    DrawImageTrack(FindImage(content::kScenes[0].still), overlayTrack, time);
+    DrawImageTrack(FindImage(content::SceneFiles<2>().still), overlayTrack, time);
 }
 
 void Rewind() {

@@ -25,16 +25,17 @@ struct Own {
 } own;
 
 const ModelFile kOwnModels[] = {
-    {&own.island, content::kModels[0]},
+    {&own.island, content::kIslandModel},
 };
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[0].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<2>().still, nullptr, PictureUse::Still},
 };
 const SkyboxFile kOwnSkyboxes[] = {
-    {&own.sky, content::kSkies[0].base, content::kSkies[0].width, content::kSkies[0].height, content::kSkies[0].depth},
+    {&own.sky, content::kMountainsSky.base,
+     content::kMountainsSky.width, content::kMountainsSky.height, content::kMountainsSky.depth},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[0].cameraPath},
+    {&own.path, content::SceneFiles<2>().cameraPath},
 };
 
 FramedScene frame;
@@ -63,7 +64,7 @@ void DrawTube() {
     glRotatef(90, 1, 0, 0);
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_BLEND);
-    FindTexture(content::kTextures[2]).Bind();
+    FindTexture(content::kEnvMapTexture).Bind();
     glEnable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_TEXTURE_GEN_T);
@@ -102,7 +103,7 @@ void Render(const SceneTime& time) {
 
     DrawNoiseOverlay(noiseTrack, 4, time);
     glDisable(GL_CULL_FACE);  // the tube's; the poem's quads face either way
-    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[1].still), time);
+    DrawSceneFrame(frame, own.still, FindImage(content::SceneFiles<3>().still), time);
 }
 
 void Rewind() {

@@ -23,13 +23,13 @@ struct Own {
 } own;
 
 const ModelFile kOwnModels[] = {
-    {&own.lattice, content::kModels[1]},
+    {&own.lattice, content::kLatticeModel},
 };
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[1].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<3>().still, nullptr, PictureUse::Still},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[1].cameraPath},
+    {&own.path, content::SceneFiles<3>().cameraPath},
 };
 
 Camera camera;
@@ -75,7 +75,7 @@ void Render(const SceneTime& time) {
     DrawGlowQuad();
     glPopMatrix();
 
-    DrawStillTransitions(stills, own.still, FindImage(content::kScenes[2].still), time);
+    DrawStillTransitions(stills, own.still, FindImage(content::SceneFiles<4>().still), time);
 }
 
 void Rewind() {

@@ -24,17 +24,18 @@ struct Own {
 } own;
 
 const ModelFile kOwnModels[] = {
-    {&own.temple, content::kModels[2]},
-    {&own.walls, content::kModels[3]},
+    {&own.temple, content::kTempleModel},
+    {&own.walls, content::kTempleWallsModel},
 };
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[2].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<4>().still, nullptr, PictureUse::Still},
 };
 const SkyboxFile kOwnSkyboxes[] = {
-    {&own.sky, content::kSkies[1].base, content::kSkies[1].width, content::kSkies[1].height, content::kSkies[1].depth},
+    {&own.sky, content::kDuskSky.base,
+     content::kDuskSky.width, content::kDuskSky.height, content::kDuskSky.depth},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[2].cameraPath},
+    {&own.path, content::SceneFiles<4>().cameraPath},
 };
 
 FramedScene frame;
@@ -65,7 +66,7 @@ void Render(const SceneTime& time) {
     own.sky.DrawBehind();  // only where the walls and the temple left it showing
 
     DrawNoiseOverlay(noiseTrack, 4, time);
-    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[3].still), time);
+    DrawSceneFrame(frame, own.still, FindImage(content::SceneFiles<5>().still), time);
 }
 
 void Rewind() {

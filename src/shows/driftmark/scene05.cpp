@@ -23,13 +23,13 @@ struct Own {
 } own;
 
 const ModelFile kOwnModels[] = {
-    {&own.columns, content::kModels[4]},
+    {&own.columns, content::kColumnRingModel},
 };
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[3].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<5>().still, nullptr, PictureUse::Still},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[3].cameraPath},
+    {&own.path, content::SceneFiles<5>().cameraPath},
 };
 
 FramedScene frame;
@@ -49,7 +49,7 @@ void DrawParticleBundle(float now) {
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glPushMatrix();
-    FindTexture(content::kTextures[0]).Bind();
+    FindTexture(content::kParticlesTexture).Bind();
     for (int i = 0; i < kQuadCount; ++i) {
         glBegin(GL_QUADS);
         glTexCoord2f(0, v + 1);
@@ -85,7 +85,7 @@ void Render(const SceneTime& time) {
     glPopMatrix();
 
     DrawParticleBundle(time.now);
-    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[4].still), time);
+    DrawSceneFrame(frame, own.still, FindImage(content::SceneFiles<6>().still), time);
 }
 
 void Rewind() {

@@ -19,13 +19,13 @@ struct Own {
 } own;
 
 const ModelFile kOwnModels[] = {
-    {&own.town, content::kModels[5]},
+    {&own.town, content::kTownModel},
 };
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[4].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<6>().still, nullptr, PictureUse::Still},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[4].cameraPath},
+    {&own.path, content::SceneFiles<6>().cameraPath},
 };
 
 FramedScene frame;
@@ -68,7 +68,7 @@ void Render(const SceneTime& time) {
     glEnable(GL_BLEND);
     DrawGlowQuad();
 
-    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[5].still), time);
+    DrawSceneFrame(frame, own.still, FindImage(content::SceneFiles<7>().still), time);
 }
 
 void Rewind() {

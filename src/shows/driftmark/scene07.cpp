@@ -23,17 +23,18 @@ struct Own {
 } own;
 
 const ModelFile kOwnModels[] = {
-    {&own.shrine, content::kModels[6]},
-    {&own.terrain, content::kModels[7]},
+    {&own.shrine, content::kShrineModel},
+    {&own.terrain, content::kTerrainModel},
 };
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[5].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<7>().still, nullptr, PictureUse::Still},
 };
 const SkyboxFile kOwnSkyboxes[] = {
-    {&own.sky, content::kSkies[2].base, content::kSkies[2].width, content::kSkies[2].height, content::kSkies[2].depth},
+    {&own.sky, content::kArcticNightSky.base,
+     content::kArcticNightSky.width, content::kArcticNightSky.height, content::kArcticNightSky.depth},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[5].cameraPath},
+    {&own.path, content::SceneFiles<7>().cameraPath},
 };
 
 FramedScene frame;
@@ -56,7 +57,7 @@ void DrawWater(float T) {
     glEnable(GL_BLEND);
     glColor4f(0.2f, 0.2f, 0.2f, 0.2f);
     glRotatef(90, 1, 0, 0);
-    FindTexture(content::kTextures[3]).Bind();
+    FindTexture(content::kWaterTexture).Bind();
     glBegin(GL_QUADS);
     glTexCoord2f(drift, drift + kRepeats);
     glVertex3f(kNear, kNear, kLowerLayer);
@@ -102,7 +103,7 @@ void Render(const SceneTime& time) {
     own.sky.DrawBehind();  // under the water, which adds to it
 
     DrawWater(time.now);
-    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[6].still), time);
+    DrawSceneFrame(frame, own.still, FindImage(content::SceneFiles<8>().still), time);
 }
 
 void Rewind() {

@@ -21,16 +21,17 @@ struct Own {
 } own;
 
 const ModelFile kOwnModels[] = {
-    {&own.ruins, content::kModels[8]},
+    {&own.ruins, content::kRuinsModel},
 };
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[6].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<8>().still, nullptr, PictureUse::Still},
 };
 const SkyboxFile kOwnSkyboxes[] = {
-    {&own.sky, content::kSkies[1].base, content::kSkies[1].width, content::kSkies[1].height, content::kSkies[1].depth},
+    {&own.sky, content::kDuskSky.base,
+     content::kDuskSky.width, content::kDuskSky.height, content::kDuskSky.depth},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[6].cameraPath},
+    {&own.path, content::SceneFiles<8>().cameraPath},
 };
 
 FramedScene frame;
@@ -53,7 +54,7 @@ void Render(const SceneTime& time) {
     glPopMatrix();
     own.sky.DrawBehind();
 
-    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[7].still), time);
+    DrawSceneFrame(frame, own.still, FindImage(content::SceneFiles<9>().still), time);
 }
 
 void Rewind() {

@@ -20,13 +20,13 @@ struct Own {
 } own;
 
 const ModelFile kOwnModels[] = {
-    {&own.sculpture, content::kModels[9]},
+    {&own.sculpture, content::kSculptureModel},
 };
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[7].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<9>().still, nullptr, PictureUse::Still},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[7].cameraPath},
+    {&own.path, content::SceneFiles<9>().cameraPath},
 };
 
 FramedScene frame;
@@ -75,7 +75,7 @@ void Render(const SceneTime& time) {
     DrawGlowQuad();
     glDisable(GL_BLEND);
 
-    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[8].still), time);
+    DrawSceneFrame(frame, own.still, FindImage(content::SceneFiles<10>().still), time);
 }
 
 void Rewind() {

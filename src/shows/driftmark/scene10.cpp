@@ -22,10 +22,10 @@ struct Own {
 } own;
 
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[8].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<10>().still, nullptr, PictureUse::Still},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[8].cameraPath},
+    {&own.path, content::SceneFiles<10>().cameraPath},
 };
 
 Camera camera;
@@ -70,11 +70,11 @@ void Render(const SceneTime& time) {
     light.Enable();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    RenderClosedModel(FindModel(content::kModels[1]));
+    RenderClosedModel(FindModel(content::kLatticeModel));
     glPopMatrix();
 
     for (TextBlock& block : greetings) block.DrawPlain(time);
-    DrawStillTransitions(stills, own.still, FindImage(content::kScenes[9].still), time);
+    DrawStillTransitions(stills, own.still, FindImage(content::SceneFiles<11>().still), time);
 }
 
 void Rewind() {

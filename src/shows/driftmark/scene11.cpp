@@ -21,10 +21,10 @@ struct Own {
 } own;
 
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[9].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<11>().still, nullptr, PictureUse::Still},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[9].cameraPath},
+    {&own.path, content::SceneFiles<11>().cameraPath},
 };
 
 Camera camera;
@@ -58,7 +58,7 @@ void Render(const SceneTime& time) {
     light.Enable();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    RenderClosedModel(FindModel(content::kModels[4]), kColumnRing);
+    RenderClosedModel(FindModel(content::kColumnRingModel), kColumnRing);
     glPopMatrix();
 
     FindImage(content::kFramePicture.face).Draw();
