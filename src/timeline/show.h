@@ -91,14 +91,28 @@ struct SceneResources {
     ShowTable<CameraPathFile> cameraPaths;
 };
 
+// How many marks one timeline row may carry (see SceneRow::marksUs).
+constexpr int kRowMarks = 16;
+
 // The timeline row a scene plays, as its init receives it: how long the row lasts (ms
-// of music from the script: its end less the end of the row before) and the row's two
-// parameters, which the show gives their meaning. The times a scene's fades and cuts
-// fall on come from here, so retiming a row in the script moves them with it.
+// of music from the script: its end less the end of the row before), the row's two
+// parameters, and its marks, the points in the scene's time its lines and tracks are
+// keyed to (the script's mark list that the row's second parameter names). The show
+// gives the first parameter and the marks their meaning. The times a scene's fades,
+// cuts and lines fall on come from here, so retiming a row in the script moves them.
 struct SceneRow {
     int32_t lengthMs = 0;
     int32_t param1 = 0;
-    int32_t param2 = 0;
+    int32_t param2 = 0;      // the row's mark list in the script; 0: none
+    int32_t markCount = 0;
+    int32_t marksUs[kRowMarks] = {};  // microseconds into the scene, as the script has them
+
+    // Mark `index` in ms into the scene; the row's end, where nothing keyed to it is
+    // seen, when the row has no such mark.
+    float MarkMs(int index) const {
+        if (index < 0 || index >= markCount) return static_cast<float>(lengthMs);
+        return static_cast<float>(marksUs[index] / 1000.0);
+    }
 };
 
 // One scene kind: a timeline row of type N runs the show's scene kind N (from 1). Init

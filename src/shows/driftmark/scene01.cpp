@@ -28,23 +28,26 @@ Keyframe pictureTrack[4];  // title picture and noise glow; rotation = colour
 Keyframe overlayTrack[2];  // the closing still
 Keyframe scratch;
 
+// The row's marks: its five text lines start at marks 0 to 4; the title fades in from
+// mark 5 to full at 6, holds to 7 and is gone at 8.
+constexpr int kTitleMarks = 5;
+
 void Init(const SceneRow& row) {
     const float cut = CutMs(row);
-    const float titleTimes[4] = {10875, 12001, 18004, 27006};
     const float titleColors[4] = {0, 1, 1, 0};
     for (int i = 0; i < 4; ++i) {
         float c = titleColors[i];
-        SetColorKey(pictureTrack[i], scratch, titleTimes[i], -0.05f, 0, 0.5f, c, c, c);
+        SetColorKey(pictureTrack[i], scratch, row.MarkMs(kTitleMarks + i), -0.05f, 0, 0.5f, c, c, c);
     }
     SetColorKey(overlayTrack[0], scratch, cut - 1000, 0, 0, 0, 0, 0, 0);
     SetColorKey(overlayTrack[1], scratch, cut, 0, 0, 0, 1, 1, 1);
 
     using content::PoemLine;
-    textBlock.Setup(5000, 10, 0, -3, PoemLine(1, 1),
-                    6000, 10, 0, -3, PoemLine(1, 2),
-                    7000, 10, 0, -3, PoemLine(1, 3),
-                    8000, 10, 0, -3, PoemLine(1, 4),
-                    9000, 10, 0, -3, PoemLine(1, 5),
+    textBlock.Setup(row.MarkMs(0), 10, 0, -3, PoemLine(1, 1),
+                    row.MarkMs(1), 10, 0, -3, PoemLine(1, 2),
+                    row.MarkMs(2), 10, 0, -3, PoemLine(1, 3),
+                    row.MarkMs(3), 10, 0, -3, PoemLine(1, 4),
+                    row.MarkMs(4), 10, 0, -3, PoemLine(1, 5),
                     1000);
 }
 

@@ -78,9 +78,8 @@ void DrawTube() {
 }
 
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
-    StartFramedScene(frame, 2, 600, cut - 600, cut);
-    SetPoemNoiseTrack(noiseTrack, scratch);
+    StartFramedScene(frame, 2, row, 600, 600);
+    SetPoemNoiseTrack(noiseTrack, scratch, row);
     MakeQuadric();
 }
 

@@ -44,9 +44,8 @@ void DrawLitModel(GlowPass pass) {
 }
 
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
-    StartStillTransitions(stills, 600, cut - 600, cut);
-    SetupPoem(textBlock, 3);
+    StartStillTransitions(stills, row, 600, 600);
+    SetupPoem(textBlock, 3, row);
 }
 
 void Render(const SceneTime& time) {

@@ -47,9 +47,8 @@ Keyframe scratch;
 const Placement kTemple{{0, 0.051f, 0}, {0, 0, 0}, 0.6f};
 
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
-    SetPoemNoiseTrack(noiseTrack, scratch);
-    StartFramedScene(frame, 4, 400, cut - 600, cut);
+    SetPoemNoiseTrack(noiseTrack, scratch, row);
+    StartFramedScene(frame, 4, row, 400, 600);
 }
 
 void Render(const SceneTime& time) {

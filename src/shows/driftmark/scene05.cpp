@@ -68,8 +68,7 @@ void DrawParticleBundle(float now) {
 }
 
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
-    StartFramedScene(frame, 5, 600, cut - 400, cut);
+    StartFramedScene(frame, 5, row, 600, 400);
 }
 
 void Render(const SceneTime& time) {

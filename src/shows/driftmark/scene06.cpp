@@ -39,8 +39,7 @@ void DrawTown(GlowPass pass) {
 }
 
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
-    StartFramedScene(frame, 6, 600, cut - 600, cut);
+    StartFramedScene(frame, 6, row, 600, 600);
 }
 
 void Render(const SceneTime& time) {

@@ -81,8 +81,7 @@ void DrawWater(float T) {
 }
 
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
-    StartFramedScene(frame, 7, 500, cut - 500, cut);
+    StartFramedScene(frame, 7, row, 500, 500);
 }
 
 void Render(const SceneTime& time) {

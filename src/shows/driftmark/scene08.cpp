@@ -39,8 +39,7 @@ Camera camera;
 Light light;
 
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
-    StartFramedScene(frame, 8, 500, cut - 500, cut);
+    StartFramedScene(frame, 8, row, 500, 500);
 }
 
 void Render(const SceneTime& time) {

@@ -48,8 +48,7 @@ void DrawSculpture(GlowPass pass) {
 }
 
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
-    StartFramedScene(frame, 9, 500, cut - 500, cut);
+    StartFramedScene(frame, 9, row, 500, 500);
 }
 
 void Render(const SceneTime& time) {

@@ -57,9 +57,8 @@ void SetupGreetingBlock(int block) {  // block 1..8
 }
 
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
     for (int block = 1; block <= 8; ++block) SetupGreetingBlock(block);
-    StartStillTransitions(stills, 500, cut - 500, cut);
+    StartStillTransitions(stills, row, 500, 500);
 }
 
 void Render(const SceneTime& time) {
