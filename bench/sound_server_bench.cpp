@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/app_state.h"
 #include "core/settings.h"
 #include "platform/audio/sound.h"
 #include "support/audio_match.h"

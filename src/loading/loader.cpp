@@ -4,7 +4,6 @@
 #include "loading/loader.h"
 
 #include "content/data_tree.h"
-#include "core/app_state.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "graphics/pbuffer.h"

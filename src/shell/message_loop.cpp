@@ -2,6 +2,7 @@
 #include "shell/message_loop.h"
 
 #include "core/app_state.h"
+#include "core/frame_clock.h"
 #include "platform/signals.h"
 #include "platform/window.h"
 #include "shell/main_window.h"
@@ -35,7 +36,7 @@ std::string FormatTestInput(const TestInput& input) {
 void PostTestInput() {
     if (nextTestInput >= testInputs.size() || PlaybackSeeking()) return;
     const TestInput& input = testInputs[nextTestInput];
-    if (FramesBeforeThisLoop() + appState.frameNumber < input.frame) return;
+    if (FramesBeforeThisLoop() + frameClock.frameNumber < input.frame) return;
     ++nextTestInput;
     if (input.type == MessageType::Key)
         PlatformSimulateKey(appState.mainWindow, input.key.c_str());

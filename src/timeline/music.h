@@ -5,18 +5,31 @@
 // the play position follows the frame clock exactly.
 #pragma once
 
+#include <cstdio>
+
 namespace driftmark {
 
 struct SoundStream;
 
-// The music's state, one record (`musicState = MusicState();` after MusicClose starts
-// afresh):
+// The music's state, one record written by this module only (`musicState =
+// MusicState();` after MusicClose starts afresh):
 //  - musicStream: the open stream; written by MusicOpen and MusicClose, read by the
 //    sequencer;
-//  - soundStarted: true between a successful start of the sound layer and MusicClose.
+//  - soundStarted: true between a successful start of the sound layer and MusicClose;
+//  - the position that follows the frame clock: followStartMs at frame time
+//    followClockStart, and on from there. A fixed-step run's music always reads it
+//    (stepped), so the run is frame-exact whatever the device does; MusicHold makes
+//    any run read it for a while (held);
+//  - the test-only clock trace (DRIFTMARK_MUSIC_TRACE) and whether this run began it.
 struct MusicState {
     SoundStream* musicStream = nullptr;
     bool soundStarted = false;
+    bool held = false;
+    bool stepped = false;
+    int followStartMs = 0;
+    double followClockStart = 0;
+    FILE* clockTrace = nullptr;
+    bool traceStarted = false;
 };
 extern MusicState musicState;
 

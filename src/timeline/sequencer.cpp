@@ -12,7 +12,7 @@
 #include <string>
 
 #include "content/data_tree.h"
-#include "core/app_state.h"
+#include "core/frame_clock.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "timeline/fps_counter.h"
@@ -255,13 +255,13 @@ bool RunFrame() {
         sequencer.sceneStarted = false;
     }
     AdvanceSequence();
-    DispatchRow(sequencer.rows[sequencer.currentRow].type, appState.frameTime);
+    DispatchRow(sequencer.rows[sequencer.currentRow].type, frameClock.frameTime);
     if (CurrentSettings().showFps) {
         glBlendFunc(GL_ONE, GL_ONE);
         glEnable(GL_BLEND);
-        DrawFpsCounter(appState.frameTime);
+        DrawFpsCounter(frameClock.frameTime);
     }
-    DrawOverlayLines(appState.frameTime);
+    DrawOverlayLines(frameClock.frameTime);
     DrawOverlayBars();
     return sequencer.demoFinished;
 }

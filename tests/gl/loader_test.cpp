@@ -1,7 +1,6 @@
 // Staged loader on a headless GL context: a complete tiny data tree written with the
 // format writers (packed into the data archive or left on disk), the six ticks, the
 // progress values, the log, and the stops in the second and fifth ticks.
-#include "core/app_state.h"
 #include "core/settings.h"
 #include "core/log.h"
 #include "formats/bmp_writer.h"
@@ -12,7 +11,6 @@
 #include "loading/archive.h"
 #include "loading/loader.h"
 #include "music/music.h"
-#include "core/app_state.h"
 #include "core/log.h"
 #include "shows/driftmark/data_manifest.h"
 #include "timeline/show.h"

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/frame_clock.h"
 #include "core/settings.h"
 #include "core/log.h"
@@ -48,7 +47,7 @@ protected:
         SetFatalHandler(ThrowOnFatal);
         FreezeSettings(Settings{});
         StartFrameClock(0);
-        appState.frameTime = 0;
+        frameClock.frameTime = 0;
         WriteSineOgg("tune.ogg", 0.3);
     }
     void TearDown() override {
@@ -141,17 +140,17 @@ TEST_F(MusicTest, SilentOutputFollowsRealTime) {
 
 TEST_F(MusicTest, FixedStepTimeFollowsTheFrameClockExactly) {
     StartFrameClock(30);
-    appState.frameTime = 150 / 30.0f;
+    frameClock.frameTime = 150 / 30.0f;
     MusicOpen("tune.ogg", kMusicOutputSound);  // the device plays, the frame clock rules
     MusicPlay();
     const int frames[][2] = {{0, 0}, {1, 33}, {3, 100}, {30, 1000}, {45, 1500}, {900, 30000}};
     for (const auto& [frame, expected] : frames) {
-        appState.frameTime = static_cast<float>(150 + frame) / 30.0f;
+        frameClock.frameTime = static_cast<float>(150 + frame) / 30.0f;
         EXPECT_EQ(MusicGetTime(), expected) << "frame " << frame;
     }
     MusicSetPosition(0);
     EXPECT_EQ(MusicGetTime(), 0);
-    appState.frameTime += 2 / 30.0f;
+    frameClock.frameTime += 2 / 30.0f;
     EXPECT_EQ(MusicGetTime(), 67);
 }
 
