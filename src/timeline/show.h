@@ -134,6 +134,19 @@ struct StillFile {
     const char* file;
 };
 
+// A show's table of scene kinds from one list that names each kind once, in timeline
+// order. With
+//     #define MY_SCENE_KINDS(KIND) KIND(titleScene) KIND(flightScene)
+//     SHOW_SCENE_KINDS(kSceneKinds, MY_SCENE_KINDS)
+// in namespace driftmark (not an unnamed one), every `extern const SceneKind name` that
+// a scene module defines is declared and kSceneKinds lists them: adding a kind is its
+// module and one KIND(name) in the list.
+#define SHOW_DECLARE_SCENE_KIND(name) extern const SceneKind name;
+#define SHOW_LIST_SCENE_KIND(name) &name,
+#define SHOW_SCENE_KINDS(table, KINDS) \
+    KINDS(SHOW_DECLARE_SCENE_KIND)     \
+    const SceneKind* const table[] = {KINDS(SHOW_LIST_SCENE_KIND)};
+
 struct Show {
     const char* name = "";
     ShowTable<const SceneKind*> scenes;   // scene kind N is *scenes[N - 1]
