@@ -16,12 +16,19 @@ namespace driftmark {
 
 namespace {
 
-// What this kind owns; the loader fills it through the tables below.
+// What this kind owns: its resources, which the loader fills through the tables
+// below, and what it keeps from frame to frame.
 struct Own {
     Model3DS island;
     MaskedImage still;
     Skybox sky;
     CameraPath path;
+    FramedScene frame;
+    Camera camera;
+    Light light;
+    GLUquadric* quadric = nullptr;
+    Keyframe noiseTrack[4];
+    Keyframe scratch;
 } own;
 
 const ModelFile kOwnModels[] = {
@@ -38,23 +45,16 @@ const CameraPathFile kOwnCameraPaths[] = {
     {&own.path, content::SceneFiles<2>().cameraPath},
 };
 
-FramedScene frame;
-Camera camera;
-Light light;
-GLUquadric* quadric = nullptr;
-Keyframe noiseTrack[4];
-Keyframe scratch;
-
 const Placement kIsland{{0, 0, 0}, {0, 0, 0}, 7};
 
 void MakeQuadric() {
     // A replay of the scene builds its quadric anew; the old one is freed first.
-    if (quadric) gluDeleteQuadric(quadric);
-    quadric = gluNewQuadric();
-    gluQuadricNormals(quadric, GLU_FLAT);
-    gluQuadricOrientation(quadric, GLU_OUTSIDE);
-    gluQuadricTexture(quadric, GL_TRUE);
-    gluQuadricDrawStyle(quadric, GLU_FILL);
+    if (own.quadric) gluDeleteQuadric(own.quadric);
+    own.quadric = gluNewQuadric();
+    gluQuadricNormals(own.quadric, GLU_FLAT);
+    gluQuadricOrientation(own.quadric, GLU_OUTSIDE);
+    gluQuadricTexture(own.quadric, GL_TRUE);
+    gluQuadricDrawStyle(own.quadric, GLU_FILL);
 }
 
 void DrawTube() {
@@ -68,28 +68,28 @@ void DrawTube() {
     glEnable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_TEXTURE_GEN_T);
-    gluQuadricOrientation(quadric, GLU_INSIDE);
-    gluCylinder(quadric, 0.199, 0.199, 10, 32, 1);
+    gluQuadricOrientation(own.quadric, GLU_INSIDE);
+    gluCylinder(own.quadric, 0.199, 0.199, 10, 32, 1);
     glColor4f(0.4f, 0.4f, 0.4f, 0.4f);
-    gluQuadricOrientation(quadric, GLU_OUTSIDE);
-    gluCylinder(quadric, 0.2, 0.2, 10, 32, 1);
+    gluQuadricOrientation(own.quadric, GLU_OUTSIDE);
+    gluCylinder(own.quadric, 0.2, 0.2, 10, 32, 1);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
 }
 
 void Init(const SceneRow& row) {
-    StartFramedScene(frame, 2, row, 600, 600);
-    SetPoemNoiseTrack(noiseTrack, scratch, row);
+    StartFramedScene(own.frame, 2, row, 600, 600);
+    SetPoemNoiseTrack(own.noiseTrack, own.scratch, row);
     MakeQuadric();
 }
 
 void Render(const SceneTime& time) {
-    camera.PlayPath(own.path.keys, own.path.count, 0, time);
+    own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
     glPushMatrix();
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
-    SetWhiteLight(light, MakeVector4(0, 1, 0, 1));
-    light.Enable();
+    SetWhiteLight(own.light, MakeVector4(0, 1, 0, 1));
+    own.light.Enable();
 
     glEnable(GL_NORMALIZE);
     glPushMatrix();
@@ -100,14 +100,14 @@ void Render(const SceneTime& time) {
     DrawTube();
     glPopMatrix();
 
-    DrawNoiseOverlay(noiseTrack, 4, time);
+    DrawNoiseOverlay(own.noiseTrack, 4, time);
     glDisable(GL_CULL_FACE);  // the tube's; the poem's quads face either way
-    DrawSceneFrame(frame, own.still, FindImage(content::SceneFiles<3>().still), time);
+    DrawSceneFrame(own.frame, own.still, FindImage(content::SceneFiles<3>().still), time);
 }
 
 void Rewind() {
-    camera.Rewind();
-    frame.poem.Rewind();
+    own.camera.Rewind();
+    own.frame.poem.Rewind();
 }
 
 }  // namespace

@@ -15,11 +15,16 @@ namespace driftmark {
 
 namespace {
 
-// What this kind owns; the loader fills it through the tables below.
+// What this kind owns: its resources, which the loader fills through the tables
+// below, and what it keeps from frame to frame.
 struct Own {
     Model3DS lattice;
     MaskedImage still;
     CameraPath path;
+    Camera camera;
+    Light light;
+    TextBlock textBlock;  // set up (it loads the font) but never drawn
+    StillTransitions stills;
 } own;
 
 const ModelFile kOwnModels[] = {
@@ -32,11 +37,6 @@ const CameraPathFile kOwnCameraPaths[] = {
     {&own.path, content::SceneFiles<3>().cameraPath},
 };
 
-Camera camera;
-Light light;
-TextBlock textBlock;  // set up (it loads the font) but never drawn
-StillTransitions stills;
-
 void DrawLitModel(GlowPass pass) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
@@ -44,17 +44,17 @@ void DrawLitModel(GlowPass pass) {
 }
 
 void Init(const SceneRow& row) {
-    StartStillTransitions(stills, row, 600, 600);
-    SetupPoem(textBlock, 3, row);
+    StartStillTransitions(own.stills, row, 600, 600);
+    SetupPoem(own.textBlock, 3, row);
 }
 
 void Render(const SceneTime& time) {
-    camera.PlayPath(own.path.keys, own.path.count, 0, time);
+    own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
     SetGlowViewport();
     glPushMatrix();
-    SetWhiteLight(light, MakeVector4(0, 4, 0, 20));
-    light.Enable();
+    SetWhiteLight(own.light, MakeVector4(0, 4, 0, 20));
+    own.light.Enable();
     DrawLitModel(GlowPass::Grab);
     GrabGlow();
     glPopMatrix();
@@ -74,12 +74,12 @@ void Render(const SceneTime& time) {
     DrawGlowQuad();
     glPopMatrix();
 
-    DrawStillTransitions(stills, own.still, FindImage(content::SceneFiles<4>().still), time);
+    DrawStillTransitions(own.stills, own.still, FindImage(content::SceneFiles<4>().still), time);
 }
 
 void Rewind() {
-    camera.Rewind();
-    textBlock.Rewind();
+    own.camera.Rewind();
+    own.textBlock.Rewind();
 }
 
 }  // namespace

@@ -13,13 +13,16 @@ namespace driftmark {
 
 namespace {
 
-// What this kind owns; the loader fills it through the tables below.
+// What this kind owns: its resources, which the loader fills through the tables
+// below, and what it keeps from frame to frame.
 struct Own {
     Model3DS shrine;
     Model3DS terrain;
     MaskedImage still;
     Skybox sky;
     CameraPath path;
+    FramedScene frame;
+    Camera camera;
 } own;
 
 const ModelFile kOwnModels[] = {
@@ -37,10 +40,8 @@ const CameraPathFile kOwnCameraPaths[] = {
     {&own.path, content::SceneFiles<7>().cameraPath},
 };
 
-FramedScene frame;
 const Placement kTerrain{{-0.5f, -4.5f, 0}, {0, 0, 0}, 1};
 const Placement kShrine{{1.5f, -2.26f, -1.3f}, {0, 0, 0}, 3};
-Camera camera;
 
 // The water plane: corner (-10, -10), 500 units a side, the texture once per unit.
 constexpr float kNear = -10.0f;
@@ -81,13 +82,13 @@ void DrawWater(float T) {
 }
 
 void Init(const SceneRow& row) {
-    StartFramedScene(frame, 7, row, 500, 500);
+    StartFramedScene(own.frame, 7, row, 500, 500);
 }
 
 void Render(const SceneTime& time) {
     glLoadIdentity();
     glTranslatef(0, 0, -5);
-    camera.PlayPath(own.path.keys, own.path.count, 0, time);
+    own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
@@ -102,12 +103,12 @@ void Render(const SceneTime& time) {
     own.sky.DrawBehind();  // under the water, which adds to it
 
     DrawWater(time.now);
-    DrawSceneFrame(frame, own.still, FindImage(content::SceneFiles<8>().still), time);
+    DrawSceneFrame(own.frame, own.still, FindImage(content::SceneFiles<8>().still), time);
 }
 
 void Rewind() {
-    camera.Rewind();
-    frame.poem.Rewind();
+    own.camera.Rewind();
+    own.frame.poem.Rewind();
 }
 
 }  // namespace

@@ -12,12 +12,16 @@ namespace driftmark {
 
 namespace {
 
-// What this kind owns; the loader fills it through the tables below.
+// What this kind owns: its resources, which the loader fills through the tables
+// below, and what it keeps from frame to frame.
 struct Own {
     Model3DS ruins;
     MaskedImage still;
     Skybox sky;
     CameraPath path;
+    FramedScene frame;
+    Camera camera;
+    Light light;
 } own;
 
 const ModelFile kOwnModels[] = {
@@ -34,31 +38,27 @@ const CameraPathFile kOwnCameraPaths[] = {
     {&own.path, content::SceneFiles<8>().cameraPath},
 };
 
-FramedScene frame;
-Camera camera;
-Light light;
-
 void Init(const SceneRow& row) {
-    StartFramedScene(frame, 8, row, 500, 500);
+    StartFramedScene(own.frame, 8, row, 500, 500);
 }
 
 void Render(const SceneTime& time) {
     glLoadIdentity();
-    camera.PlayPath(own.path.keys, own.path.count, 0, time);
+    own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
     glPushMatrix();
-    SetWhiteLight(light, MakeVector4(0, 10, 0, 20));
-    light.Enable();
+    SetWhiteLight(own.light, MakeVector4(0, 10, 0, 20));
+    own.light.Enable();
     glEnable(GL_DEPTH_TEST);
     RenderClosedModel(own.ruins);
     glPopMatrix();
     own.sky.DrawBehind();
 
-    DrawSceneFrame(frame, own.still, FindImage(content::SceneFiles<9>().still), time);
+    DrawSceneFrame(own.frame, own.still, FindImage(content::SceneFiles<9>().still), time);
 }
 
 void Rewind() {
-    camera.Rewind();
-    frame.poem.Rewind();
+    own.camera.Rewind();
+    own.frame.poem.Rewind();
 }
 
 }  // namespace
