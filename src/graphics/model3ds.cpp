@@ -10,19 +10,15 @@
 
 namespace driftmark {
 
-PFNGLLOCKARRAYSEXTPROC lockArraysEXT = nullptr;
-PFNGLUNLOCKARRAYSEXTPROC unlockArraysEXT = nullptr;
-
 namespace {
 
-// Models require GL_EXT_compiled_vertex_array, though drawing does not use it.
+// Models require GL_EXT_compiled_vertex_array, though drawing does not use it: its
+// entry points are looked up (and a driver without them refused), never called.
 void RequireCompiledVertexArrays() {
-    lockArraysEXT =
-        reinterpret_cast<PFNGLLOCKARRAYSEXTPROC>(PlatformGetProcAddress("glLockArraysEXT"));
-    if (!lockArraysEXT) FatalError("Cant load extension %s\n", "glLockArraysEXT");
-    unlockArraysEXT = reinterpret_cast<PFNGLUNLOCKARRAYSEXTPROC>(
-        PlatformGetProcAddress("glUnlockArraysEXT"));
-    if (!unlockArraysEXT) FatalError("Cant load extension %s\n", "glUnlockArraysEXT");
+    if (!PlatformGetProcAddress("glLockArraysEXT"))
+        FatalError("Cant load extension %s\n", "glLockArraysEXT");
+    if (!PlatformGetProcAddress("glUnlockArraysEXT"))
+        FatalError("Cant load extension %s\n", "glUnlockArraysEXT");
 }
 
 // The whole file; fatal when it cannot be opened or read.

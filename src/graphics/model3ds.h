@@ -28,11 +28,6 @@ struct ModelMaterial : ModelMaterialSource {
     bool hasTexture = false;
 };
 
-// Shared compiled-vertex-array entry points. Written by Model3DS::Load, which
-// requires them; nothing calls them.
-extern PFNGLLOCKARRAYSEXTPROC lockArraysEXT;
-extern PFNGLUNLOCKARRAYSEXTPROC unlockArraysEXT;
-
 // Where a model is drawn: translated, rotated about x, y, z (degrees), then scaled.
 // Given with each draw, so the loaded model holds nothing a scene chose.
 struct Placement {

@@ -21,8 +21,12 @@ namespace {
 // Longest sleep while idle in the dialog; input wakes the loop earlier.
 constexpr int kIdleWaitMs = 50;
 
-std::vector<TestInput> testInputs;
-size_t nextTestInput = 0;
+// The test-only input (DRIFTMARK_TEST_INPUT), one record: its events and the next one due.
+struct TestInputState {
+    std::vector<TestInput> testInputs;
+    size_t nextTestInput = 0;
+};
+TestInputState testInput;
 
 std::string FormatTestInput(const TestInput& input) {
     std::string kind = input.type == MessageType::Char             ? "char"
@@ -34,10 +38,10 @@ std::string FormatTestInput(const TestInput& input) {
 
 // One input per look, once its frame has been shown and no frames are being played ahead.
 void PostTestInput() {
-    if (nextTestInput >= testInputs.size() || PlaybackSeeking()) return;
-    const TestInput& input = testInputs[nextTestInput];
+    if (testInput.nextTestInput >= testInput.testInputs.size() || PlaybackSeeking()) return;
+    const TestInput& input = testInput.testInputs[testInput.nextTestInput];
     if (FramesBeforeThisLoop() + frameClock.frameNumber < input.frame) return;
-    ++nextTestInput;
+    ++testInput.nextTestInput;
     if (input.type == MessageType::Key)
         PlatformSimulateKey(appState.mainWindow, input.key.c_str());
     else
@@ -96,8 +100,8 @@ std::vector<TestInput> ParseTestInputs(const char* text) {
 
 std::string RemainingTestInput() {
     std::string text;
-    for (size_t i = nextTestInput; i < testInputs.size(); ++i)
-        text += (text.empty() ? "" : ",") + FormatTestInput(testInputs[i]);
+    for (size_t i = testInput.nextTestInput; i < testInput.testInputs.size(); ++i)
+        text += (text.empty() ? "" : ",") + FormatTestInput(testInput.testInputs[i]);
     return text;
 }
 
@@ -110,8 +114,8 @@ void DispatchMessage(const Message& message) {
 }
 
 int RunDialogLoop() {
-    testInputs = ParseTestInputs(std::getenv("DRIFTMARK_TEST_INPUT"));
-    nextTestInput = 0;
+    testInput.testInputs = ParseTestInputs(std::getenv("DRIFTMARK_TEST_INPUT"));
+    testInput.nextTestInput = 0;
     Message message;
     for (;;) {
         if (HandleStopSignal()) continue;

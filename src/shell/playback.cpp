@@ -187,7 +187,7 @@ void DrawPlaybackHud() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 0.6f, 1.0f);
-    fpsFont.Begin();
+    FpsFont().Begin();
     // Top left, one unit below the top edge, like the FPS counter on the right.
     GlfFont::DrawString(line, -34.0f, -25.0f, -26.0f);
     GlfFont::End();
