@@ -21,12 +21,14 @@ namespace {
 // Longest sleep while idle in the dialog; input wakes the loop earlier.
 constexpr int kIdleWaitMs = 50;
 
-// The test-only input (DRIFTMARK_TEST_INPUT), one record: its events and the next one due.
-struct TestInputState {
+// The loop's state, one record: the test-only input (DRIFTMARK_TEST_INPUT), its events
+// and the next one due, and whether a stop signal has been handled.
+struct MessageLoopState {
     std::vector<TestInput> testInputs;
     size_t nextTestInput = 0;
+    bool stopSignalHandled = false;
 };
-TestInputState testInput;
+MessageLoopState messageLoop;
 
 std::string FormatTestInput(const TestInput& input) {
     std::string kind = input.type == MessageType::Char             ? "char"
@@ -38,10 +40,10 @@ std::string FormatTestInput(const TestInput& input) {
 
 // One input per look, once its frame has been shown and no frames are being played ahead.
 void PostTestInput() {
-    if (testInput.nextTestInput >= testInput.testInputs.size() || PlaybackSeeking()) return;
-    const TestInput& input = testInput.testInputs[testInput.nextTestInput];
+    if (messageLoop.nextTestInput >= messageLoop.testInputs.size() || PlaybackSeeking()) return;
+    const TestInput& input = messageLoop.testInputs[messageLoop.nextTestInput];
     if (FramesBeforeThisLoop() + frameClock.frameNumber < input.frame) return;
-    ++testInput.nextTestInput;
+    ++messageLoop.nextTestInput;
     if (input.type == MessageType::Key)
         PlatformSimulateKey(appState.mainWindow, input.key.c_str());
     else
@@ -52,10 +54,9 @@ void PostTestInput() {
 // before the show, or once it has ended, the loop returns at once and main ends the
 // run by the signal.
 bool HandleStopSignal() {
-    static bool handled = false;
     const int signal = PlatformStopSignal();
-    if (!signal || handled) return false;
-    handled = true;
+    if (!signal || messageLoop.stopSignalHandled) return false;
+    messageLoop.stopSignalHandled = true;
     if (!EndShowBySignal(PlatformSignalName(signal))) PlatformPostQuitMessage(128 + signal);
     return true;
 }
@@ -100,8 +101,8 @@ std::vector<TestInput> ParseTestInputs(const char* text) {
 
 std::string RemainingTestInput() {
     std::string text;
-    for (size_t i = testInput.nextTestInput; i < testInput.testInputs.size(); ++i)
-        text += (text.empty() ? "" : ",") + FormatTestInput(testInput.testInputs[i]);
+    for (size_t i = messageLoop.nextTestInput; i < messageLoop.testInputs.size(); ++i)
+        text += (text.empty() ? "" : ",") + FormatTestInput(messageLoop.testInputs[i]);
     return text;
 }
 
@@ -114,8 +115,8 @@ void DispatchMessage(const Message& message) {
 }
 
 int RunDialogLoop() {
-    testInput.testInputs = ParseTestInputs(std::getenv("DRIFTMARK_TEST_INPUT"));
-    testInput.nextTestInput = 0;
+    messageLoop.testInputs = ParseTestInputs(std::getenv("DRIFTMARK_TEST_INPUT"));
+    messageLoop.nextTestInput = 0;
     Message message;
     for (;;) {
         if (HandleStopSignal()) continue;
