@@ -72,7 +72,7 @@ void BM_SoundServerUnderLoad(benchmark::State& state) {
         {
             CpuLoad load;
             FreezeSettings(Settings{});   // the heard clock, not a fixed step
-            MusicOpen("track.ogg", kMusicOutputSound);
+            MusicOpen("track.ogg", MusicOutput::Sound);
             playCall = SteadySeconds();
             MusicPlay();
             // Sample the clock as a show at about 100 frames per second would.

@@ -87,7 +87,7 @@ void LoadCameraPaths() {
 }
 
 void StartMusic() {
-    MusicOpen(CurrentShow().musicFile, CurrentSettings().noSound ? kMusicOutputNoSound : kMusicOutputSound);
+    MusicOpen(CurrentShow().musicFile, CurrentSettings().noSound ? MusicOutput::Silent : MusicOutput::Sound);
     MusicPlay();
 }
 

@@ -53,18 +53,18 @@ int FollowedTime() {
 
 }  // namespace
 
-void MusicOpen(const char* path, int output) {
+void MusicOpen(const char* path, MusicOutput output) {
     if (musicState.soundStarted) return;
-    SoundSetOutput(output);
+    SoundSetOutput(output == MusicOutput::Sound ? SoundOutput::Device : SoundOutput::Silent);
     SoundSetBufferSize(kDeviceBufferMilliseconds);
     if (!SoundInit(kMixRate)) FatalError("FMOD: Init Error!");
     musicState.soundStarted = true;
     LogText("FMOD: Using %s\n", SoundGetDriverName());
 
     musicState.musicStream = SoundStreamOpen(path);
-    int state = SoundStreamGetOpenState(musicState.musicStream);
-    if (state == kSoundStreamFailed) FatalError("Cant find %s!", path);
-    while (state == kSoundStreamOpening) {
+    SoundOpenState state = SoundStreamGetOpenState(musicState.musicStream);
+    if (state == SoundOpenState::Failed) FatalError("Cant find %s!", path);
+    while (state == SoundOpenState::Opening) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kBufferSize));
         LogInt("FMOD: Stream is openning... waiting %dms\n", kBufferSize);
         state = SoundStreamGetOpenState(musicState.musicStream);

@@ -33,13 +33,13 @@ struct MusicState {
 };
 extern MusicState musicState;
 
-// Output types for MusicOpen.
-constexpr int kMusicOutputSound = 2;
-constexpr int kMusicOutputNoSound = 0;
+// Where MusicOpen plays the music: heard, or silent with the position running on in
+// real time (no device opened).
+enum class MusicOutput { Sound, Silent };
 
 // Starts the sound layer and opens the stream, waiting until it is ready; fatal when
 // the layer cannot start or the file cannot be opened. Does nothing once started.
-void MusicOpen(const char* path, int output);
+void MusicOpen(const char* path, MusicOutput output);
 
 // Starts playback.
 void MusicPlay();

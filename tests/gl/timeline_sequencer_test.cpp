@@ -62,7 +62,7 @@ protected:
         FreezeSettings(Settings{});   // no FPS counter
         StartFrameClock(1000);        // a fixed step of 1 ms
         frameClock.frameTime = 0;
-        MusicOpen("tune.ogg", kMusicOutputNoSound);
+        MusicOpen("tune.ogg", MusicOutput::Silent);
         MusicPlay();
     }
     void TearDown() override {

@@ -35,7 +35,7 @@ using SteadyClock = std::chrono::steady_clock;
 // it runs, the stream its callback plays (under the device lock) and the callback's
 // count of short reads.
 struct SoundLayer {
-    int outputType = kSoundOutputDevice;
+    SoundOutput output = SoundOutput::Device;
     int bufferMilliseconds = 80;
     bool started = false;
     SoundStream* activeStream = nullptr;  // the stream the callback plays (device lock)
@@ -56,7 +56,7 @@ int FrameBytes() {
 
 struct SoundStream {
     StreamDecoder decoder;
-    int openState = kSoundStreamFailed;
+    SoundOpenState openState = SoundOpenState::Failed;
 
     // Shared with the callback (device lock).
     bool playing = false;
@@ -145,9 +145,9 @@ double DeviceMilliseconds(SoundStream* stream) {
 
 }  // namespace
 
-bool SoundSetOutput(int output) {
-    if (sound.started || (output != kSoundOutputNone && output != kSoundOutputDevice)) return false;
-    sound.outputType = output;
+bool SoundSetOutput(SoundOutput output) {
+    if (sound.started) return false;
+    sound.output = output;
     return true;
 }
 
@@ -159,7 +159,7 @@ bool SoundSetBufferSize(int milliseconds) {
 
 bool SoundInit(int mixRate) {
     if (sound.started || mixRate < 8000 || mixRate > 192000) return false;
-    if (sound.outputType == kSoundOutputDevice && !DeviceOpen(mixRate, sound.bufferMilliseconds, PlayActiveStream))
+    if (sound.output == SoundOutput::Device && !DeviceOpen(mixRate, sound.bufferMilliseconds, PlayActiveStream))
         return false;
     sound.underruns = 0;
     sound.started = true;
@@ -168,7 +168,7 @@ bool SoundInit(int mixRate) {
 
 const char* SoundGetDriverName() {
     if (!sound.started) return "none";
-    if (sound.outputType == kSoundOutputNone) return "nosound";
+    if (sound.output == SoundOutput::Silent) return "nosound";
     return DeviceDriverName();
 }
 
@@ -192,16 +192,16 @@ SoundStream* SoundStreamOpen(const char* path) {
         stream->heard = std::make_unique<HeardClock>(DeviceSpec().freq, DeviceOutputLatencyFrames(),
                                                      DeviceSpec().samples);
     }
-    stream->openState = kSoundStreamReady;
+    stream->openState = SoundOpenState::Ready;
     return stream;
 }
 
-int SoundStreamGetOpenState(const SoundStream* stream) {
-    return stream ? stream->openState : kSoundStreamFailed;
+SoundOpenState SoundStreamGetOpenState(const SoundStream* stream) {
+    return stream ? stream->openState : SoundOpenState::Failed;
 }
 
 bool SoundStreamPlay(SoundStream* stream) {
-    if (!stream || stream->openState != kSoundStreamReady) return false;
+    if (!stream || stream->openState != SoundOpenState::Ready) return false;
     DeviceLock lock;
     StartClock(stream, 0);
     stream->playing = true;
@@ -211,7 +211,7 @@ bool SoundStreamPlay(SoundStream* stream) {
 }
 
 int SoundStreamGetTime(SoundStream* stream) {
-    if (!stream || stream->openState != kSoundStreamReady) return 0;
+    if (!stream || stream->openState != SoundOpenState::Ready) return 0;
     if (!stream->playing) return stream->lastReported;
     CheckOutput(stream);
     if (stream->paused && (!DeviceIsOpen() || stream->outputLost)) return stream->lastReported;
@@ -230,7 +230,7 @@ int SoundStreamGetTime(SoundStream* stream) {
 }
 
 bool SoundStreamSetPosition(SoundStream* stream, int milliseconds) {
-    if (!stream || stream->openState != kSoundStreamReady || milliseconds < 0) return false;
+    if (!stream || stream->openState != SoundOpenState::Ready || milliseconds < 0) return false;
     if (stream->decoder.converter) {
         std::lock_guard<std::mutex> lock(stream->decoder.mutex);
         if (!SeekDecoder(stream, milliseconds)) return false;
@@ -246,7 +246,7 @@ bool SoundStreamSetPosition(SoundStream* stream, int milliseconds) {
 }
 
 bool SoundStreamSetPaused(SoundStream* stream, bool paused) {
-    if (!stream || stream->openState != kSoundStreamReady || !stream->playing) return false;
+    if (!stream || stream->openState != SoundOpenState::Ready || !stream->playing) return false;
     if (paused == stream->paused) return true;
     SoundStreamGetTime(stream);  // the position the pause starts from
     DeviceLock lock;
@@ -265,7 +265,7 @@ bool SoundStreamSetPaused(SoundStream* stream, bool paused) {
 }
 
 bool SoundStreamStop(SoundStream* stream) {
-    if (!stream || stream->openState != kSoundStreamReady) return false;
+    if (!stream || stream->openState != SoundOpenState::Ready) return false;
     SoundStreamGetTime(stream);  // freeze the position where it stands
     DeviceLock lock;
     stream->playing = false;
