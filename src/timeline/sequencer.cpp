@@ -33,9 +33,6 @@ constexpr int32_t kTypeEnd = 0;
 constexpr int32_t kTypeRestartMusic = -2;
 constexpr const char* kMarksWord = "marks";
 
-// Loaded once but never drawn; its sheet goes into the default texture object.
-GlfFont arialFont;
-
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
@@ -250,7 +247,7 @@ int32_t AdvanceSequence() {
 bool RunFrame() {
     if (!sequencer.fontsLoaded) {
         InitFonts();
-        arialFont.Load(kArialFontFile, 0);
+        sequencer.arialFont.Load(kArialFontFile, 0);
         sequencer.fontsLoaded = true;
         sequencer.sceneStarted = false;
     }

@@ -2,6 +2,7 @@
 // dispatch of the music clock to the scenes, with the frame overlay.
 #pragma once
 
+#include "timeline/glf_font.h"
 #include "timeline/show.h"
 
 #include <cstdint>
@@ -44,6 +45,9 @@ struct SequencerState {
     float sceneStart = 0.0f;  // frame time of the current row's first frame
     bool demoFinished = false;
     bool fontsLoaded = false;
+    // Loaded with the fonts but never drawn; its sheet goes into the default texture
+    // object (so a fresh record holds no GL object of its own).
+    GlfFont arialFont;
 };
 extern SequencerState sequencer;
 
