@@ -14,7 +14,8 @@ namespace driftmark {
 
 struct PlatformWindow;
 
-// The shell's record. Written by the start-up dialog and the main window only.
+// The shell's record. Written by the shell only (start-up dialog, main window, and the
+// relaunch that hands the window over).
 struct AppState {
     PlatformWindow* dialogWindow = nullptr;
     PlatformWindow* mainWindow = nullptr;

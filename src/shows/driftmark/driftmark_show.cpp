@@ -28,9 +28,7 @@ SHOW_SCENE_KINDS(kSceneKinds, DRIFTMARK_SCENE_KINDS)
 
 namespace {
 
-void EnableCrossFades(bool stillsPassRunning) {
-    screenEffects.imageTracksEnabled = !stillsPassRunning;
-}
+void EnableCrossFades(bool stillsPassRunning) { EnableImageTracks(!stillsPassRunning); }
 
 Show MakeShow() {
     Show show;
