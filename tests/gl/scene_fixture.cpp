@@ -119,10 +119,10 @@ void WriteWorld() {
         if (file.mask) WritePicture(file.mask, kWhiteRgb, kWhiteRgb);
     }
 
-    using content::kTextures;
     const std::map<std::string, Rgb> textures = {
-        {kTextures[0], kWhiteRgb}, {kTextures[1], kRedRgb}, {kTextures[2], {128, 128, 128}},
-        {kTextures[3], kBlueRgb},  {kTextures[4], kWhiteRgb},
+        {content::kParticlesTexture, kWhiteRgb}, {content::kNoiseTexture, kRedRgb},
+        {content::kEnvMapTexture, {128, 128, 128}}, {content::kWaterTexture, kBlueRgb},
+        {content::kFrameFaceTexture, kWhiteRgb},
     };
     for (const TextureFile& file : show.textures)
         if (!fs::exists(file.path))

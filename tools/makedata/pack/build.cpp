@@ -171,10 +171,10 @@ bool WritePictures(const fs::path& data, const BuildOptions& options, const Buil
         const char* path;
         art::Image (*make)();
     } pictures[] = {
-        {content::kTextures[0], art::ParticlesTexture},
-        {content::kTextures[1], art::NoiseTexture},
-        {content::kTextures[2], art::EnvMapTexture},
-        {content::kTextures[3], art::WaterTexture},
+        {content::kParticlesTexture, art::ParticlesTexture},
+        {content::kNoiseTexture, art::NoiseTexture},
+        {content::kEnvMapTexture, art::EnvMapTexture},
+        {content::kWaterTexture, art::WaterTexture},
         {content::kTitlePicture.face, art::TitleLogo},
         {content::kTitlePicture.mask, art::TitleLogoMask},
         {content::kFramePicture.face, art::FrameFace},
