@@ -71,6 +71,28 @@ void ReadRow(FILE* file, SequenceEntry& row) {
     }
 }
 
+bool ReadRows(FILE* file) {
+    for (auto& row : sequencer.rows) row = SequenceEntry{};
+    for (int index = 0;; ++index) {
+        // The end row must fit in the table: a script without one in its first
+        // kSequenceRows rows is refused rather than run past the table.
+        if (index == kSequenceRows) return false;
+        ReadRow(file, sequencer.rows[index]);
+        if (sequencer.rows[index].type == kTypeEnd) return true;
+    }
+}
+
+// Whether the next word is the one that opens the mark lists. What follows the end
+// row without it is not read, as before there were marks.
+bool MarkListsFollow(FILE* file) {
+    int c;
+    do c = std::fgetc(file);
+    while (c != EOF && std::isspace(c));
+    for (const char* word = kMarksWord; *word; ++word, c = std::fgetc(file))
+        if (c != *word) return false;
+    return c == EOF || std::isspace(c);
+}
+
 // One mark list after the end row. False for a list that breaks the limits or stops
 // half way; `more` is false where no number starts another list (the script's end).
 bool ReadMarkList(FILE* file, bool& more) {
@@ -87,17 +109,6 @@ bool ReadMarkList(FILE* file, bool& more) {
     for (int i = 0; i < count; ++i)
         if (!ReadInt(file, list.marksUs[i])) return false;
     return true;
-}
-
-// Whether the next word is the one that opens the mark lists. What follows the end
-// row without it is not read, as before there were marks.
-bool MarkListsFollow(FILE* file) {
-    int c;
-    do c = std::fgetc(file);
-    while (c != EOF && std::isspace(c));
-    for (const char* word = kMarksWord; *word; ++word, c = std::fgetc(file))
-        if (c != *word) return false;
-    return c == EOF || std::isspace(c);
 }
 
 bool ReadMarkLists(FILE* file) {
@@ -124,17 +135,6 @@ std::string ScriptFault(const char* format, long a = 0, long b = 0) {
     char text[256];
     std::snprintf(text, sizeof text, format, a, b);
     return text;
-}
-
-bool ReadRows(FILE* file) {
-    for (auto& row : sequencer.rows) row = SequenceEntry{};
-    for (int index = 0;; ++index) {
-        // The end row must fit in the table: a script without one in its first
-        // kSequenceRows rows is refused rather than run past the table.
-        if (index == kSequenceRows) return false;
-        ReadRow(file, sequencer.rows[index]);
-        if (sequencer.rows[index].type == kTypeEnd) return true;
-    }
 }
 
 void RowChanged() {
