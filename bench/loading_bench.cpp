@@ -2,7 +2,6 @@
 // content builder packed (DRIFTMARK_BENCH_ARCHIVE=path/to/driftmark.dat) or, without
 // it, a generated tree of the same shape with pictures, faces and models of show size.
 // Each iteration starts from the archive, as a run of the program does.
-#include "core/app_state.h"
 #include "core/settings.h"
 #include "formats/bmp_writer.h"
 #include "formats/jpeg_writer.h"

@@ -81,7 +81,7 @@ void BM_LoadModel3DS(benchmark::State& state) {
     std::fwrite(SixtyThousandVertexFile().data(), 1, SixtyThousandVertexFile().size(), file);
     std::fclose(file);
     for (auto _ : state) {
-        VKModel3DS model;
+        Model3DS model;
         model.Load(path.c_str());
         benchmark::DoNotOptimize(model.objects.data());
     }

@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/app_state.h"
 #include "core/settings.h"
 #include "platform/audio/sound.h"
 #include "support/audio_match.h"
@@ -73,7 +72,7 @@ void BM_SoundServerUnderLoad(benchmark::State& state) {
         {
             CpuLoad load;
             FreezeSettings(Settings{});   // the heard clock, not a fixed step
-            MusicOpen("track.ogg", kMusicOutputSound);
+            MusicOpen("track.ogg", MusicOutput::Sound);
             playCall = SteadySeconds();
             MusicPlay();
             // Sample the clock as a show at about 100 frames per second would.

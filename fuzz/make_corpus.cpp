@@ -163,6 +163,7 @@ void TextFiles() {
     Seed("timeline", "scenes.ini", "1000 0 0 1\n2000 0 0 2\n3000 1 2 -2\n4000 0 0 11\n0 0 0 0\n");
     Seed("timeline", "signs.ini", "+5 -3 0 7\n  99999999999 0 0 3\n-1 0 0 0\n");
     Seed("timeline", "no-end.ini", "1 2 3 4\n");
+    Seed("timeline", "marks.ini", "27000 0 1 2\n30000 0 2 3\n0 0 0 0\nmarks\n1 2 3000000 -1\n2 0\n");
 }
 
 void Fonts() {

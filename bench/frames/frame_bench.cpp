@@ -18,6 +18,7 @@
 // Runs in a directory holding driftmark.dat, like the program. Output: "key value"
 // lines, read by bench/frame_times.sh.
 #include "core/app_state.h"
+#include "core/frame_clock.h"
 #include "core/settings.h"
 #include "frames/review.h"
 #include "graphics/decoders/bmp_reader.h"
@@ -260,7 +261,7 @@ void RecordForReview() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
-    show.review.AddFrame(CurrentSceneType(), appState.frameTime, {frame.data(), w, h});
+    show.review.AddFrame(CurrentSceneType(), frameClock.frameTime, {frame.data(), w, h});
 }
 
 bool TimedRunFrame() {
@@ -289,8 +290,8 @@ bool TimedRunFrame() {
     // Seeking ends at the start of the first frame that is drawn.
     show.hidden.push_back(PlaybackSeeking());
     show.scenes.push_back(CurrentSceneType());
-    if (!show.sheet.path.empty() && !ended && appState.frameTime + 1e-4 >= show.nextSheetTime) {
-        AddThumb(&show.sheet, CurrentSceneType(), appState.frameTime);
+    if (!show.sheet.path.empty() && !ended && frameClock.frameTime + 1e-4 >= show.nextSheetTime) {
+        AddThumb(&show.sheet, CurrentSceneType(), frameClock.frameTime);
         show.nextSheetTime += kContactSheetStep;
     }
     if (show.review.active() && !ended && !show.hidden.back()) RecordForReview();

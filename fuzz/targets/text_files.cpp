@@ -33,6 +33,9 @@ int FuzzTimeline(const uint8_t* data, size_t size) {
         for (sequencer.currentRow = 0; sequencer.currentRow < kSequenceRows; ++sequencer.currentRow) {
             const int type = CurrentSceneType();
             FuzzCheck(type >= 0 && type <= kinds, "scene type in range");
+            const SceneRow row = SceneRowAt(sequencer.currentRow);
+            FuzzCheck(row.markCount >= 0 && row.markCount <= kRowMarks, "mark count in range");
+            for (int mark = 0; mark <= row.markCount; ++mark) row.MarkMs(mark);
         }
         sequencer.currentRow = 0;
     }

@@ -6,7 +6,6 @@
 #include "capture/capture_progress.h"
 #include "capture/capture_readback.h"
 #include "capture/capture_video.h"
-#include "core/app_state.h"
 #include "core/frame_clock.h"
 #include "core/log.h"
 #include "graphics/screen_target.h"
@@ -213,7 +212,7 @@ void WriteOldestPicture() {
 
 void WriteFrameSound() {
     std::string error;
-    if (!AddCaptureAudioFrame(appState.frameNumber, MusicGetTime(), &error)) CaptureFailed(error);
+    if (!AddCaptureAudioFrame(frameClock.frameNumber, MusicGetTime(), &error)) CaptureFailed(error);
 }
 
 double SecondsSince(int64_t counter) {
@@ -326,7 +325,7 @@ bool CaptureActive() { return state.active; }
 void CaptureHiddenFrame() {
     if (!state.active) return;
     if (!state.started) StartOutput();
-    SkipCaptureAudioFrame(appState.frameNumber, MusicGetTime());
+    SkipCaptureAudioFrame(frameClock.frameNumber, MusicGetTime());
 }
 
 void CaptureFrame() {

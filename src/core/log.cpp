@@ -14,8 +14,13 @@ namespace driftmark {
 namespace {
 
 const char* const kLogFile = "demo.log";
-FatalHandler fatalHandler = nullptr;
-LogSink logSink = nullptr;
+// What the callers above handed down, one record: the fatal-error handler and the
+// log sink.
+struct LogHooks {
+    FatalHandler fatalHandler = nullptr;
+    LogSink logSink = nullptr;
+};
+LogHooks logHooks;
 
 // What fprintf would write for the entry.
 template <typename Value>
@@ -38,8 +43,8 @@ void ReportCrashesInTheLog() {
 
 // A log that cannot be opened (read-only directory) simply drops the entry.
 void Append(const std::string& entry) {
-    if (logSink) {
-        logSink(entry.c_str());
+    if (logHooks.logSink) {
+        logHooks.logSink(entry.c_str());
         return;
     }
     ReportCrashesInTheLog();
@@ -54,15 +59,15 @@ void LogInt(const char* format, int value) { Append(Format(format, value)); }
 
 void DeleteLog() { std::remove(kLogFile); }
 
-void SetFatalHandler(FatalHandler handler) { fatalHandler = handler; }
+void SetFatalHandler(FatalHandler handler) { logHooks.fatalHandler = handler; }
 
-void SetLogSink(LogSink sink) { logSink = sink; }
+void SetLogSink(LogSink sink) { logHooks.logSink = sink; }
 
 void FatalError(const char* format, const char* text) {
     std::string message = FormatText(format, text);
     Append(message);  // the entry as written, before the line ends come off for stderr
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
-    if (fatalHandler) fatalHandler(message.c_str());
+    if (logHooks.fatalHandler) logHooks.fatalHandler(message.c_str());
     std::fprintf(stderr, "driftmark: %s\n", message.c_str());
     std::fflush(nullptr);
     std::_Exit(1);

@@ -24,8 +24,8 @@ public:
     Vector3 position;        // eye-space offset applied when drawing
     float timeOffset = 0.0f; // milliseconds subtracted from the track time
     bool hasMask = false;
-    VKTexture face;
-    VKTexture mask;
+    Texture face;
+    Texture mask;
     // Face in RGB and mask in alpha, level by level; 0 when the mask is not grey (or
     // the two chains differ), and the two passes are drawn apart.
     GLuint combined = 0;

@@ -1,4 +1,4 @@
-// VKModel3DS: the GL half of the 3DS loader (extension check, file reading, textures)
+// Model3DS: the GL half of the 3DS loader (extension check, file reading, textures)
 // and the renderer. The chunk walk lives in decoders/model3ds_parse.cpp.
 #include "graphics/model3ds.h"
 
@@ -10,19 +10,15 @@
 
 namespace driftmark {
 
-PFNGLLOCKARRAYSEXTPROC lockArraysEXT = nullptr;
-PFNGLUNLOCKARRAYSEXTPROC unlockArraysEXT = nullptr;
-
 namespace {
 
-// Models require GL_EXT_compiled_vertex_array, though drawing does not use it.
+// Models require GL_EXT_compiled_vertex_array, though drawing does not use it: its
+// entry points are looked up (and a driver without them refused), never called.
 void RequireCompiledVertexArrays() {
-    lockArraysEXT =
-        reinterpret_cast<PFNGLLOCKARRAYSEXTPROC>(PlatformGetProcAddress("glLockArraysEXT"));
-    if (!lockArraysEXT) FatalError("Cant load extension %s\n", "glLockArraysEXT");
-    unlockArraysEXT = reinterpret_cast<PFNGLUNLOCKARRAYSEXTPROC>(
-        PlatformGetProcAddress("glUnlockArraysEXT"));
-    if (!unlockArraysEXT) FatalError("Cant load extension %s\n", "glUnlockArraysEXT");
+    if (!PlatformGetProcAddress("glLockArraysEXT"))
+        FatalError("Cant load extension %s\n", "glLockArraysEXT");
+    if (!PlatformGetProcAddress("glUnlockArraysEXT"))
+        FatalError("Cant load extension %s\n", "glUnlockArraysEXT");
 }
 
 // The whole file; fatal when it cannot be opened or read.
@@ -42,7 +38,7 @@ std::vector<uint8_t> ReadModelFile(const std::string& path) {
 
 }  // namespace
 
-void VKModel3DS::TakeParsed(ParsedModel3DS&& parsed) {
+void Model3DS::TakeParsed(ParsedModel3DS&& parsed) {
     materials.clear();
     materials.reserve(parsed.materials.size());
     for (ModelMaterialSource& source : parsed.materials) {
@@ -54,7 +50,7 @@ void VKModel3DS::TakeParsed(ParsedModel3DS&& parsed) {
     numObjects = parsed.numObjects;
 }
 
-void VKModel3DS::Load(const char* rawPath) {
+void Model3DS::Load(const char* rawPath) {
     RequireCompiledVertexArrays();
     std::string path = StripModelPathQuotes(rawPath ? rawPath : "");
     directory = ModelDirectory(path);
@@ -88,7 +84,7 @@ void VKModel3DS::Load(const char* rawPath) {
 // Every object is drawn with its own texture-coordinate array: the file's mapping, or
 // the planar coordinates Load made. So no object ever picks up the array of an object
 // drawn before it.
-void VKModel3DS::Render(const Placement& placement) {
+void Model3DS::Render(const Placement& placement) {
     const Vector3& p = placement.position;
     const Vector3& r = placement.rotation;
     glTranslatef(p.x, p.y, p.z);

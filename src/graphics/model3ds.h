@@ -1,5 +1,5 @@
 // Static 3D Studio (.3ds) models: loaded once, placed by three fields, drawn with
-// client vertex arrays.
+// client vertex arrays. The log calls them "VKModel3DS: <file>", demo.log's own wording.
 //
 // Load reads the file's materials and mesh objects, converts them from the file's
 // Z-up axes to the renderer's Y-up axes, computes area-weighted vertex normals and
@@ -24,14 +24,9 @@ namespace driftmark {
 
 // A material as parsed, with the texture Load made from its map or its colour.
 struct ModelMaterial : ModelMaterialSource {
-    VKTexture texture;
+    Texture texture;
     bool hasTexture = false;
 };
-
-// Shared compiled-vertex-array entry points. Written by VKModel3DS::Load, which
-// requires them; nothing calls them.
-extern PFNGLLOCKARRAYSEXTPROC lockArraysEXT;
-extern PFNGLUNLOCKARRAYSEXTPROC unlockArraysEXT;
 
 // Where a model is drawn: translated, rotated about x, y, z (degrees), then scaled.
 // Given with each draw, so the loaded model holds nothing a scene chose.
@@ -41,10 +36,10 @@ struct Placement {
     float scale = 1.0f;
 };
 
-class VKModel3DS {
+class Model3DS {
 public:
-    VKModel3DS() = default;
-    virtual ~VKModel3DS() = default;
+    Model3DS() = default;
+    virtual ~Model3DS() = default;
 
     // Reads path and everything it names; needs a current GL context. A missing file,
     // a missing GL_EXT_compiled_vertex_array or a malformed file is fatal.
@@ -63,7 +58,7 @@ public:
 
     // Bound for groups whose material name matched nothing; created by Load only when
     // such a group exists.
-    VKTexture neutralTexture;
+    Texture neutralTexture;
 
 private:
     // Materials (without textures yet), objects and counts from a parsed file.

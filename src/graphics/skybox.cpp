@@ -33,10 +33,10 @@ void Skybox::Load(float x, float y, float z, float width, float height, float de
     std::string prefix = base ? base : "";
     if (prefix.size() > kMaxBaseLength) FatalError("Skybox->Load: path too long: %s!", prefix.c_str());
     // The manifest's face order: back, front, down, up, left, right.
-    VKTexture* const faces[6] = {&back, &front, &down, &up, &left, &right};
+    Texture* const faces[6] = {&back, &front, &down, &up, &left, &right};
     const std::vector<std::string> files = content::SkyFaceFiles(prefix.c_str());
     if (sameFaces) {
-        const VKTexture* const loaded[6] = {&sameFaces->back, &sameFaces->front, &sameFaces->down,
+        const Texture* const loaded[6] = {&sameFaces->back, &sameFaces->front, &sameFaces->down,
                                             &sameFaces->up,   &sameFaces->left,  &sameFaces->right};
         for (int face = 0; face < 6; ++face) faces[face]->ShareSkyboxTex(files[face].c_str(), *loaded[face]);
     } else {

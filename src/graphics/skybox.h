@@ -13,12 +13,12 @@ public:
     static constexpr GLuint kNoList = 0xFFFFFFFFu;
 
     GLuint displayList = kNoList;  // all ones until loaded
-    VKTexture back;   // <base>bk.bmp
-    VKTexture front;  // <base>ft.bmp
-    VKTexture down;   // <base>dn.bmp
-    VKTexture up;     // <base>up.bmp
-    VKTexture left;   // <base>lf.bmp
-    VKTexture right;  // <base>rt.bmp
+    Texture back;   // <base>bk.bmp
+    Texture front;  // <base>ft.bmp
+    Texture down;   // <base>dn.bmp
+    Texture up;     // <base>up.bmp
+    Texture left;   // <base>lf.bmp
+    Texture right;  // <base>rt.bmp
 
     Skybox() = default;
     ~Skybox();

@@ -84,7 +84,7 @@ int TextureSideLimit() {
     return maxSide;
 }
 
-void VKTexture::Load(const char* givenPath) {
+void Texture::Load(const char* givenPath) {
     std::string copy = givenPath ? givenPath : "";
     for (char& c : copy) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (copy.find('"') != std::string::npos) copy = StripQuotes(copy);
@@ -96,7 +96,7 @@ void VKTexture::Load(const char* givenPath) {
     if (copy.find(".jpg") != std::string::npos) LoadJPG(copy.c_str());
 }
 
-void VKTexture::LoadBMP(const char* file) {
+void Texture::LoadBMP(const char* file) {
     LogText("VKTexture->LoadBMP: %s\n", file);
     PreparedPicture picture = PrepareFile(file, PictureDecoder::Bitmap);
     width = picture.width;
@@ -107,7 +107,7 @@ void VKTexture::LoadBMP(const char* file) {
     UploadMipChain(3, GL_RGB, picture.chain);
 }
 
-void VKTexture::LoadSkyboxTex(const char* file) {
+void Texture::LoadSkyboxTex(const char* file) {
     LogText("VKTexture->LoadSkyboxTex: %s\n", file);
     PreparedPicture picture = PrepareFile(file, PictureDecoder::Bitmap);
     width = picture.width;
@@ -119,14 +119,14 @@ void VKTexture::LoadSkyboxTex(const char* file) {
     UploadMipChain(3, GL_RGB, picture.chain);
 }
 
-void VKTexture::ShareSkyboxTex(const char* file, const VKTexture& loaded) {
+void Texture::ShareSkyboxTex(const char* file, const Texture& loaded) {
     LogText("VKTexture->LoadSkyboxTex: %s\n", file);
     id = loaded.id;
     width = loaded.width;
     height = loaded.height;
 }
 
-void VKTexture::LoadTGA(const char* file) {
+void Texture::LoadTGA(const char* file) {
     FILE* in = std::fopen(file, "rb");
     if (!in) FatalError("cant open %s!", file);
     LogText("VKTexture->LoadTGA: %s\n", file);
@@ -147,7 +147,7 @@ void VKTexture::LoadTGA(const char* file) {
                   std::move(image.pixels));
 }
 
-void VKTexture::LoadJPG(const char* file) {
+void Texture::LoadJPG(const char* file) {
     LogText("VKTexture->LoadJPG: %s\n", file);
     PreparedPicture picture = PrepareFile(file, PictureDecoder::Jpeg);
     glGenTextures(1, &id);
@@ -156,7 +156,7 @@ void VKTexture::LoadJPG(const char* file) {
     SetFilters(GL_LINEAR_MIPMAP_NEAREST);
 }
 
-void VKTexture::LoadEnvMapJPG(const char* file) {
+void Texture::LoadEnvMapJPG(const char* file) {
     LogText("VKTexture->LoadEnvMapJPG: %s\n", file);
     PreparedPicture picture = PrepareFile(file, PictureDecoder::Jpeg);
     glGenTextures(1, &id);
@@ -169,7 +169,7 @@ void VKTexture::LoadEnvMapJPG(const char* file) {
     SetFilters(GL_LINEAR_MIPMAP_LINEAR);
 }
 
-void VKTexture::CreateSolidColor(uint8_t r, uint8_t g, uint8_t b) {
+void Texture::CreateSolidColor(uint8_t r, uint8_t g, uint8_t b) {
     std::vector<uint8_t> pixels = {r, g, b, r, g, b, r, g, b, r, g, b};
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -177,17 +177,17 @@ void VKTexture::CreateSolidColor(uint8_t r, uint8_t g, uint8_t b) {
     UploadMipmaps(3, 2, 2, GL_RGB, std::move(pixels));
 }
 
-void VKTexture::Bind() {
+void Texture::Bind() {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, id);
 }
 
-void VKTexture::Release() {
+void Texture::Release() {
     glDeleteTextures(1, &id);
     id = 0;
 }
 
-void VKTexture::GrabScreen(int grabWidth, int grabHeight) {
+void Texture::GrabScreen(int grabWidth, int grabHeight) {
     if (grabWidth <= 0 || grabHeight <= 0 || grabWidth > kMaxGrabSide ||
         grabHeight > kMaxGrabSide)
         return;

@@ -6,7 +6,8 @@
 // alignment 1, and leaves the texture bound to GL_TEXTURE_2D. A JPEG or bitmap file the
 // picture prefetch has prepared is taken from it instead of read again.
 // Texture objects live until the process ends, except those released because nothing
-// draws them; a copy of a VKTexture shares its GL texture.
+// draws them; a copy of a Texture shares its GL texture. Its log lines keep demo.log's
+// own spelling ("VKTexture->LoadJPG: <file>"), which log readers and tests compare.
 #pragma once
 
 #include <GL/gl.h>
@@ -19,7 +20,7 @@ namespace driftmark {
 // The largest texture side the driver takes (GL_MAX_TEXTURE_SIZE); needs a context.
 int TextureSideLimit();
 
-class VKTexture {
+class Texture {
 public:
     std::string path;  // lower-cased, unquoted copy of the last path given to Load
     GLuint id = 0;     // GL texture name; 0 until a loader creates the texture
@@ -38,7 +39,7 @@ public:
     void LoadSkyboxTex(const char* path);
     // As LoadSkyboxTex for a file that loaded already: logs the same line, then shares
     // that texture instead of reading and storing the face a second time.
-    void ShareSkyboxTex(const char* path, const VKTexture& loaded);
+    void ShareSkyboxTex(const char* path, const Texture& loaded);
     // Uncompressed 24- or 32-bit Targa. Unopenable: fatal. Any other Targa is refused
     // silently: no texture is created.
     void LoadTGA(const char* path);

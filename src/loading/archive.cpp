@@ -18,8 +18,6 @@ const char* const kDataArchive = "./driftmark.dat";
 
 namespace {
 
-std::string archivePath = kDataArchive;
-
 struct Unpacking {
     std::vector<std::string> unpacked;  // in archive order
     bool failed = false;
@@ -27,11 +25,18 @@ struct Unpacking {
     std::string reason;      // why it could not be written, when the disk said so
 };
 
+// The archive's state, one record: which file it is, and the extraction started early.
+struct ArchiveState {
+    std::string path = kDataArchive;
+    std::future<Unpacking> early;
+};
+ArchiveState archiveState;
+
 // Nothing is logged here: this may run beside the GL thread.
 Unpacking Unpack() {
     Unpacking result;
     RarOpenArchiveData open;
-    open.arcName = archivePath.c_str();
+    open.arcName = archiveState.path.c_str();
     open.openMode = kRarOpenExtract;
     RarArchive* archive = RarOpenArchive(&open);
     if (open.openResult != kRarSuccess) return result;
@@ -61,18 +66,16 @@ void Report(const Unpacking& result) {
     FatalError("Cant unpack %s\n", entry.c_str());
 }
 
-std::future<Unpacking> early;
-
 }  // namespace
 
-void SetDataArchive(const std::string& path) { archivePath = path; }
+void SetDataArchive(const std::string& path) { archiveState.path = path; }
 
 void StartArchiveExtraction() {
-    if (!early.valid()) early = PlatformStartTask("dm-unpack", Unpack);
+    if (!archiveState.early.valid()) archiveState.early = PlatformStartTask("dm-unpack", Unpack);
 }
 
 void ExtractArchive() {
-    Report(early.valid() ? early.get() : Unpack());
+    Report(archiveState.early.valid() ? archiveState.early.get() : Unpack());
 }
 
 }  // namespace driftmark

@@ -4,7 +4,6 @@
 #include "loading/loader.h"
 
 #include "content/data_tree.h"
-#include "core/app_state.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "graphics/pbuffer.h"
@@ -88,7 +87,7 @@ void LoadCameraPaths() {
 }
 
 void StartMusic() {
-    MusicOpen(CurrentShow().musicFile, CurrentSettings().noSound ? kMusicOutputNoSound : kMusicOutputSound);
+    MusicOpen(CurrentShow().musicFile, CurrentSettings().noSound ? MusicOutput::Silent : MusicOutput::Sound);
     MusicPlay();
 }
 

@@ -18,8 +18,12 @@ struct Timer {
     Uint64 dueMs;
 };
 
-std::deque<Message> queue;
-std::vector<Timer> timers;
+// The messages waiting, and the timers that post them, one record.
+struct EventQueue {
+    std::deque<Message> queue;
+    std::vector<Timer> timers;
+};
+EventQueue events;
 
 // The character a key press produces, or 0 when it produces none. Alt combinations
 // are system keys; Ctrl with a letter gives the control character.
@@ -92,7 +96,7 @@ void PumpEvents() {
 
 bool TakeDueTimer(Message* message) {
     Uint64 now = SDL_GetTicks64();
-    for (Timer& timer : timers) {
+    for (Timer& timer : events.timers) {
         if (now < timer.dueMs) continue;
         timer.dueMs = now + timer.periodMs;
         *message = Message{timer.window, MessageType::Timer, timer.id};
@@ -109,18 +113,18 @@ bool PushToWindow(PlatformWindow* window, SDL_Event& event) {
 }  // namespace
 
 void PlatformPostMessage(PlatformWindow* window, MessageType type, int param) {
-    queue.push_back(Message{window, type, param});
+    events.queue.push_back(Message{window, type, param});
 }
 
 void PlatformPostQuitMessage(int exitCode) {
-    queue.push_back(Message{nullptr, MessageType::Quit, exitCode});
+    events.queue.push_back(Message{nullptr, MessageType::Quit, exitCode});
 }
 
 bool PlatformPeekMessage(Message* message) {
     PumpEvents();
-    if (!queue.empty()) {
-        *message = queue.front();
-        queue.pop_front();
+    if (!events.queue.empty()) {
+        *message = events.queue.front();
+        events.queue.pop_front();
         return true;
     }
     return TakeDueTimer(message);
@@ -129,10 +133,10 @@ bool PlatformPeekMessage(Message* message) {
 void PlatformWaitMessage(int maxMilliseconds) {
     PaintDialogs();
     PumpEvents();
-    if (!queue.empty()) return;
+    if (!events.queue.empty()) return;
     Uint64 now = SDL_GetTicks64();
     Uint64 wait = static_cast<Uint64>(std::max(maxMilliseconds, 0));
-    for (const Timer& timer : timers) wait = std::min(wait, timer.dueMs > now ? timer.dueMs - now : 0);
+    for (const Timer& timer : events.timers) wait = std::min(wait, timer.dueMs > now ? timer.dueMs - now : 0);
     if (wait == 0) return;
     if (SDL_WasInit(SDL_INIT_VIDEO))
         SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
@@ -143,18 +147,18 @@ void PlatformWaitMessage(int maxMilliseconds) {
 void PlatformSetTimer(PlatformWindow* window, int id, int periodMs) {
     PlatformKillTimer(window, id);
     Uint64 period = static_cast<Uint64>(std::max(periodMs, 1));
-    timers.push_back(Timer{window, id, period, SDL_GetTicks64() + period});
+    events.timers.push_back(Timer{window, id, period, SDL_GetTicks64() + period});
 }
 
 void PlatformKillTimer(PlatformWindow* window, int id) {
-    timers.erase(std::remove_if(timers.begin(), timers.end(),
+    events.timers.erase(std::remove_if(events.timers.begin(), events.timers.end(),
                                 [&](const Timer& t) { return t.window == window && t.id == id; }),
-                 timers.end());
+                 events.timers.end());
 }
 
 void PlatformClearMessages() {
-    queue.clear();
-    timers.clear();
+    events.queue.clear();
+    events.timers.clear();
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -21,9 +21,14 @@
 namespace driftmark {
 
 namespace {
-ExitHandler exitHandler = nullptr;
-// Set once loading is done: heap warmed after that is only resident memory nobody uses.
-std::atomic<bool> warmingOver{false};
+// The layer's state, one record: the exit handler handed down, and whether the heap's
+// warming is over (set once loading is done: heap warmed after that is only resident
+// memory nobody uses).
+struct SystemState {
+    ExitHandler exitHandler = nullptr;
+    std::atomic<bool> warmingOver{false};
+};
+SystemState systemState;
 }
 
 int64_t PlatformPerformanceCounter() {
@@ -79,14 +84,14 @@ void PlatformWarmHeap(size_t bytes) {
         // and the GL thread maps what is left itself while it would wait anyway.
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
         for (char* piece : pieces) {
-            if (!warmingOver.load(std::memory_order_relaxed)) FaultIn(piece, kPiece);
+            if (!systemState.warmingOver.load(std::memory_order_relaxed)) FaultIn(piece, kPiece);
             std::free(piece);
         }
     }).detach();
 }
 
 void PlatformReturnFreedMemory() {
-    warmingOver = true;
+    systemState.warmingOver = true;
     malloc_trim(0);
 }
 
@@ -145,10 +150,10 @@ void PlatformHideTaskBar() {}
 
 void PlatformShowTaskBar() {}
 
-void PlatformSetExitHandler(ExitHandler handler) { exitHandler = handler; }
+void PlatformSetExitHandler(ExitHandler handler) { systemState.exitHandler = handler; }
 
 void PlatformExitProcess(int code) {
-    if (exitHandler) exitHandler(code);
+    if (systemState.exitHandler) systemState.exitHandler(code);
     std::fflush(nullptr);
     std::_Exit(code);
 }

@@ -17,43 +17,47 @@ struct SyncCalls {
     PFNGLDELETESYNCPROC remove = nullptr;
 };
 
-SyncCalls calls;
-GLsync previous = nullptr;
+// The pacing's state, one record: the fence calls, and the fence of the frame before.
+struct FramePacing {
+    SyncCalls calls;
+    GLsync previous = nullptr;
+};
+FramePacing pacing;
 
 // Waits in slices so a driver that ignores the timeout cannot hang the loop forever.
 constexpr GLuint64 kWaitSliceNs = 1000000000ull;
 
 void LookUpSyncCalls() {
-    calls.looked = true;
-    calls.fence = reinterpret_cast<PFNGLFENCESYNCPROC>(PlatformGetProcAddress("glFenceSync"));
-    calls.wait = reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(PlatformGetProcAddress("glClientWaitSync"));
-    calls.remove = reinterpret_cast<PFNGLDELETESYNCPROC>(PlatformGetProcAddress("glDeleteSync"));
-    if (!calls.fence || !calls.wait || !calls.remove) calls.fence = nullptr;
+    pacing.calls.looked = true;
+    pacing.calls.fence = reinterpret_cast<PFNGLFENCESYNCPROC>(PlatformGetProcAddress("glFenceSync"));
+    pacing.calls.wait = reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(PlatformGetProcAddress("glClientWaitSync"));
+    pacing.calls.remove = reinterpret_cast<PFNGLDELETESYNCPROC>(PlatformGetProcAddress("glDeleteSync"));
+    if (!pacing.calls.fence || !pacing.calls.wait || !pacing.calls.remove) pacing.calls.fence = nullptr;
 }
 
 }  // namespace
 
 void EndFrameInFlight() {
-    if (!calls.looked) LookUpSyncCalls();
-    if (!calls.fence) {
+    if (!pacing.calls.looked) LookUpSyncCalls();
+    if (!pacing.calls.fence) {
         glFinish();
         return;
     }
-    GLsync current = calls.fence(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    if (previous) {
+    GLsync current = pacing.calls.fence(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (pacing.previous) {
         GLenum result;
         do {
-            result = calls.wait(previous, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitSliceNs);
+            result = pacing.calls.wait(pacing.previous, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitSliceNs);
         } while (result == GL_TIMEOUT_EXPIRED);
-        calls.remove(previous);
+        pacing.calls.remove(pacing.previous);
     }
-    previous = current;
+    pacing.previous = current;
     if (!current) glFinish();
 }
 
 void ResetFramePacing() {
-    previous = nullptr;
-    calls = SyncCalls();
+    pacing.previous = nullptr;
+    pacing.calls = SyncCalls();
 }
 
 }  // namespace driftmark

@@ -2,6 +2,7 @@
 #include "shell/message_loop.h"
 
 #include "core/app_state.h"
+#include "core/frame_clock.h"
 #include "platform/signals.h"
 #include "platform/window.h"
 #include "shell/main_window.h"
@@ -20,8 +21,14 @@ namespace {
 // Longest sleep while idle in the dialog; input wakes the loop earlier.
 constexpr int kIdleWaitMs = 50;
 
-std::vector<TestInput> testInputs;
-size_t nextTestInput = 0;
+// The loop's state, one record: the test-only input (DRIFTMARK_TEST_INPUT), its events
+// and the next one due, and whether a stop signal has been handled.
+struct MessageLoopState {
+    std::vector<TestInput> testInputs;
+    size_t nextTestInput = 0;
+    bool stopSignalHandled = false;
+};
+MessageLoopState messageLoop;
 
 std::string FormatTestInput(const TestInput& input) {
     std::string kind = input.type == MessageType::Char             ? "char"
@@ -33,10 +40,10 @@ std::string FormatTestInput(const TestInput& input) {
 
 // One input per look, once its frame has been shown and no frames are being played ahead.
 void PostTestInput() {
-    if (nextTestInput >= testInputs.size() || PlaybackSeeking()) return;
-    const TestInput& input = testInputs[nextTestInput];
-    if (FramesBeforeThisLoop() + appState.frameNumber < input.frame) return;
-    ++nextTestInput;
+    if (messageLoop.nextTestInput >= messageLoop.testInputs.size() || PlaybackSeeking()) return;
+    const TestInput& input = messageLoop.testInputs[messageLoop.nextTestInput];
+    if (FramesBeforeThisLoop() + frameClock.frameNumber < input.frame) return;
+    ++messageLoop.nextTestInput;
     if (input.type == MessageType::Key)
         PlatformSimulateKey(appState.mainWindow, input.key.c_str());
     else
@@ -47,10 +54,9 @@ void PostTestInput() {
 // before the show, or once it has ended, the loop returns at once and main ends the
 // run by the signal.
 bool HandleStopSignal() {
-    static bool handled = false;
     const int signal = PlatformStopSignal();
-    if (!signal || handled) return false;
-    handled = true;
+    if (!signal || messageLoop.stopSignalHandled) return false;
+    messageLoop.stopSignalHandled = true;
     if (!EndShowBySignal(PlatformSignalName(signal))) PlatformPostQuitMessage(128 + signal);
     return true;
 }
@@ -95,8 +101,8 @@ std::vector<TestInput> ParseTestInputs(const char* text) {
 
 std::string RemainingTestInput() {
     std::string text;
-    for (size_t i = nextTestInput; i < testInputs.size(); ++i)
-        text += (text.empty() ? "" : ",") + FormatTestInput(testInputs[i]);
+    for (size_t i = messageLoop.nextTestInput; i < messageLoop.testInputs.size(); ++i)
+        text += (text.empty() ? "" : ",") + FormatTestInput(messageLoop.testInputs[i]);
     return text;
 }
 
@@ -109,8 +115,8 @@ void DispatchMessage(const Message& message) {
 }
 
 int RunDialogLoop() {
-    testInputs = ParseTestInputs(std::getenv("DRIFTMARK_TEST_INPUT"));
-    nextTestInput = 0;
+    messageLoop.testInputs = ParseTestInputs(std::getenv("DRIFTMARK_TEST_INPUT"));
+    messageLoop.nextTestInput = 0;
     Message message;
     for (;;) {
         if (HandleStopSignal()) continue;

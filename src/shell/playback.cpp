@@ -2,7 +2,6 @@
 #include "shell/playback.h"
 
 #include "capture/capture.h"
-#include "core/app_state.h"
 #include "core/frame_clock.h"   // NextFrameTime, AtOrAfter
 #include "core/settings.h"
 #include "platform/events.h"   // PlatformKey
@@ -48,7 +47,7 @@ double SecondsSince(int64_t counter) {
 
 void ReportState(const char* what) {
     std::fprintf(stderr, "dev: %s at %.2f s, frame %lld, row %d, scene %d%s\n", what, ShowSeconds(),
-                 static_cast<long long>(appState.frameNumber), ShowRow(), CurrentSceneType(),
+                 static_cast<long long>(frameClock.frameNumber), ShowRow(), CurrentSceneType(),
                  ShowPaused() ? ", paused" : "");
 }
 
@@ -59,7 +58,7 @@ void NoteSeekStarted() {
 
 void ReportSeekDone() {
     std::fprintf(stderr, "driftmark: reached %.2f s (frame %lld) in %.1f s of playing ahead\n",
-                 NextFrameTime(), static_cast<long long>(appState.frameNumber + 1),
+                 NextFrameTime(), static_cast<long long>(frameClock.frameNumber + 1),
                  SecondsSince(playback.seekStartCounter));
     if (ShowPaused()) playback.showOne = true;
 }
@@ -176,7 +175,7 @@ void DrawPlaybackHud() {
     char rate[32] = "-- fps";   // until a second has been measured
     if (playback.hudFps > 0) std::snprintf(rate, sizeof rate, "%.1f fps", playback.hudFps);
     std::snprintf(line, sizeof line, "%.2f s  frame %lld  row %d  scene %d  %s%s", ShowSeconds(),
-                  static_cast<long long>(appState.frameNumber), ShowRow(), CurrentSceneType(), rate,
+                  static_cast<long long>(frameClock.frameNumber), ShowRow(), CurrentSceneType(), rate,
                   ShowPaused() ? "  paused" : "");
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glMatrixMode(GL_MODELVIEW);
@@ -188,7 +187,7 @@ void DrawPlaybackHud() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 0.6f, 1.0f);
-    fpsFont.Begin();
+    FpsFont().Begin();
     // Top left, one unit below the top edge, like the FPS counter on the right.
     GlfFont::DrawString(line, -34.0f, -25.0f, -26.0f);
     GlfFont::End();

@@ -17,8 +17,12 @@ namespace driftmark {
 
 namespace {
 
-std::string programPath;
-std::vector<std::string> originalArguments;
+// How this run was started, one record: the program and its arguments as given.
+struct LaunchState {
+    std::string programPath;
+    std::vector<std::string> originalArguments;
+};
+LaunchState launch;
 
 // Flags the relaunch sets itself, with whether a value follows them.
 bool Replaced(const std::string& arg, bool* takesValue) {
@@ -29,8 +33,8 @@ bool Replaced(const std::string& arg, bool* takesValue) {
 }  // namespace
 
 void SetRelaunchArguments(int argc, char** argv) {
-    programPath = argc > 0 ? argv[0] : "driftmark";
-    originalArguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+    launch.programPath = argc > 0 ? argv[0] : "driftmark";
+    launch.originalArguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
 std::vector<std::string> RelaunchArguments(const std::vector<std::string>& original, double seconds,
@@ -52,7 +56,7 @@ std::vector<std::string> RelaunchArguments(const std::vector<std::string>& origi
 }
 
 void RelaunchFrom(double seconds, bool paused) {
-    std::vector<std::string> args = RelaunchArguments(originalArguments, seconds, paused);
+    std::vector<std::string> args = RelaunchArguments(launch.originalArguments, seconds, paused);
     std::string remaining = RemainingTestInput();
     if (remaining.empty())
         unsetenv("DRIFTMARK_TEST_INPUT");
@@ -70,12 +74,12 @@ void RelaunchFrom(double seconds, bool paused) {
 
     std::vector<char*> argv;
     std::string self = "/proc/self/exe";
-    argv.push_back(programPath.data());
+    argv.push_back(launch.programPath.data());
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     execv(self.c_str(), argv.data());
-    execv(programPath.c_str(), argv.data());
-    FatalError("Cant restart %s!", programPath.c_str());
+    execv(launch.programPath.c_str(), argv.data());
+    FatalError("Cant restart %s!", launch.programPath.c_str());
 }
 
 }  // namespace driftmark

@@ -2,7 +2,6 @@
 #include "shell/show_loop.h"
 
 #include "capture/capture_readback.h"
-#include "core/app_state.h"
 #include "core/frame_clock.h"
 #include "core/log.h"
 #include "core/settings.h"
@@ -70,7 +69,7 @@ void WriteStats(const char* path) {
     std::snprintf(line, sizeof line,
                   "loop %d frames %lld rss_kb %ld heap_kb %ld fds %d threads %d textures %d lists %d "
                   "buffers %d start_hash %016llx loop_hash %016llx\n",
-                  loopState.loop, static_cast<long long>(appState.frameNumber + 1), usage.residentKb,
+                  loopState.loop, static_cast<long long>(frameClock.frameNumber + 1), usage.residentKb,
                   usage.heapInUseKb,
                   usage.openFiles, usage.threads, textures, lists, buffers,
                   static_cast<unsigned long long>(loopState.startHash),
@@ -83,7 +82,7 @@ void WriteStats(const char* path) {
 bool RestartShowLoop() {
     if (!CurrentSettings().loop) return false;
     if (const char* path = StatsPath()) WriteStats(path);
-    loopState.framesBefore += appState.frameNumber + 1;
+    loopState.framesBefore += frameClock.frameNumber + 1;
     loopState.shownFrames = 0;
     loopState.startHash = loopState.loopHash = kHashStart;
     ++loopState.loop;

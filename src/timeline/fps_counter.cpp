@@ -10,15 +10,18 @@
 
 namespace driftmark {
 
-GlfFont fpsFont;
 FpsCounterState fpsCounter;
 
 namespace {
+
+GlfFont fpsFont;
 
 const char* const kFpsFontFile = content::kTerminalFontFile;
 constexpr float kGreenAbove = 25.0f;
 
 }  // namespace
+
+GlfFont& FpsFont() { return fpsFont; }
 
 void InitFonts() {
     GLuint name = 0;

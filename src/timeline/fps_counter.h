@@ -6,9 +6,10 @@
 
 namespace driftmark {
 
-// The counter's font, loaded by InitFonts. A GL object, so it stays out of the record
-// below: assigning a fresh record must not drop its texture.
-extern GlfFont fpsFont;
+// The counter's font, loaded by InitFonts (the viewer's HUD line uses it too). A GL
+// object, so it stays out of the record below: assigning a fresh record must not drop
+// its texture.
+GlfFont& FpsFont();
 
 // Counter state, written only by DrawFpsCounter. One record, so `fpsCounter =
 // FpsCounterState();` starts counting afresh.
@@ -21,7 +22,7 @@ struct FpsCounterState {
 };
 extern FpsCounterState fpsCounter;
 
-// Creates a texture name and loads the counter's font into fpsFont.
+// Creates a texture name and loads the counter's font (FpsFont).
 void InitFonts();
 
 // Counts one frame at `time` (frameTime), refreshes the text when more than one second

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/app_state.h"
 #include "core/frame_clock.h"
 #include "core/log.h"
 #include "platform/audio/sound.h"
@@ -28,52 +27,44 @@ constexpr int kMixRate = 44100;
 // that played through PulseAudio without a gap with both cores busy.
 constexpr int kDeviceBufferMilliseconds = 23;
 
-// Test-only trace of the timeline clock: with DRIFTMARK_MUSIC_TRACE=path, every
-// MusicGetTime appends the steady-clock seconds halfway through the reading, the
-// reading, and how long it took in milliseconds.
-FILE* clockTrace = nullptr;
+// Test-only trace of the timeline clock (musicState.clockTrace): with
+// DRIFTMARK_MUSIC_TRACE=path, every MusicGetTime appends the steady-clock seconds
+// halfway through the reading, the reading, and how long it took in milliseconds.
 
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-double FrameClock() { return appState.frameTime; }
+double FrameClock() { return frameClock.frameTime; }
 
-// A position that follows the frame clock: followStartMs at frameTime followClockStart, and
-// on from there. A fixed-step run's music always reads it (stepped), so the run is
-// frame-exact whatever the device does; MusicHold makes any run read it for a while.
-bool held = false;
-bool stepped = false;
-int followStartMs = 0;
-double followClockStart = 0;
-
-bool FollowsFrameClock() { return held || stepped; }
+bool FollowsFrameClock() { return musicState.held || musicState.stepped; }
 
 void FollowFrameClockFrom(int milliseconds) {
-    followStartMs = std::max(milliseconds, 0);
-    followClockStart = FrameClock();
+    musicState.followStartMs = std::max(milliseconds, 0);
+    musicState.followClockStart = FrameClock();
 }
 
 int FollowedTime() {
     // Rounded, so a fixed step lands on whole milliseconds despite float steps.
-    double milliseconds = std::round((FrameClock() - followClockStart) * 1000.0) + followStartMs;
+    double milliseconds =
+        std::round((FrameClock() - musicState.followClockStart) * 1000.0) + musicState.followStartMs;
     return static_cast<int>(std::min(std::max(milliseconds, 0.0), 2147483647.0));
 }
 
 }  // namespace
 
-void MusicOpen(const char* path, int output) {
+void MusicOpen(const char* path, MusicOutput output) {
     if (musicState.soundStarted) return;
-    SoundSetOutput(output);
+    SoundSetOutput(output == MusicOutput::Sound ? SoundOutput::Device : SoundOutput::Silent);
     SoundSetBufferSize(kDeviceBufferMilliseconds);
     if (!SoundInit(kMixRate)) FatalError("FMOD: Init Error!");
     musicState.soundStarted = true;
     LogText("FMOD: Using %s\n", SoundGetDriverName());
 
     musicState.musicStream = SoundStreamOpen(path);
-    int state = SoundStreamGetOpenState(musicState.musicStream);
-    if (state == kSoundStreamFailed) FatalError("Cant find %s!", path);
-    while (state == kSoundStreamOpening) {
+    SoundOpenState state = SoundStreamGetOpenState(musicState.musicStream);
+    if (state == SoundOpenState::Failed) FatalError("Cant find %s!", path);
+    while (state == SoundOpenState::Opening) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kBufferSize));
         LogInt("FMOD: Stream is openning... waiting %dms\n", kBufferSize);
         state = SoundStreamGetOpenState(musicState.musicStream);
@@ -84,12 +75,12 @@ void MusicPlay() {
     LogInt("FMOD: Unpausing...\n", 0);
     const char* trace = std::getenv("DRIFTMARK_MUSIC_TRACE");
     // A show that plays again (--loop) goes on in the same trace.
-    static bool traceStarted = false;
-    if (trace && *trace && !clockTrace) clockTrace = std::fopen(trace, traceStarted ? "a" : "w");
-    traceStarted = traceStarted || clockTrace;
+    if (trace && *trace && !musicState.clockTrace)
+        musicState.clockTrace = std::fopen(trace, musicState.traceStarted ? "a" : "w");
+    musicState.traceStarted = musicState.traceStarted || musicState.clockTrace;
     SoundStreamPlay(musicState.musicStream);
     if (FrameClockFixedFps() > 0) {
-        stepped = true;
+        musicState.stepped = true;
         FollowFrameClockFrom(0);
     }
 }
@@ -102,20 +93,21 @@ void MusicClose() {
     SoundStreamClose(musicState.musicStream);
     SoundClose();
     musicState.musicStream = nullptr;
-    held = false;
-    stepped = false;
+    musicState.held = false;
+    musicState.stepped = false;
     musicState.soundStarted = false;
-    if (clockTrace) std::fclose(clockTrace);
-    clockTrace = nullptr;
+    if (musicState.clockTrace) std::fclose(musicState.clockTrace);
+    musicState.clockTrace = nullptr;
 }
 
 int MusicGetTime() {
     if (!musicState.musicStream) return 0;
-    double before = clockTrace ? SteadySeconds() : 0;
+    double before = musicState.clockTrace ? SteadySeconds() : 0;
     int milliseconds = FollowsFrameClock() ? FollowedTime() : SoundStreamGetTime(musicState.musicStream);
-    if (clockTrace) {
+    if (musicState.clockTrace) {
         double after = SteadySeconds();
-        std::fprintf(clockTrace, "%.6f %d %.3f\n", (before + after) / 2, milliseconds, (after - before) * 1000);
+        std::fprintf(musicState.clockTrace, "%.6f %d %.3f\n", (before + after) / 2, milliseconds,
+                     (after - before) * 1000);
     }
     return milliseconds;
 }
@@ -123,24 +115,24 @@ int MusicGetTime() {
 void MusicSetPosition(int milliseconds) {
     if (!musicState.musicStream) return;
     if (FollowsFrameClock()) FollowFrameClockFrom(milliseconds);
-    if (held) return;  // silent: MusicPlayOn starts the stream where the clock stands
+    if (musicState.held) return;  // silent: MusicPlayOn starts the stream where the clock stands
     SoundStreamSetPosition(musicState.musicStream, milliseconds);
 }
 
 void MusicHold(bool fromZero) {
-    if (!musicState.musicStream || held || FrameClockFixedFps() > 0) return;
-    followStartMs = fromZero ? 0 : MusicGetTime();
-    followClockStart = fromZero ? 0.0 : FrameClock();
+    if (!musicState.musicStream || musicState.held || FrameClockFixedFps() > 0) return;
+    musicState.followStartMs = fromZero ? 0 : MusicGetTime();
+    musicState.followClockStart = fromZero ? 0.0 : FrameClock();
     SoundStreamStop(musicState.musicStream);
-    held = true;
+    musicState.held = true;
 }
 
 void MusicPlayOn() {
-    if (!musicState.musicStream || !held) return;
+    if (!musicState.musicStream || !musicState.held) return;
     int position = FollowedTime();
-    held = false;
+    musicState.held = false;
     // Play restarts the stream's clock at 0; the position then moves it to where the
-    // held clock stood.
+    // musicState.held clock stood.
     SoundStreamPlay(musicState.musicStream);
     SoundStreamSetPosition(musicState.musicStream, position);
 }

@@ -5,28 +5,41 @@
 // the play position follows the frame clock exactly.
 #pragma once
 
+#include <cstdio>
+
 namespace driftmark {
 
 struct SoundStream;
 
-// The music's state, one record (`musicState = MusicState();` after MusicClose starts
-// afresh):
+// The music's state, one record written by this module only (`musicState =
+// MusicState();` after MusicClose starts afresh):
 //  - musicStream: the open stream; written by MusicOpen and MusicClose, read by the
 //    sequencer;
-//  - soundStarted: true between a successful start of the sound layer and MusicClose.
+//  - soundStarted: true between a successful start of the sound layer and MusicClose;
+//  - the position that follows the frame clock: followStartMs at frame time
+//    followClockStart, and on from there. A fixed-step run's music always reads it
+//    (stepped), so the run is frame-exact whatever the device does; MusicHold makes
+//    any run read it for a while (held);
+//  - the test-only clock trace (DRIFTMARK_MUSIC_TRACE) and whether this run began it.
 struct MusicState {
     SoundStream* musicStream = nullptr;
     bool soundStarted = false;
+    bool held = false;
+    bool stepped = false;
+    int followStartMs = 0;
+    double followClockStart = 0;
+    FILE* clockTrace = nullptr;
+    bool traceStarted = false;
 };
 extern MusicState musicState;
 
-// Output types for MusicOpen.
-constexpr int kMusicOutputSound = 2;
-constexpr int kMusicOutputNoSound = 0;
+// Where MusicOpen plays the music: heard, or silent with the position running on in
+// real time (no device opened).
+enum class MusicOutput { Sound, Silent };
 
 // Starts the sound layer and opens the stream, waiting until it is ready; fatal when
 // the layer cannot start or the file cannot be opened. Does nothing once started.
-void MusicOpen(const char* path, int output);
+void MusicOpen(const char* path, MusicOutput output);
 
 // Starts playback.
 void MusicPlay();

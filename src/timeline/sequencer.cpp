@@ -9,9 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "content/data_tree.h"
-#include "core/app_state.h"
+#include "core/frame_clock.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "timeline/fps_counter.h"
@@ -30,9 +31,7 @@ const char* const kArialFontFile = content::kArialFontFile;
 
 constexpr int32_t kTypeEnd = 0;
 constexpr int32_t kTypeRestartMusic = -2;
-
-// Loaded once but never drawn; its sheet goes into the default texture object.
-GlfFont arialFont;
+constexpr const char* kMarksWord = "marks";
 
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
@@ -70,6 +69,72 @@ void ReadRow(FILE* file, SequenceEntry& row) {
     for (int32_t* field : fields) {
         if (!ReadInt(file, *field)) return;
     }
+}
+
+bool ReadRows(FILE* file) {
+    for (auto& row : sequencer.rows) row = SequenceEntry{};
+    for (int index = 0;; ++index) {
+        // The end row must fit in the table: a script without one in its first
+        // kSequenceRows rows is refused rather than run past the table.
+        if (index == kSequenceRows) return false;
+        ReadRow(file, sequencer.rows[index]);
+        if (sequencer.rows[index].type == kTypeEnd) return true;
+    }
+}
+
+// Whether the next word is the one that opens the mark lists. What follows the end
+// row without it is not read, as before there were marks.
+bool MarkListsFollow(FILE* file) {
+    int c;
+    do c = std::fgetc(file);
+    while (c != EOF && std::isspace(c));
+    for (const char* word = kMarksWord; *word; ++word, c = std::fgetc(file))
+        if (c != *word) return false;
+    return c == EOF || std::isspace(c);
+}
+
+// One mark list after the end row. False for a list that breaks the limits or stops
+// half way; `more` is false where no number starts another list (the script's end).
+bool ReadMarkList(FILE* file, bool& more) {
+    int32_t number = 0;
+    more = ReadInt(file, number);
+    if (!more) return true;
+    int32_t count = -1;
+    if (number < 1 || number > kMarkLists || !ReadInt(file, count) || count < 0 || count > kRowMarks)
+        return false;
+    MarkList& list = sequencer.markLists[number - 1];
+    if (list.defined) return false;
+    list.defined = true;
+    list.count = count;
+    for (int i = 0; i < count; ++i)
+        if (!ReadInt(file, list.marksUs[i])) return false;
+    return true;
+}
+
+bool ReadMarkLists(FILE* file) {
+    for (auto& list : sequencer.markLists) list = MarkList{};
+    if (!MarkListsFollow(file)) return true;
+    for (bool more = true; more;)
+        if (!ReadMarkList(file, more)) return false;
+    return true;
+}
+
+// The first row before the end row that names a list the script lacks; -1 when none.
+int RowNamingAMissingList() {
+    for (int index = 0; index < kSequenceRows; ++index) {
+        const SequenceEntry& row = sequencer.rows[index];
+        if (row.type == kTypeEnd) break;
+        if (row.param2 == 0) continue;
+        if (row.param2 < 1 || row.param2 > kMarkLists || !sequencer.markLists[row.param2 - 1].defined)
+            return index;
+    }
+    return -1;
+}
+
+std::string ScriptFault(const char* format, long a = 0, long b = 0) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
 }
 
 void RowChanged() {
@@ -150,18 +215,22 @@ void DrawOverlayBars() {
 void LoadSequence() {
     File file(std::fopen(kScriptFile, "r"));
     if (!file) FatalError("cant open %s!", kScriptFile);
-    if (!ReadSequence(file.get())) FatalError("Too many rows in %s!", kScriptFile);
+    std::string fault;
+    if (!ReadSequence(file.get(), &fault)) FatalError("%s", fault.c_str());
 }
 
-bool ReadSequence(FILE* file) {
-    for (auto& row : sequencer.rows) row = SequenceEntry{};
-    for (int index = 0;; ++index) {
-        // The end row must fit in the table: a script without one in its first
-        // kSequenceRows rows is refused rather than run past the table.
-        if (index == kSequenceRows) return false;
-        ReadRow(file, sequencer.rows[index]);
-        if (sequencer.rows[index].type == kTypeEnd) return true;
+bool ReadSequence(FILE* file, std::string* fault) {
+    std::string found;
+    if (!ReadRows(file)) {
+        found = std::string("Too many rows in ") + kScriptFile + "!";
+    } else if (!ReadMarkLists(file)) {
+        found = std::string("Bad mark list after the end row of ") + kScriptFile + "!";
+    } else if (const int row = RowNamingAMissingList(); row >= 0) {
+        found = ScriptFault("Row %ld names mark list %ld, which ", row + 1L, sequencer.rows[row].param2) +
+                kScriptFile + " lacks!";
     }
+    if (fault) *fault = found;
+    return found.empty();
 }
 
 int32_t AdvanceSequence() {
@@ -178,18 +247,18 @@ int32_t AdvanceSequence() {
 bool RunFrame() {
     if (!sequencer.fontsLoaded) {
         InitFonts();
-        arialFont.Load(kArialFontFile, 0);
+        sequencer.arialFont.Load(kArialFontFile, 0);
         sequencer.fontsLoaded = true;
         sequencer.sceneStarted = false;
     }
     AdvanceSequence();
-    DispatchRow(sequencer.rows[sequencer.currentRow].type, appState.frameTime);
+    DispatchRow(sequencer.rows[sequencer.currentRow].type, frameClock.frameTime);
     if (CurrentSettings().showFps) {
         glBlendFunc(GL_ONE, GL_ONE);
         glEnable(GL_BLEND);
-        DrawFpsCounter(appState.frameTime);
+        DrawFpsCounter(frameClock.frameTime);
     }
-    DrawOverlayLines(appState.frameTime);
+    DrawOverlayLines(frameClock.frameTime);
     DrawOverlayBars();
     return sequencer.demoFinished;
 }
@@ -227,7 +296,13 @@ SceneRow SceneRowAt(int row) {
     // clamped, as a length that does not fit means nothing better.
     const int64_t start = row > 0 ? sequencer.rows[row - 1].time : 0;
     const int64_t length = std::clamp<int64_t>(int64_t{entry.time} - start, INT32_MIN, INT32_MAX);
-    return SceneRow{static_cast<int32_t>(length), entry.param1, entry.param2};
+    SceneRow scene{static_cast<int32_t>(length), entry.param1, entry.param2};
+    if (entry.param2 >= 1 && entry.param2 <= kMarkLists) {
+        const MarkList& list = sequencer.markLists[entry.param2 - 1];
+        scene.markCount = list.count;
+        std::copy(list.marksUs, list.marksUs + list.count, scene.marksUs);
+    }
+    return scene;
 }
 
 SceneRow FirstSceneRow(int sceneType) {

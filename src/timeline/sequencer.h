@@ -2,10 +2,12 @@
 // dispatch of the music clock to the scenes, with the frame overlay.
 #pragma once
 
+#include "timeline/glf_font.h"
 #include "timeline/show.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace driftmark {
 
@@ -20,26 +22,43 @@ struct SequenceEntry {
 
 constexpr int kSequenceRows = 256;
 
+// After its end row, where rows are no longer read, a script may hold mark lists, opened
+// by the word "marks": each is its number (1..kMarkLists), how many marks it has
+// (0..kRowMarks), then the marks, microseconds into the scene. A row names its list by its second parameter (0: none),
+// so rows that share their lines' cues share one list.
+constexpr int kMarkLists = 64;
+struct MarkList {
+    bool defined = false;
+    int32_t count = 0;
+    int32_t marksUs[kRowMarks] = {};
+};
+
 // Sequencer state, written by LoadSequence, AdvanceSequence and RunFrame. One record,
 // so a test starts the sequencer afresh with `sequencer = SequencerState();`. Code
 // outside the timeline reads it as `sequencer.field`.
 struct SequencerState {
     SequenceEntry rows[kSequenceRows];
+    MarkList markLists[kMarkLists];  // list n is markLists[n - 1]
     int32_t currentRow = 0;
     int32_t musicTime = 0;
     bool sceneStarted = false;
     float sceneStart = 0.0f;  // frame time of the current row's first frame
     bool demoFinished = false;
     bool fontsLoaded = false;
+    // Loaded with the fonts but never drawn; its sheet goes into the default texture
+    // object (so a fresh record holds no GL object of its own).
+    GlfFont arialFont;
 };
 extern SequencerState sequencer;
 
 // Reads "./data/script/sequencer.ini" (first loading stage). Fatal when the file is
-// missing or holds more than kSequenceRows rows before its end row.
+// missing, holds more than kSequenceRows rows before its end row, has a mark list that
+// breaks the limits above or a row that names a list it lacks.
 void LoadSequence();
-// The reading half of LoadSequence, from an open file into rows: false when no end row
-// comes within kSequenceRows rows (the caller makes that fatal).
-bool ReadSequence(FILE* file);
+// The reading half of LoadSequence, from an open file into rows and mark lists: false
+// when the script is refused, with `fault` (if given) saying why (the caller makes it
+// fatal).
+bool ReadSequence(FILE* file, std::string* fault = nullptr);
 
 // Reads the music time and moves to the next row when the current row's time has been
 // reached (at most one row per frame); returns musicTime.
@@ -64,7 +83,7 @@ int32_t ShowEndMs();
 // Scene type (1..the show's kinds) of the current row; 0 on a row that runs no scene.
 int CurrentSceneType();
 // The row at index `row` as its scene's init receives it (its length from the row
-// before, which the first row counts from 0).
+// before, which the first row counts from 0; its marks from the list it names).
 SceneRow SceneRowAt(int row);
 // The first row of this scene type as its init receives it; an empty row when no row
 // has that type.

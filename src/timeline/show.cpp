@@ -80,7 +80,7 @@ const ShowResources& CurrentResources() {
     return InUse().resources;
 }
 
-VKModel3DS& FindModel(const char* file) {
+Model3DS& FindModel(const char* file) {
     return Find(InUse().resources.models, &ModelFile::path, &ModelFile::model, "model", file);
 }
 
@@ -88,7 +88,7 @@ MaskedImage& FindImage(const char* face) {
     return Find(InUse().resources.images, &ImageFile::face, &ImageFile::image, "picture", face);
 }
 
-VKTexture& FindTexture(const char* file) {
+Texture& FindTexture(const char* file) {
     return Find(InUse().resources.textures, &TextureFile::path, &TextureFile::texture, "texture", file);
 }
 

@@ -36,7 +36,7 @@ struct ShowTable {
 // --- the resources a scene kind (or the show) owns, each sort in loading order ---
 
 struct ModelFile {
-    VKModel3DS* model;
+    Model3DS* model;
     const char* path;
 };
 
@@ -63,7 +63,7 @@ struct ImageFile {
 enum class TextureLoader { JPG, EnvMapJPG, ByExtension };
 
 struct TextureFile {
-    VKTexture* texture;
+    Texture* texture;
     const char* path;
     TextureLoader loader;
     bool drawn = true;   // false: loaded, checked and logged, then its texture goes
@@ -91,14 +91,28 @@ struct SceneResources {
     ShowTable<CameraPathFile> cameraPaths;
 };
 
+// How many marks one timeline row may carry (see SceneRow::marksUs).
+constexpr int kRowMarks = 16;
+
 // The timeline row a scene plays, as its init receives it: how long the row lasts (ms
-// of music from the script: its end less the end of the row before) and the row's two
-// parameters, which the show gives their meaning. The times a scene's fades and cuts
-// fall on come from here, so retiming a row in the script moves them with it.
+// of music from the script: its end less the end of the row before), the row's two
+// parameters, and its marks, the points in the scene's time its lines and tracks are
+// keyed to (the script's mark list that the row's second parameter names). The show
+// gives the first parameter and the marks their meaning. The times a scene's fades,
+// cuts and lines fall on come from here, so retiming a row in the script moves them.
 struct SceneRow {
     int32_t lengthMs = 0;
     int32_t param1 = 0;
-    int32_t param2 = 0;
+    int32_t param2 = 0;      // the row's mark list in the script; 0: none
+    int32_t markCount = 0;
+    int32_t marksUs[kRowMarks] = {};  // microseconds into the scene, as the script has them
+
+    // Mark `index` in ms into the scene; the row's end, where nothing keyed to it is
+    // seen, when the row has no such mark.
+    float MarkMs(int index) const {
+        if (index < 0 || index >= markCount) return static_cast<float>(lengthMs);
+        return static_cast<float>(marksUs[index] / 1000.0);
+    }
 };
 
 // One scene kind: a timeline row of type N runs the show's scene kind N (from 1). Init
@@ -119,6 +133,19 @@ struct StillFile {
     int sceneType;
     const char* file;
 };
+
+// A show's table of scene kinds from one list that names each kind once, in timeline
+// order. With
+//     #define MY_SCENE_KINDS(KIND) KIND(titleScene) KIND(flightScene)
+//     SHOW_SCENE_KINDS(kSceneKinds, MY_SCENE_KINDS)
+// in namespace driftmark (not an unnamed one), every `extern const SceneKind name` that
+// a scene module defines is declared and kSceneKinds lists them: adding a kind is its
+// module and one KIND(name) in the list.
+#define SHOW_DECLARE_SCENE_KIND(name) extern const SceneKind name;
+#define SHOW_LIST_SCENE_KIND(name) &name,
+#define SHOW_SCENE_KINDS(table, KINDS) \
+    KINDS(SHOW_DECLARE_SCENE_KIND)     \
+    const SceneKind* const table[] = {KINDS(SHOW_LIST_SCENE_KIND)};
 
 struct Show {
     const char* name = "";
@@ -159,9 +186,9 @@ const ShowResources& CurrentResources();
 // A resource of the show in use by the file it is loaded from (a sky box by its base):
 // how a kind reaches what another kind owns. A name the show does not have is a fault
 // of the show, reported as a fatal error.
-VKModel3DS& FindModel(const char* file);
+Model3DS& FindModel(const char* file);
 MaskedImage& FindImage(const char* face);
-VKTexture& FindTexture(const char* file);
+Texture& FindTexture(const char* file);
 CameraPath& FindCameraPath(const char* file);
 
 }  // namespace driftmark

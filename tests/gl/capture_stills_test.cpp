@@ -1,7 +1,6 @@
 // The stills pass in the headless context, with probe scenes in the show's table:
 // which scene each still shows, at which clock, without cross-fades, top row first.
 #include "capture/capture_stills.h"
-#include "core/app_state.h"
 #include "graphics/decoders/jpeg_decoder.h"
 #include "shows/driftmark/driftmark_show.h"
 #include "shows/driftmark/screen_effects.h"

@@ -1,7 +1,6 @@
 // Staged loader on a headless GL context: a complete tiny data tree written with the
 // format writers (packed into the data archive or left on disk), the six ticks, the
 // progress values, the log, and the stops in the second and fifth ticks.
-#include "core/app_state.h"
 #include "core/settings.h"
 #include "core/log.h"
 #include "formats/bmp_writer.h"
@@ -12,7 +11,6 @@
 #include "loading/archive.h"
 #include "loading/loader.h"
 #include "music/music.h"
-#include "core/app_state.h"
 #include "core/log.h"
 #include "shows/driftmark/data_manifest.h"
 #include "timeline/show.h"
@@ -156,12 +154,12 @@ TEST_F(LoaderTest, SixTicksFromTheArchiveLoadEveryFileInTableOrder) {
     EXPECT_TRUE(title.hasMask && FindImage(content::kFramePicture.face).hasMask && !spare.hasMask);
     // Read and logged above like every file, then let go: nothing draws them.
     EXPECT_EQ(spare.face.id, 0u);
-    EXPECT_EQ(FindTexture(content::kTextures[4]).id, 0u);
+    EXPECT_EQ(FindTexture(content::kFrameFaceTexture).id, 0u);
     EXPECT_NE(title.face.id, 0u);
     EXPECT_NE(Sky(2).displayList, Skybox::kNoList);
     EXPECT_EQ(Sky(3).back.id, Sky(1).back.id);  // same faces, stored once
     EXPECT_NE(Sky(3).displayList, Sky(1).displayList);
-    const CameraPath& lastPath = FindCameraPath(content::kScenes[9].cameraPath);
+    const CameraPath& lastPath = FindCameraPath(content::SceneFiles<11>().cameraPath);
     EXPECT_EQ(lastPath.count, 2);
     EXPECT_FLOAT_EQ(lastPath.keys[1].position.z, 3.0f);
     EXPECT_TRUE(musicState.soundStarted);
@@ -169,7 +167,7 @@ TEST_F(LoaderTest, SixTicksFromTheArchiveLoadEveryFileInTableOrder) {
     ReleaseResources();
     EXPECT_EQ(Sky(0).displayList, Skybox::kNoList);
     EXPECT_EQ(Sky(3).displayList, Skybox::kNoList);
-    EXPECT_EQ(FindImage(content::kScenes[9].still).face.id, 0u);
+    EXPECT_EQ(FindImage(content::SceneFiles<11>().still).face.id, 0u);
     EXPECT_NE(title.face.id, 0u);  // not released before the process ends
     EXPECT_FALSE(musicState.soundStarted);
 }

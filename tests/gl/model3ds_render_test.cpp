@@ -64,7 +64,7 @@ protected:
     }
 
     // Writes model to path (under the scratch directory) and loads it.
-    void Load(VKModel3DS& out, const TdsModel& model, const std::string& path = "models/m.3ds") {
+    void Load(Model3DS& out, const TdsModel& model, const std::string& path = "models/m.3ds") {
         MakeDirs("models");
         std::string error;
         ASSERT_TRUE(WriteTds(path, model, &error)) << error;
@@ -73,7 +73,7 @@ protected:
 
     // The message of the fatal error Load raises on path.
     std::string FatalMessage(const std::string& path) {
-        VKModel3DS model;
+        Model3DS model;
         try {
             model.Load(path.c_str());
         } catch (const std::runtime_error& fatal) {
@@ -97,7 +97,7 @@ TEST_F(Model3DSRenderTest, TexturedQuadShowsItsMapFromTheModelDirectory) {
     quad.texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     source.objects.push_back(quad);
 
-    VKModel3DS model;
+    Model3DS model;
     Load(model, source, "models/quad.3ds");
     EXPECT_EQ(model.directory, "models/");
     EXPECT_EQ(ReadFile("demo.log"),
@@ -121,7 +121,7 @@ TEST_F(Model3DSRenderTest, PlacementTranslatesRotatesXYZThenScales) {
     TdsModel source;
     source.materials.push_back({"red", 255, 0, 0, ""});
     source.objects.push_back(Cube(1, 0, 0, 0.05f, "red"));
-    VKModel3DS model;
+    Model3DS model;
     Load(model, source);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.wx << ", " << c.wy << ", " << c.wz);
@@ -144,7 +144,7 @@ TEST_F(Model3DSRenderTest, ClosedModelLeavesOutFacesTurnedAwayAndCullsNothingAft
     TdsObject away = Square("away", 0.5f, 0, 0.2f, "blue");
     away.faces = {{0, 2, 1}, {0, 3, 2}};
     source.objects.push_back(away);
-    VKModel3DS model;
+    Model3DS model;
     Load(model, source);
 
     glCullFace(GL_FRONT);
@@ -166,7 +166,7 @@ TEST_F(Model3DSRenderTest, ObjectsSharingAMaterialBothDraw) {
     source.materials.push_back({"blue", 0, 0, 255, ""});
     source.objects.push_back(Square("left", -0.5f, 0, 0.2f, "blue"));
     source.objects.push_back(Square("right", 0.5f, 0, 0.2f, "blue"));
-    VKModel3DS model;
+    Model3DS model;
     Load(model, source);
     model.Render(kOneUnitAhead);
     EXPECT_TRUE(PixelNear(Pixel(250, 300), 0, 0, 255));
@@ -181,7 +181,7 @@ TEST_F(Model3DSRenderTest, RenderLeavesTexturingArraysAndLastTextureOn) {
     TdsObject quad = Square("quad", 0, 0, 0.2f, "first");
     quad.groups = {{"first", {0}}, {"second", {1}}};
     source.objects.push_back(quad);
-    VKModel3DS model;
+    Model3DS model;
     Load(model, source);
     EXPECT_EQ(model.neutralTexture.id, 0u);  // every group found its material
     model.Render();
@@ -203,7 +203,7 @@ TEST_F(Model3DSRenderTest, GroupWithoutMaterialDrawsNeutralWhite) {
     std::string bytes = EncodeTds(source);
     bytes.replace(bytes.rfind("red"), 3, "xyz");  // the group's name, not the material's
     WriteFile("models/m.3ds", bytes);
-    VKModel3DS model;
+    Model3DS model;
     model.Load("models/m.3ds");
     ASSERT_EQ(model.objects[0].groups[0].materialIndex, model.numMaterials);
     EXPECT_NE(model.neutralTexture.id, 0u);
@@ -225,7 +225,7 @@ TEST_F(Model3DSRenderTest, ObjectWithoutMappingUsesItsOwnPlanarCoordinates) {
     mapped.texCoords.assign(4, {0.75f, 0.25f});
     source.objects.push_back(mapped);
     source.objects.push_back(Square("planar", 0.25f, 0.25f, 0.05f, "split"));
-    VKModel3DS model;
+    Model3DS model;
     Load(model, source);
     ASSERT_FALSE(model.objects[1].hasMapping);
     model.Render(kOneUnitAhead);

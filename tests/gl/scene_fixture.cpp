@@ -119,10 +119,10 @@ void WriteWorld() {
         if (file.mask) WritePicture(file.mask, kWhiteRgb, kWhiteRgb);
     }
 
-    using content::kTextures;
     const std::map<std::string, Rgb> textures = {
-        {kTextures[0], kWhiteRgb}, {kTextures[1], kRedRgb}, {kTextures[2], {128, 128, 128}},
-        {kTextures[3], kBlueRgb},  {kTextures[4], kWhiteRgb},
+        {content::kParticlesTexture, kWhiteRgb}, {content::kNoiseTexture, kRedRgb},
+        {content::kEnvMapTexture, {128, 128, 128}}, {content::kWaterTexture, kBlueRgb},
+        {content::kFrameFaceTexture, kWhiteRgb},
     };
     for (const TextureFile& file : show.textures)
         if (!fs::exists(file.path))
@@ -176,7 +176,7 @@ void LoadWorld() {
                          file.mask);
     }
     for (const TextureFile& file : show.textures) {
-        *file.texture = VKTexture();
+        *file.texture = Texture();
         switch (file.loader) {
             case TextureLoader::JPG: file.texture->LoadJPG(file.path); break;
             case TextureLoader::EnvMapJPG: file.texture->LoadEnvMapJPG(file.path); break;
@@ -184,7 +184,7 @@ void LoadWorld() {
         }
     }
     for (const ModelFile& file : show.models) {
-        *file.model = VKModel3DS();
+        *file.model = Model3DS();
         file.model->Load(file.path);
     }
     for (const SkyboxFile& file : show.skyboxes) {

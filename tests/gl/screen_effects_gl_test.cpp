@@ -21,13 +21,13 @@ protected:
         GLTest::SetUp();
         ResetEffectCounter();
         // A white noise texture makes the added colour the overlay's own colour.
-        static VKTexture white;
+        static Texture white;
         if (!white.id) white.CreateSolidColor(255, 255, 255);
-        savedNoise = FindTexture(content::kTextures[1]).id;
-        FindTexture(content::kTextures[1]).id = white.id;
+        savedNoise = FindTexture(content::kNoiseTexture).id;
+        FindTexture(content::kNoiseTexture).id = white.id;
     }
     void TearDown() override {
-        FindTexture(content::kTextures[1]).id = savedNoise;
+        FindTexture(content::kNoiseTexture).id = savedNoise;
         ResetEffectCounter();
     }
     GLuint savedNoise = 0;

@@ -61,7 +61,7 @@ std::vector<uint8_t> RedOverBlue(int width, int height) {
 TEST_F(TextureTest, JpegTopRowShowsAtTZero) {
     std::vector<uint8_t> rgb = RedOverBlue(16, 16);
     ASSERT_TRUE(formats::WriteJPEG("rb.jpg", 16, 16, rgb.data(), 95));
-    VKTexture texture;
+    Texture texture;
     texture.LoadJPG("rb.jpg");
     ASSERT_NE(texture.id, 0u);
     EXPECT_EQ(texture.width, 0);  // the JPEG loaders leave the size alone
@@ -73,7 +73,7 @@ TEST_F(TextureTest, JpegTopRowShowsAtTZero) {
 }
 
 TEST_F(TextureTest, SolidColourAtEveryMipLevel) {
-    VKTexture texture;
+    Texture texture;
     texture.CreateSolidColor(255, 0, 0);
     GLint alignment = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
@@ -104,7 +104,7 @@ TEST_F(TextureTest, TargaUploadsRgbOrRgbaInFileOrder) {
     const std::vector<uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255,
                                       10, 20, 30, 40, 50, 60, 70, 80, 90};
     ASSERT_TRUE(formats::WriteTGA("c.tga", 3, 2, rgb.data(), 24));
-    VKTexture texture;
+    Texture texture;
     texture.LoadTGA("c.tga");
     ASSERT_NE(texture.id, 0u);
     EXPECT_EQ(texture.width, 3);
@@ -126,7 +126,7 @@ TEST_F(TextureTest, TargaUploadsRgbOrRgbaInFileOrder) {
 
     const std::vector<uint8_t> rgba = {255, 0, 0, 17, 0, 0, 255, 200, 0, 255, 0, 99, 9, 9, 9, 0};
     ASSERT_TRUE(formats::WriteTGA("a.tga", 2, 2, rgba.data(), 32));
-    VKTexture alpha;
+    Texture alpha;
     alpha.LoadTGA("a.tga");
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
     EXPECT_EQ(format, GL_RGBA);
@@ -151,7 +151,7 @@ TEST_F(TextureTest, MipmapsEqualGlusAtEveryLevel) {
         std::vector<uint8_t> pixels(size_t(c.width) * c.height * bytes);
         for (uint8_t& v : pixels) v = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
         ASSERT_TRUE(formats::WriteTGA("m.tga", c.width, c.height, pixels.data(), c.bits));
-        VKTexture ours;
+        Texture ours;
         ours.LoadTGA("m.tga");
         // The same texels as the loader uploads (file order, BGR swapped) through GLU.
         int w = 0, h = 0;
@@ -179,7 +179,7 @@ TEST_F(TextureTest, BitmapsOfOddWidthUploadBottomRowFirst) {
     std::vector<uint8_t> rgb = RedOverBlue(5, 4);
     for (int bits : {4, 24, 32}) {
         WriteFile("odd.bmp", formats::EncodeBMP(5, 4, rgb.data(), bits));
-        VKTexture texture;
+        Texture texture;
         texture.LoadBMP("odd.bmp");
         EXPECT_EQ(texture.width, 5);
         EXPECT_EQ(texture.height, 4);
@@ -198,22 +198,22 @@ TEST_F(TextureTest, EachLoaderLeavesItsTextureState) {
     ASSERT_TRUE(formats::WriteTGA("t.tga", 4, 4, rgb.data(), 24));
     struct Case {
         const char* what;
-        void (*load)(VKTexture*);
+        void (*load)(Texture*);
         GLint minification;
         GLint wrap;
     };
     const Case cases[] = {
-        {"LoadBMP", [](VKTexture* t) { t->LoadBMP("t.bmp"); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
-        {"LoadSkyboxTex", [](VKTexture* t) { t->LoadSkyboxTex("t.bmp"); }, GL_NEAREST_MIPMAP_LINEAR, GL_CLAMP},
-        {"LoadTGA", [](VKTexture* t) { t->LoadTGA("t.tga"); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
-        {"LoadJPG", [](VKTexture* t) { t->LoadJPG("t.jpg"); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
-        {"LoadEnvMapJPG", [](VKTexture* t) { t->LoadEnvMapJPG("t.jpg"); }, GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT},
-        {"CreateSolidColor", [](VKTexture* t) { t->CreateSolidColor(1, 2, 3); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
-        {"GrabScreen", [](VKTexture* t) { t->GrabScreen(128, 92); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
+        {"LoadBMP", [](Texture* t) { t->LoadBMP("t.bmp"); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
+        {"LoadSkyboxTex", [](Texture* t) { t->LoadSkyboxTex("t.bmp"); }, GL_NEAREST_MIPMAP_LINEAR, GL_CLAMP},
+        {"LoadTGA", [](Texture* t) { t->LoadTGA("t.tga"); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
+        {"LoadJPG", [](Texture* t) { t->LoadJPG("t.jpg"); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
+        {"LoadEnvMapJPG", [](Texture* t) { t->LoadEnvMapJPG("t.jpg"); }, GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT},
+        {"CreateSolidColor", [](Texture* t) { t->CreateSolidColor(1, 2, 3); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
+        {"GrabScreen", [](Texture* t) { t->GrabScreen(128, 92); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
     };
     GLuint previous = 0;
     for (const Case& c : cases) {
-        VKTexture texture;
+        Texture texture;
         c.load(&texture);
         EXPECT_NE(texture.id, 0u) << c.what;
         EXPECT_NE(texture.id, previous) << c.what;
@@ -253,7 +253,7 @@ TEST_F(TextureTest, LoadFoldsCaseStripsQuotesAndDispatches) {
     };
     for (const Case& c : cases) {
         std::remove("demo.log");
-        VKTexture texture;
+        Texture texture;
         texture.Load(c.given);
         EXPECT_EQ(texture.path, c.stored) << c.given;
         EXPECT_NE(texture.id, 0u) << c.given;
@@ -263,7 +263,7 @@ TEST_F(TextureTest, LoadFoldsCaseStripsQuotesAndDispatches) {
     // No known extension (".jpeg" included): nothing loads, nothing is logged.
     std::remove("demo.log");
     for (const char* path : {"pic.jpeg", "pic.png", "\"\"", ""}) {
-        VKTexture texture;
+        Texture texture;
         texture.Load(path);
         EXPECT_EQ(texture.id, 0u) << path;
     }
@@ -273,7 +273,7 @@ TEST_F(TextureTest, LoadFoldsCaseStripsQuotesAndDispatches) {
 TEST_F(TextureTest, GrabScreenReusesOneName) {
     glClearColor(0, 1, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    VKTexture grab;
+    Texture grab;
     grab.GrabScreen(128, 92);
     GLuint first = grab.id;
     ASSERT_NE(first, 0u);

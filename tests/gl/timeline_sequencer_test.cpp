@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/frame_clock.h"
 #include "core/settings.h"
 #include "music/music.h"
@@ -62,8 +61,8 @@ protected:
         ASSERT_TRUE(music::WriteOggVorbis("tune.ogg", silence, 44100, 2));
         FreezeSettings(Settings{});   // no FPS counter
         StartFrameClock(1000);        // a fixed step of 1 ms
-        appState.frameTime = 0;
-        MusicOpen("tune.ogg", kMusicOutputNoSound);
+        frameClock.frameTime = 0;
+        MusicOpen("tune.ogg", MusicOutput::Silent);
         MusicPlay();
     }
     void TearDown() override {
@@ -91,7 +90,7 @@ protected:
     // One frame at the given music time (ms); returns the scene calls it made.
     static std::string Frame(int milliseconds, bool* finished = nullptr) {
         calls.clear();
-        appState.frameTime = milliseconds / 1000.0f;
+        frameClock.frameTime = milliseconds / 1000.0f;
         bool done = PaintFrame();
         if (finished) *finished = done;
         std::string made;
@@ -188,7 +187,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
         glClearColor(0, 0, 0, 0);
         calls.clear();
-        appState.frameTime = time;
+        frameClock.frameTime = time;
         PaintFrame();
     }
 };

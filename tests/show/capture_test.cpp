@@ -5,7 +5,6 @@
 
 #include "capture/capture_readback.h"
 #include "shows/driftmark/data_manifest.h"
-#include "core/app_state.h"
 #include "core/frame_clock.h"
 #include "core/settings.h"
 #include "graphics/decoders/jpeg_decoder.h"

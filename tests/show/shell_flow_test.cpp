@@ -2,6 +2,7 @@
 // and frames: the dialog's "start", the loading ticks, the frame loop, the viewer's
 // abort and the end sequence, checked against "demo.log" byte for byte.
 #include "core/app_state.h"
+#include "core/frame_clock.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "graphics/screen_target.h"
@@ -71,6 +72,7 @@ protected:
     void SetUp() override {
         workDir_ = std::make_unique<ScopedWorkDir>();
         appState = AppState{};
+        frameClock = FrameClockState{};
         FreezeSettings(Settings{});
         runOptions = RunOptions{};
         runOptions.windowed = true;
@@ -96,6 +98,7 @@ protected:
         SetFatalHandler(nullptr);
         shellHooks = savedHooks_;
         appState = AppState{};
+        frameClock = FrameClockState{};
         workDir_.reset();
     }
 
@@ -289,8 +292,8 @@ TEST_F(ShellFlowTest, FirstFrameShowsTheTimeSinceStart) {
     PlatformSleep(60);   // loading takes its time; the clock runs from "start"
     for (int i = 0; i < 6; ++i) Tick();
     Main(MessageType::Paint);
-    EXPECT_EQ(appState.frameNumber, 0);
-    EXPECT_GE(appState.frameTime, 0.06f);
+    EXPECT_EQ(frameClock.frameNumber, 0);
+    EXPECT_GE(frameClock.frameTime, 0.06f);
 }
 
 TEST_F(ShellFlowTest, LoopRunsTimerTicksAndFramesUntilTheTimelineEnds) {
@@ -301,8 +304,8 @@ TEST_F(ShellFlowTest, LoopRunsTimerTicksAndFramesUntilTheTimelineEnds) {
     EXPECT_EQ(RunDialogLoop(), 18);
     EXPECT_EQ(stagesRun, 6);
     EXPECT_EQ(framesRun, 10);
-    EXPECT_EQ(appState.frameNumber, 9);
-    EXPECT_FLOAT_EQ(appState.frameTime, 9.0f / 25.0f);
+    EXPECT_EQ(frameClock.frameNumber, 9);
+    EXPECT_FLOAT_EQ(frameClock.frameTime, 9.0f / 25.0f);
     EXPECT_EQ(releases, 1);
     EXPECT_EQ(Log(), Header("800x600") + "---- ended ----\n");
 }

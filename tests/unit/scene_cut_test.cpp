@@ -1,6 +1,7 @@
-// driftmark's cuts from its timeline script: each scene's closing still is full where its
-// row's length and first parameter put it, bit for bit the times the scenes had as
-// constants (so every frame stays the same), and a script's wild values stay in range.
+// driftmark's cuts and marks from its timeline script: each scene's closing still is full
+// where its row's length and first parameter put it, and its lines fall on its row's
+// marks, bit for bit the times the scenes had as constants (so every frame stays the
+// same); a script's wild values stay in range.
 #include "pack/build.h"
 #include "shows/driftmark/scene_common.h"
 #include "timeline/sequencer.h"
@@ -27,6 +28,20 @@ TEST(SceneCut, TheShowsScriptGivesEachSceneItsCut) {
         {6, 24015.965f},   {7, 27002.902f}, {8, 24015.965f}, {9, 24015.965f}, {10, 12229.66f},
     };
     for (const auto& [type, cut] : cuts) EXPECT_EQ(CutMs(FirstSceneRow(type)), cut) << "scene " << type;
+
+    // The framed scenes' poem lines, and the opening's lines and title keys.
+    const float poem[kPoemMarks] = {2999.002f, 8997.007f, 15000.816f, 21006.803f, 23998.186f};
+    for (int type = 2; type <= 9; ++type) {
+        const SceneRow row = FirstSceneRow(type);
+        ASSERT_EQ(row.markCount, kPoemMarks) << "scene " << type;
+        for (int i = 0; i < kPoemMarks; ++i) EXPECT_EQ(row.MarkMs(i), poem[i]) << "scene " << type;
+    }
+    const float opening[] = {5000, 6000, 7000, 8000, 9000, 10875, 12001, 18004, 27006};
+    const SceneRow first = FirstSceneRow(1);
+    ASSERT_EQ(first.markCount, 9);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(first.MarkMs(i), opening[i]) << "mark " << i;
+    EXPECT_EQ(FirstSceneRow(10).markCount, 0);
+    EXPECT_EQ(FirstSceneRow(11).markCount, 0);
     sequencer = SequencerState();
 }
 

@@ -1,5 +1,4 @@
 // Frame clock and display-mode search.
-#include "core/app_state.h"
 #include "core/frame_clock.h"
 #include "shell/main_window.h"
 
@@ -21,25 +20,25 @@ protected:
 TEST_F(ShellFrameClock, FixedStepAdvancesExactlyOneStepPerFrame) {
     StartFrameClock(30);
     EXPECT_EQ(FrameClockFixedFps(), 30);
-    EXPECT_EQ(appState.frameTime, 0.0f);
+    EXPECT_EQ(frameClock.frameTime, 0.0f);
     for (int frame = 0; frame <= 9000; ++frame) {
         AdvanceFrameClock();
-        ASSERT_EQ(appState.frameNumber, frame);
+        ASSERT_EQ(frameClock.frameNumber, frame);
         // From the frame number, never summed: frame 9000 is exactly 300 s.
-        ASSERT_EQ(appState.frameTime, static_cast<float>(frame / 30.0));
+        ASSERT_EQ(frameClock.frameTime, static_cast<float>(frame / 30.0));
     }
-    EXPECT_EQ(appState.frameTime, 300.0f);
+    EXPECT_EQ(frameClock.frameTime, 300.0f);
 }
 
 TEST_F(ShellFrameClock, RealTimeCountsFromStart) {
     StartFrameClock(0);
     EXPECT_EQ(FrameClockFixedFps(), 0);
     // Stand in for a start two seconds ago: the first frame already shows them.
-    appState.startCounter -= 2 * appState.counterFrequency;
+    frameClock.startCounter -= 2 * frameClock.counterFrequency;
     AdvanceFrameClock();
-    EXPECT_GE(appState.frameTime, 2.0f);
-    EXPECT_LT(appState.frameTime, 3.0f);
-    EXPECT_EQ(appState.frameNumber, 0);
+    EXPECT_GE(frameClock.frameTime, 2.0f);
+    EXPECT_LT(frameClock.frameTime, 3.0f);
+    EXPECT_EQ(frameClock.frameNumber, 0);
 }
 
 std::vector<DisplayMode> fakeModes;

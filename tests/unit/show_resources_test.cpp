@@ -26,9 +26,9 @@ void NoFrame(const SceneTime&) {}
 
 // Kind 1 owns a model and a still; kind 2 owns two models, a sky and a path and no
 // still; the show shares a picture, a texture and a second box over kind 2's faces.
-VKModel3DS rock, tower, wall;
+Model3DS rock, tower, wall;
 MaskedImage firstStill, frame;
-VKTexture grain;
+Texture grain;
 Skybox dusk, duskAgain;
 CameraPath flight;
 

@@ -92,7 +92,7 @@ TEST(Tga, LoadTgaRefusalIsSilentAndMissingFileFatal) {
     bytes[16] = 16;
     WriteFile("sixteen.tga", bytes);
 
-    VKTexture texture;
+    Texture texture;
     texture.LoadTGA("sixteen.tga");
     EXPECT_EQ(texture.id, 0u);
     EXPECT_EQ(texture.width, 2);  // the size read stays

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/frame_clock.h"
 #include "core/settings.h"
 #include "core/log.h"
@@ -48,7 +47,7 @@ protected:
         SetFatalHandler(ThrowOnFatal);
         FreezeSettings(Settings{});
         StartFrameClock(0);
-        appState.frameTime = 0;
+        frameClock.frameTime = 0;
         WriteSineOgg("tune.ogg", 0.3);
     }
     void TearDown() override {
@@ -61,14 +60,14 @@ protected:
 };
 
 TEST_F(MusicTest, DeviceTimeAdvancesPastTheTrackNeverBackwardsAndRestartsAtZero) {
-    ASSERT_TRUE(SoundSetOutput(kSoundOutputDevice));
+    ASSERT_TRUE(SoundSetOutput(SoundOutput::Device));
     ASSERT_TRUE(SoundSetBufferSize(80));
     ASSERT_TRUE(SoundInit(44100));
-    EXPECT_FALSE(SoundSetOutput(kSoundOutputNone)) << "settings are fixed once started";
+    EXPECT_FALSE(SoundSetOutput(SoundOutput::Silent)) << "settings are fixed once started";
     EXPECT_STREQ(SoundGetDriverName(), "dummy");
 
     SoundStream* stream = SoundStreamOpen("tune.ogg");
-    ASSERT_EQ(SoundStreamGetOpenState(stream), kSoundStreamReady);
+    ASSERT_EQ(SoundStreamGetOpenState(stream), SoundOpenState::Ready);
     EXPECT_EQ(SoundStreamGetTime(stream), 0);
     ASSERT_TRUE(SoundStreamPlay(stream));
 
@@ -100,8 +99,8 @@ TEST_F(MusicTest, DeviceTimeAdvancesPastTheTrackNeverBackwardsAndRestartsAtZero)
 // The decoder thread and the device callback run all the while: rewinds and pauses
 // from the main thread must neither crash nor let the time run backwards between them.
 TEST_F(MusicTest, RewindsAndPausesWhilePlayingKeepTheTimeInStep) {
-    for (int output : {kSoundOutputDevice, kSoundOutputNone}) {
-        SCOPED_TRACE(output);
+    for (SoundOutput output : {SoundOutput::Device, SoundOutput::Silent}) {
+        SCOPED_TRACE(output == SoundOutput::Device ? "device" : "silent");
         ASSERT_TRUE(SoundSetOutput(output));
         ASSERT_TRUE(SoundInit(44100));
         SoundStream* stream = SoundStreamOpen("tune.ogg");
@@ -126,7 +125,7 @@ TEST_F(MusicTest, RewindsAndPausesWhilePlayingKeepTheTimeInStep) {
 }
 
 TEST_F(MusicTest, SilentOutputFollowsRealTime) {
-    MusicOpen("tune.ogg", kMusicOutputNoSound);
+    MusicOpen("tune.ogg", MusicOutput::Silent);
     auto before = Clock::now();
     MusicPlay();
     SleepMs(120);
@@ -141,27 +140,27 @@ TEST_F(MusicTest, SilentOutputFollowsRealTime) {
 
 TEST_F(MusicTest, FixedStepTimeFollowsTheFrameClockExactly) {
     StartFrameClock(30);
-    appState.frameTime = 150 / 30.0f;
-    MusicOpen("tune.ogg", kMusicOutputSound);  // the device plays, the frame clock rules
+    frameClock.frameTime = 150 / 30.0f;
+    MusicOpen("tune.ogg", MusicOutput::Sound);  // the device plays, the frame clock rules
     MusicPlay();
     const int frames[][2] = {{0, 0}, {1, 33}, {3, 100}, {30, 1000}, {45, 1500}, {900, 30000}};
     for (const auto& [frame, expected] : frames) {
-        appState.frameTime = static_cast<float>(150 + frame) / 30.0f;
+        frameClock.frameTime = static_cast<float>(150 + frame) / 30.0f;
         EXPECT_EQ(MusicGetTime(), expected) << "frame " << frame;
     }
     MusicSetPosition(0);
     EXPECT_EQ(MusicGetTime(), 0);
-    appState.frameTime += 2 / 30.0f;
+    frameClock.frameTime += 2 / 30.0f;
     EXPECT_EQ(MusicGetTime(), 67);
 }
 
 TEST_F(MusicTest, OpenAndPlayLogExactlyTheseLines) {
     struct Case {
-        int output;
+        MusicOutput output;
         const char* log;
     };
-    for (const Case& c : {Case{kMusicOutputNoSound, "FMOD: Using nosound\nFMOD: Unpausing...\n"},
-                          Case{kMusicOutputSound, "FMOD: Using dummy\nFMOD: Unpausing...\n"}}) {
+    for (const Case& c : {Case{MusicOutput::Silent, "FMOD: Using nosound\nFMOD: Unpausing...\n"},
+                          Case{MusicOutput::Sound, "FMOD: Using dummy\nFMOD: Unpausing...\n"}}) {
         DeleteLog();
         MusicOpen("tune.ogg", c.output);
         MusicOpen("tune.ogg", c.output);  // a second open does nothing
@@ -172,7 +171,7 @@ TEST_F(MusicTest, OpenAndPlayLogExactlyTheseLines) {
 }
 
 TEST_F(MusicTest, CloseActsOnceAndTheLayerCanStartAgain) {
-    MusicOpen("tune.ogg", kMusicOutputSound);
+    MusicOpen("tune.ogg", MusicOutput::Sound);
     MusicPlay();
     MusicClose();
     EXPECT_FALSE(musicState.soundStarted);
@@ -180,9 +179,9 @@ TEST_F(MusicTest, CloseActsOnceAndTheLayerCanStartAgain) {
     EXPECT_EQ(MusicGetTime(), 0);
     MusicClose();
     // Starting again succeeds only if the first close shut the layer down.
-    MusicOpen("tune.ogg", kMusicOutputSound);
+    MusicOpen("tune.ogg", MusicOutput::Sound);
     EXPECT_TRUE(musicState.soundStarted);
-    EXPECT_EQ(SoundStreamGetOpenState(musicState.musicStream), kSoundStreamReady);
+    EXPECT_EQ(SoundStreamGetOpenState(musicState.musicStream), SoundOpenState::Ready);
 }
 
 TEST_F(MusicTest, UnreadableMusicIsFatalWithItsPath) {
@@ -206,7 +205,7 @@ TEST_F(MusicTest, UnreadableMusicIsFatalWithItsPath) {
         std::string expected = std::string("Cant find ") + c.path + "!";
         testing::internal::CaptureStderr();
         try {
-            MusicOpen(c.path, kMusicOutputNoSound);
+            MusicOpen(c.path, MusicOutput::Silent);
             ADD_FAILURE() << c.path << " opened";
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(e.what(), expected);
@@ -222,7 +221,7 @@ TEST_F(MusicTest, SoundStartFailureIsFatal) {
     const char* previous = std::getenv("SDL_AUDIODRIVER");
     std::string saved = previous ? previous : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    EXPECT_THROW(MusicOpen("tune.ogg", kMusicOutputSound), std::runtime_error);
+    EXPECT_THROW(MusicOpen("tune.ogg", MusicOutput::Sound), std::runtime_error);
     setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     EXPECT_EQ(ReadFile("demo.log"), "FMOD: Init Error!");
     EXPECT_FALSE(musicState.soundStarted);

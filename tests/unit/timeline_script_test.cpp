@@ -41,9 +41,9 @@ protected:
 
 TEST_F(ScriptTest, ReadsRowsUpToTheEndRowOnly) {
     // Rows left over from an earlier script must not survive either.
-    Load("1 1 1 1\n2 2 2 2\n3 3 3 3\n4 4 4 4\n");
-    auto r = Load("27000 5 6 1\n51000\n0 0\n2   -2\t0 0 0\n99 9 9 9\n");
-    ExpectRow(r[0], 27000, 5, 6, 1);
+    Load("1 1 0 1\n2 2 0 2\n3 3 0 3\n4 4 0 4\n");
+    auto r = Load("27000 5 0 1\n51000\n0 0\n2   -2\t0 0 0\n99 9 9 9\n");
+    ExpectRow(r[0], 27000, 5, 0, 1);
     ExpectRow(r[1], 51000, 0, 0, 2);  // any white space separates numbers
     ExpectRow(r[2], -2, 0, 0, 0);     // the end row stays in the table
     ExpectRow(r[3], 0, 0, 0, 0);      // nothing after it is read
@@ -107,7 +107,8 @@ TEST_F(ScriptTest, MissingScriptIsFatal) {
 // (from 0 for the first), the parameters as read, wide differences clamped, and an
 // empty row for an index or a type the script does not have.
 TEST_F(ScriptTest, SceneRowsTakeTheirLengthFromTheRowBefore) {
-    Load("27000 -2642000 0 1\n51000 15965 7 2\n-2147483648 0 0 3\n2147483647 0 0 4\n0 0 0 0\n");
+    Load("27000 -2642000 0 1\n51000 15965 7 2\n-2147483648 0 0 3\n2147483647 0 0 4\n0 0 0 0\n"
+         "marks 7 0\n");
     struct Case {
         int row;
         int32_t length, param1, param2;
@@ -128,4 +129,55 @@ TEST_F(ScriptTest, SceneRowsTakeTheirLengthFromTheRowBefore) {
     }
     EXPECT_EQ(FirstSceneRow(2).lengthMs, 24000);
     EXPECT_EQ(FirstSceneRow(9).lengthMs, 0);  // no such row before the end row
+}
+
+// Mark lists after the end row: a row gets the marks of the list its second parameter
+// names, in ms; a mark it lacks is its end. What follows the end row without the word
+// "marks" is not read; a list that breaks the limits, or a row naming a list the script
+// lacks, is refused with the reason.
+TEST_F(ScriptTest, RowsTakeTheMarksOfTheListTheyName) {
+    Load("3000 0 2 1\n27000 0 1 2\n30000 0 0 3\n0 0 0 0\n"
+         "marks\n1 3 2999002 -5 2147483647\n2 0\n64 1 7\n");
+    const SceneRow first = SceneRowAt(0), second = SceneRowAt(1), third = SceneRowAt(2);
+    EXPECT_EQ(first.markCount, 0);
+    EXPECT_EQ(first.MarkMs(0), 3000.0f);  // none: the row's end
+    ASSERT_EQ(second.markCount, 3);
+    EXPECT_EQ(second.MarkMs(0), 2999.002f);
+    EXPECT_EQ(second.MarkMs(1), -0.005f);
+    EXPECT_EQ(second.MarkMs(2), static_cast<float>(2147483647 / 1000.0));
+    EXPECT_EQ(second.MarkMs(3), 24000.0f);
+    EXPECT_EQ(second.MarkMs(-1), 24000.0f);
+    EXPECT_EQ(third.markCount, 0);
+    EXPECT_EQ(sequencer.markLists[63].count, 1);
+
+    // Not opened by the word: not read, as before there were marks.
+    Load("1000 0 0 1\n0 0 0 0\n1 99999\nmarksman 1 1 1\n");
+    EXPECT_FALSE(sequencer.markLists[0].defined);
+
+    const std::string rows = "1000 0 1 1\n0 0 0 0\nmarks\n";
+    const std::string bad = "Bad mark list after the end row of ./data/script/sequencer.ini!";
+    const struct {
+        std::string script, fault;
+    } refused[] = {
+        {rows + "1 2 5", bad},                  // fewer marks than it counts
+        {rows + "1 17", bad},                   // more than a row may carry
+        {rows + "1 -1", bad},
+        {rows + "0 0", bad},                    // numbers run 1..64
+        {rows + "65 0", bad},
+        {rows + "1 0 1 0", bad},                // one list twice
+        {rows + "1 x", bad},
+        {"1000 0 2 1\n0 0 0 0\nmarks\n1 0\n",
+         "Row 1 names mark list 2, which ./data/script/sequencer.ini lacks!"},
+        {"1000 0 0 1\n2000 0 -3 2\n0 0 0 0\n",
+         "Row 2 names mark list -3, which ./data/script/sequencer.ini lacks!"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.script);
+        try {
+            Load(c.script);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.fault);
+        }
+    }
 }

@@ -1,7 +1,6 @@
 // The show clock without a window: what the whole-run tests (all on a fixed step)
 // cannot show, the hold and release of a real-time clock, and the row bookkeeping that
 // Page Up seeks to.
-#include "core/app_state.h"
 #include "core/frame_clock.h"
 #include "timeline/sequencer.h"
 #include "timeline/show_clock.h"
@@ -31,7 +30,7 @@ protected:
 
     // Pretends the wall clock moved on by seconds since "start".
     static void WallClockJumps(double seconds) {
-        appState.startCounter -= static_cast<int64_t>(seconds * appState.counterFrequency);
+        frameClock.startCounter -= static_cast<int64_t>(seconds * frameClock.counterFrequency);
     }
 };
 
@@ -42,30 +41,30 @@ TEST_F(ShowClockTest, RealTimeFromPlaysAheadSteppedFromZeroThenRunsOnFromTheTarg
     while (!ShowSeekDone()) {
         WallClockJumps(1.0);   // however slow the frames, the stepped clock ignores it
         PlayFrame(false);
-        ASSERT_EQ(appState.frameTime, static_cast<float>(appState.frameNumber / double(kSteppedFps)));
+        ASSERT_EQ(frameClock.frameTime, static_cast<float>(frameClock.frameNumber / double(kSteppedFps)));
         ASSERT_LT(++hidden, 1000);
     }
     EXPECT_EQ(hidden, 2 * kSteppedFps);
     PlayFrame(true);   // the target frame, still on the stepped clock
-    EXPECT_EQ(appState.frameTime, 2.0f);
+    EXPECT_EQ(frameClock.frameTime, 2.0f);
     PlayFrame(true);   // real time again, going on from the target
-    EXPECT_GE(appState.frameTime, 2.0f);
-    EXPECT_LT(appState.frameTime, 2.5f);
+    EXPECT_GE(frameClock.frameTime, 2.0f);
+    EXPECT_LT(frameClock.frameTime, 2.5f);
 }
 
 TEST_F(ShowClockTest, PauseHoldsARealTimeClockUntilResumedAndASeekKeepsItHeld) {
     PlayFrame(true);
     PauseShow();
-    const float pausedAt = appState.frameTime;
+    const float pausedAt = frameClock.frameTime;
     WallClockJumps(30.0);
     PlayFrame(true);   // '.': one step, not the 30 s that passed
-    EXPECT_FLOAT_EQ(appState.frameTime, pausedAt + 1.0f / kSteppedFps);
+    EXPECT_FLOAT_EQ(frameClock.frameTime, pausedAt + 1.0f / kSteppedFps);
 
     ASSERT_TRUE(SeekShow(1.0));
     ResumeShow();   // still seeking: the clock stays stepped
     WallClockJumps(30.0);
     PlayFrame(false);
-    EXPECT_FLOAT_EQ(appState.frameTime, pausedAt + 2.0f / kSteppedFps);
+    EXPECT_FLOAT_EQ(frameClock.frameTime, pausedAt + 2.0f / kSteppedFps);
     EXPECT_FALSE(ShowPaused());
 }
 
@@ -74,12 +73,12 @@ TEST_F(ShowClockTest, PauseHoldsARealTimeClockUntilResumedAndASeekKeepsItHeld) {
 TEST_F(ShowClockTest, StartedPausedTheRealTimeClockWaitsForTheViewer) {
     StartShowClock(0, 0, true);
     PlayFrame(true);
-    EXPECT_EQ(appState.frameTime, 0.0f);
+    EXPECT_EQ(frameClock.frameTime, 0.0f);
     WallClockJumps(30.0);
     ResumeShow();
     PlayFrame(true);
-    EXPECT_GE(appState.frameTime, 0.0f);
-    EXPECT_LT(appState.frameTime, 0.5f);
+    EXPECT_GE(frameClock.frameTime, 0.0f);
+    EXPECT_LT(frameClock.frameTime, 0.5f);
 }
 
 TEST_F(ShowClockTest, RowsRecordTheirStartAndASeekToARowEndsWhenItIsCurrent) {

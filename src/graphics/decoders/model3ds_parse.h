@@ -3,7 +3,7 @@
 // ParseModel3DS turns the bytes of a .3ds file into a model's materials and objects,
 // finished up to the point where textures are needed: Y-up vertices, unit normals,
 // one (u, v) per vertex, material indices resolved, and for each material the texture
-// map's file name or its colour. VKModel3DS::Load (graphics/model3ds) makes the
+// map's file name or its colour. Model3DS::Load (graphics/model3ds) makes the
 // textures from those.
 //
 // Rules for untrusted files. A file breaking any of them is refused as a whole (the

@@ -27,20 +27,21 @@ struct Output {
     pw_stream_state state = PW_STREAM_STATE_UNCONNECTED;  // thread loop's lock
     std::atomic<bool> stopped{false};
     std::atomic<int> cycleFrames{0};
+    // Held while the fill runs; made once, the first time a stream opens.
+    pthread_mutex_t fillLock;
+    bool fillLockMade = false;
 };
 
 Output output;
-pthread_mutex_t fillLock;
-bool fillLockMade = false;
 
 void MakeFillLock() {
-    if (fillLockMade) return;
+    if (output.fillLockMade) return;
     pthread_mutexattr_t attributes;
     pthread_mutexattr_init(&attributes);
     pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT);
-    pthread_mutex_init(&fillLock, &attributes);
+    pthread_mutex_init(&output.fillLock, &attributes);
     pthread_mutexattr_destroy(&attributes);
-    fillLockMade = true;
+    output.fillLockMade = true;
 }
 
 // The graph's cycle: one buffer of the frames it asked for, all written by the fill.
@@ -56,9 +57,9 @@ void OnProcess(void*) {
     if (buffer->requested > 0 && buffer->requested < frames) frames = buffer->requested;
     int length = static_cast<int>(frames) * output.frameBytes;
     output.cycleFrames.store(static_cast<int>(frames), std::memory_order_relaxed);
-    pthread_mutex_lock(&fillLock);
+    pthread_mutex_lock(&output.fillLock);
     output.fill(static_cast<uint8_t*>(data.data), length);
-    pthread_mutex_unlock(&fillLock);
+    pthread_mutex_unlock(&output.fillLock);
     data.chunk->offset = 0;
     data.chunk->stride = output.frameBytes;
     data.chunk->size = static_cast<uint32_t>(length);
@@ -187,8 +188,8 @@ int PipeWireOutputCycleFrames() { return output.cycleFrames.load(std::memory_ord
 
 bool PipeWireOutputStopped() { return output.stopped.load(); }
 
-void PipeWireOutputLock() { pthread_mutex_lock(&fillLock); }
+void PipeWireOutputLock() { pthread_mutex_lock(&output.fillLock); }
 
-void PipeWireOutputUnlock() { pthread_mutex_unlock(&fillLock); }
+void PipeWireOutputUnlock() { pthread_mutex_unlock(&output.fillLock); }
 
 }  // namespace driftmark

@@ -31,11 +31,17 @@ constexpr double kStallSeconds = 2.0;
 
 using SteadyClock = std::chrono::steady_clock;
 
-int outputType = kSoundOutputDevice;
-int bufferMilliseconds = 80;
-bool started = false;
-SoundStream* activeStream = nullptr;  // the stream the callback plays (device lock)
-std::atomic<int64_t> underruns{0};
+// The sound layer's state, one record: the output and device buffer asked for, whether
+// it runs, the stream its callback plays (under the device lock) and the callback's
+// count of short reads.
+struct SoundLayer {
+    SoundOutput output = SoundOutput::Device;
+    int bufferMilliseconds = 80;
+    bool started = false;
+    SoundStream* activeStream = nullptr;  // the stream the callback plays (device lock)
+    std::atomic<int64_t> underruns{0};
+};
+SoundLayer sound;
 
 double SteadySeconds() {
     return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
@@ -50,7 +56,7 @@ int FrameBytes() {
 
 struct SoundStream {
     StreamDecoder decoder;
-    int openState = kSoundStreamFailed;
+    SoundOpenState openState = SoundOpenState::Failed;
 
     // Shared with the callback (device lock).
     bool playing = false;
@@ -73,14 +79,14 @@ namespace {
 // Plays the next buffer of the active stream from its ring; a shortfall before the
 // track's end is an underrun (heard as a gap), silence after it keeps the clock running.
 void PlayActiveStream(Uint8* out, int length) {
-    SoundStream* stream = activeStream;
+    SoundStream* stream = sound.activeStream;
     if (!stream || !stream->playing || stream->paused) return;
     double now = SteadySeconds();
     stream->lastCallbackSeconds = now;
     stream->heard->OnCallback(now, stream->deliveredFrames);
     bool over = stream->decoder.allQueued.load(std::memory_order_acquire);
     size_t got = stream->decoder.ring->Read(out, static_cast<size_t>(length));
-    if (got < static_cast<size_t>(length) && !over) underruns.fetch_add(1, std::memory_order_relaxed);
+    if (got < static_cast<size_t>(length) && !over) sound.underruns.fetch_add(1, std::memory_order_relaxed);
     stream->deliveredFrames += static_cast<int64_t>(over ? static_cast<size_t>(length) : got) / FrameBytes();
 }
 
@@ -139,46 +145,46 @@ double DeviceMilliseconds(SoundStream* stream) {
 
 }  // namespace
 
-bool SoundSetOutput(int output) {
-    if (started || (output != kSoundOutputNone && output != kSoundOutputDevice)) return false;
-    outputType = output;
+bool SoundSetOutput(SoundOutput output) {
+    if (sound.started) return false;
+    sound.output = output;
     return true;
 }
 
 bool SoundSetBufferSize(int milliseconds) {
-    if (started || milliseconds <= 0 || milliseconds > 1000) return false;
-    bufferMilliseconds = milliseconds;
+    if (sound.started || milliseconds <= 0 || milliseconds > 1000) return false;
+    sound.bufferMilliseconds = milliseconds;
     return true;
 }
 
 bool SoundInit(int mixRate) {
-    if (started || mixRate < 8000 || mixRate > 192000) return false;
-    if (outputType == kSoundOutputDevice && !DeviceOpen(mixRate, bufferMilliseconds, PlayActiveStream))
+    if (sound.started || mixRate < 8000 || mixRate > 192000) return false;
+    if (sound.output == SoundOutput::Device && !DeviceOpen(mixRate, sound.bufferMilliseconds, PlayActiveStream))
         return false;
-    underruns = 0;
-    started = true;
+    sound.underruns = 0;
+    sound.started = true;
     return true;
 }
 
 const char* SoundGetDriverName() {
-    if (!started) return "none";
-    if (outputType == kSoundOutputNone) return "nosound";
+    if (!sound.started) return "none";
+    if (sound.output == SoundOutput::Silent) return "nosound";
     return DeviceDriverName();
 }
 
 int SoundGetDeviceBufferFrames() { return DeviceIsOpen() ? DeviceSpec().samples : 0; }
 
-long long SoundGetUnderruns() { return underruns.load(); }
+long long SoundGetUnderruns() { return sound.underruns.load(); }
 
 void SoundClose() {
-    if (!started) return;
+    if (!sound.started) return;
     DeviceClose();
-    activeStream = nullptr;
-    started = false;
+    sound.activeStream = nullptr;
+    sound.started = false;
 }
 
 SoundStream* SoundStreamOpen(const char* path) {
-    if (!started || !path) return nullptr;
+    if (!sound.started || !path) return nullptr;
     auto* stream = new SoundStream;
     if (!DecoderOpenFile(&stream->decoder, path)) return stream;  // state stays "failed"
     if (DeviceIsOpen()) {
@@ -186,26 +192,26 @@ SoundStream* SoundStreamOpen(const char* path) {
         stream->heard = std::make_unique<HeardClock>(DeviceSpec().freq, DeviceOutputLatencyFrames(),
                                                      DeviceSpec().samples);
     }
-    stream->openState = kSoundStreamReady;
+    stream->openState = SoundOpenState::Ready;
     return stream;
 }
 
-int SoundStreamGetOpenState(const SoundStream* stream) {
-    return stream ? stream->openState : kSoundStreamFailed;
+SoundOpenState SoundStreamGetOpenState(const SoundStream* stream) {
+    return stream ? stream->openState : SoundOpenState::Failed;
 }
 
 bool SoundStreamPlay(SoundStream* stream) {
-    if (!stream || stream->openState != kSoundStreamReady) return false;
+    if (!stream || stream->openState != SoundOpenState::Ready) return false;
     DeviceLock lock;
     StartClock(stream, 0);
     stream->playing = true;
     stream->paused = false;
-    activeStream = stream;
+    sound.activeStream = stream;
     return true;
 }
 
 int SoundStreamGetTime(SoundStream* stream) {
-    if (!stream || stream->openState != kSoundStreamReady) return 0;
+    if (!stream || stream->openState != SoundOpenState::Ready) return 0;
     if (!stream->playing) return stream->lastReported;
     CheckOutput(stream);
     if (stream->paused && (!DeviceIsOpen() || stream->outputLost)) return stream->lastReported;
@@ -224,7 +230,7 @@ int SoundStreamGetTime(SoundStream* stream) {
 }
 
 bool SoundStreamSetPosition(SoundStream* stream, int milliseconds) {
-    if (!stream || stream->openState != kSoundStreamReady || milliseconds < 0) return false;
+    if (!stream || stream->openState != SoundOpenState::Ready || milliseconds < 0) return false;
     if (stream->decoder.converter) {
         std::lock_guard<std::mutex> lock(stream->decoder.mutex);
         if (!SeekDecoder(stream, milliseconds)) return false;
@@ -240,7 +246,7 @@ bool SoundStreamSetPosition(SoundStream* stream, int milliseconds) {
 }
 
 bool SoundStreamSetPaused(SoundStream* stream, bool paused) {
-    if (!stream || stream->openState != kSoundStreamReady || !stream->playing) return false;
+    if (!stream || stream->openState != SoundOpenState::Ready || !stream->playing) return false;
     if (paused == stream->paused) return true;
     SoundStreamGetTime(stream);  // the position the pause starts from
     DeviceLock lock;
@@ -259,11 +265,11 @@ bool SoundStreamSetPaused(SoundStream* stream, bool paused) {
 }
 
 bool SoundStreamStop(SoundStream* stream) {
-    if (!stream || stream->openState != kSoundStreamReady) return false;
+    if (!stream || stream->openState != SoundOpenState::Ready) return false;
     SoundStreamGetTime(stream);  // freeze the position where it stands
     DeviceLock lock;
     stream->playing = false;
-    if (activeStream == stream) activeStream = nullptr;
+    if (sound.activeStream == stream) sound.activeStream = nullptr;
     return true;
 }
 
@@ -271,7 +277,7 @@ bool SoundStreamClose(SoundStream* stream) {
     if (!stream) return false;
     {
         DeviceLock lock;
-        if (activeStream == stream) activeStream = nullptr;
+        if (sound.activeStream == stream) sound.activeStream = nullptr;
     }
     DecoderClose(&stream->decoder);
     delete stream;

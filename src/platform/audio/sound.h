@@ -16,23 +16,19 @@
 
 namespace driftmark {
 
-// Output types, numbered as the music module passes them.
-enum SoundOutputType {
-    kSoundOutputNone = 0,    // silent: no device, real-time position
-    kSoundOutputDevice = 2,  // the SDL audio device
+// Where the layer plays.
+enum class SoundOutput {
+    Silent,  // no device, real-time position
+    Device,  // the SDL audio device
 };
 
 // Open states of a stream.
-enum SoundOpenState {
-    kSoundStreamReady = 0,
-    kSoundStreamOpening = -2,
-    kSoundStreamFailed = -3,
-};
+enum class SoundOpenState { Ready, Opening, Failed };
 
 struct SoundStream;
 
 // Settings taken by SoundInit; false once the layer is started.
-bool SoundSetOutput(int output);
+bool SoundSetOutput(SoundOutput output);
 bool SoundSetBufferSize(int milliseconds);
 
 // Starts the layer at the given mixing rate (opens the device for device output, and
@@ -55,7 +51,7 @@ void SoundClose();
 // Opens a stream; never null once the layer is started. The open state tells whether
 // the file could be read as Ogg Vorbis.
 SoundStream* SoundStreamOpen(const char* path);
-int SoundStreamGetOpenState(const SoundStream* stream);
+SoundOpenState SoundStreamGetOpenState(const SoundStream* stream);
 
 bool SoundStreamPlay(SoundStream* stream);
 

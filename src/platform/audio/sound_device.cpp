@@ -30,10 +30,15 @@ constexpr int kServerLatencyMilliseconds = 200;
 // How long DeviceOpen waits for the device to take its first buffer.
 constexpr int kFirstBufferWaitMilliseconds = 1000;
 
-SDL_AudioDeviceID device = 0;
-SDL_AudioSpec deviceSpec{};
-DeviceFill deviceFill = nullptr;
-std::atomic<bool> firstBufferTaken{false};  // the callback has run since the device opened
+// The open output device, one record: its id (0: none), the format it gave, what
+// fills its buffers and whether its callback has run since it opened.
+struct OpenDevice {
+    SDL_AudioDeviceID device = 0;
+    SDL_AudioSpec deviceSpec{};
+    DeviceFill deviceFill = nullptr;
+    std::atomic<bool> firstBufferTaken{false};  // the callback has run since the device opened
+};
+OpenDevice openDevice;
 
 // The device buffer in frames: the power of two nearest to the asked length.
 Uint16 DeviceFrames(int rate, int bufferMilliseconds) {
@@ -55,8 +60,8 @@ void AskServerForHeadroom() {
 void Fill(Uint8* out, int length) {
     PlatformInstallThreadCrashStack();
     std::memset(out, 0, static_cast<size_t>(length));
-    firstBufferTaken.store(true, std::memory_order_release);
-    deviceFill(out, length);
+    openDevice.firstBufferTaken.store(true, std::memory_order_release);
+    openDevice.deviceFill(out, length);
 }
 
 void SDLCALL DeviceCallback(void*, Uint8* out, int length) { Fill(out, length); }
@@ -81,16 +86,16 @@ bool OpenNative(int mixRate, Uint16 frames) {
     const char* driver = SDL_GetCurrentAudioDriver();
     if (!driver || std::strcmp(driver, "pipewire") != 0) return false;
     if (!PipeWireOutputOpen(mixRate, kDeviceChannels, frames, Fill)) return false;
-    deviceSpec = DeviceFormat(mixRate, frames);
+    openDevice.deviceSpec = DeviceFormat(mixRate, frames);
     return true;
 }
 
 bool OpenSdlDevice(int mixRate, Uint16 frames) {
     SDL_AudioSpec wanted = DeviceFormat(mixRate, frames);
     wanted.callback = DeviceCallback;
-    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &deviceSpec, 0);
-    if (!device) return false;
-    SDL_PauseAudioDevice(device, 0);
+    openDevice.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &openDevice.deviceSpec, 0);
+    if (!openDevice.device) return false;
+    SDL_PauseAudioDevice(openDevice.device, 0);
     return true;
 }
 
@@ -98,7 +103,7 @@ bool OpenSdlDevice(int mixRate, Uint16 frames) {
 // (PulseAudio under load: 150-170 frames). Once the device has taken a buffer of
 // silence, a track never starts in that first buffer, so none of the track is lost.
 void WaitForFirstBuffer() {
-    for (int waited = 0; !firstBufferTaken.load(std::memory_order_acquire) && waited < kFirstBufferWaitMilliseconds;
+    for (int waited = 0; !openDevice.firstBufferTaken.load(std::memory_order_acquire) && waited < kFirstBufferWaitMilliseconds;
          ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -108,58 +113,58 @@ void WaitForFirstBuffer() {
 bool DeviceOpen(int mixRate, int bufferMilliseconds, DeviceFill fill) {
     AskServerForHeadroom();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    deviceFill = fill;
-    firstBufferTaken = false;
+    openDevice.deviceFill = fill;
+    openDevice.firstBufferTaken = false;
     Uint16 frames = DeviceFrames(mixRate, bufferMilliseconds);
     if (!OpenNative(mixRate, frames) && !OpenSdlDevice(mixRate, frames)) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     WaitForFirstBuffer();
-    if (Native() && PipeWireOutputCycleFrames() > 0) deviceSpec.samples = static_cast<Uint16>(PipeWireOutputCycleFrames());
+    if (Native() && PipeWireOutputCycleFrames() > 0) openDevice.deviceSpec.samples = static_cast<Uint16>(PipeWireOutputCycleFrames());
     return true;
 }
 
 void DeviceClose() {
     if (!DeviceIsOpen()) return;
     if (Native()) PipeWireOutputClose();
-    else SDL_CloseAudioDevice(device);
-    device = 0;
+    else SDL_CloseAudioDevice(openDevice.device);
+    openDevice.device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool DeviceIsOpen() { return device != 0 || Native(); }
+bool DeviceIsOpen() { return openDevice.device != 0 || Native(); }
 
 const char* DeviceDriverName() {
     const char* name = SDL_GetCurrentAudioDriver();
     return name ? name : "unknown";
 }
 
-const SDL_AudioSpec& DeviceSpec() { return deviceSpec; }
+const SDL_AudioSpec& DeviceSpec() { return openDevice.deviceSpec; }
 
 double DeviceOutputLatencyFrames() {
     const char* driver = SDL_GetCurrentAudioDriver();
     const char* asked = std::getenv("PULSE_LATENCY_MSEC");
-    double buffers = kLatencyBuffers * deviceSpec.samples;
+    double buffers = kLatencyBuffers * openDevice.deviceSpec.samples;
     if (!driver || std::strcmp(driver, "pulseaudio") != 0 || !asked) return buffers;
     double milliseconds = std::atof(asked);
     if (milliseconds <= 0) return buffers;
-    return std::max(buffers, milliseconds * deviceSpec.freq / 1000.0 + deviceSpec.samples);
+    return std::max(buffers, milliseconds * openDevice.deviceSpec.freq / 1000.0 + openDevice.deviceSpec.samples);
 }
 
 bool DeviceStopped() {
     if (Native()) return PipeWireOutputStopped();
-    return SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+    return SDL_GetAudioDeviceStatus(openDevice.device) == SDL_AUDIO_STOPPED;
 }
 
 DeviceLock::DeviceLock() {
     if (Native()) PipeWireOutputLock();
-    else if (device) SDL_LockAudioDevice(device);
+    else if (openDevice.device) SDL_LockAudioDevice(openDevice.device);
 }
 
 DeviceLock::~DeviceLock() {
     if (Native()) PipeWireOutputUnlock();
-    else if (device) SDL_UnlockAudioDevice(device);
+    else if (openDevice.device) SDL_UnlockAudioDevice(openDevice.device);
 }
 
 }  // namespace driftmark

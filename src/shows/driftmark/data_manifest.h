@@ -19,18 +19,33 @@ namespace content {
 // The music track.
 inline constexpr const char* kMusicFile = "./data/music/tune2.ogg";
 
-// 3DS models, in loading order.
+// The archive numbers a scene's folder one below the scene type that draws it (scene
+// type 7, the lake, reads scenes/scene06/): those spellings come with the data, so the
+// code names each file by what it is, and a flying scene's files by its type
+// (SceneFiles<7>()).
+
+// 3DS models, each named by what it shows, and all of them in loading order.
+inline constexpr const char* kIslandModel = "./data/scenes/scene01/models/scene01-2.3ds";
+inline constexpr const char* kLatticeModel = "./data/scenes/scene02/models/scene02.3ds";
+inline constexpr const char* kTempleModel = "./data/scenes/scene03/models/temple/temple.3ds";
+inline constexpr const char* kTempleWallsModel = "./data/scenes/scene03/models/walls/walls.3ds";
+inline constexpr const char* kColumnRingModel = "./data/scenes/scene04/models/scene04_column.3ds";
+inline constexpr const char* kTownModel = "./data/scenes/scene05/models/scene05.3ds";
+inline constexpr const char* kShrineModel = "./data/scenes/scene06/models/scene06.3ds";
+inline constexpr const char* kTerrainModel = "./data/scenes/scene06/models/terrain.3ds";
+inline constexpr const char* kRuinsModel = "./data/scenes/scene07/models/scene072.3ds";
+inline constexpr const char* kSculptureModel = "./data/scenes/scene08/models/scene082.3ds";
 inline constexpr const char* kModels[] = {
-    "./data/scenes/scene01/models/scene01-2.3ds",      // 0
-    "./data/scenes/scene02/models/scene02.3ds",        // 1
-    "./data/scenes/scene03/models/temple/temple.3ds",  // 2
-    "./data/scenes/scene03/models/walls/walls.3ds",    // 3
-    "./data/scenes/scene04/models/scene04_column.3ds", // 4
-    "./data/scenes/scene05/models/scene05.3ds",        // 5
-    "./data/scenes/scene06/models/scene06.3ds",        // 6
-    "./data/scenes/scene06/models/terrain.3ds",        // 7
-    "./data/scenes/scene07/models/scene072.3ds",       // 8
-    "./data/scenes/scene08/models/scene082.3ds",       // 9
+    kIslandModel,      // 0
+    kLatticeModel,     // 1
+    kTempleModel,      // 2
+    kTempleWallsModel, // 3
+    kColumnRingModel,  // 4
+    kTownModel,        // 5
+    kShrineModel,      // 6
+    kTerrainModel,     // 7
+    kRuinsModel,       // 8
+    kSculptureModel,   // 9
 };
 constexpr int kModelCount = sizeof kModels / sizeof kModels[0];
 
@@ -45,13 +60,15 @@ inline constexpr Picture kFramePicture = {"./data/screenshot/mask.jpg",
                                           "./data/scenes/scene10/pictures/mask.jpg"};
 inline constexpr Picture kSparePicture = {"./data/screenshot/mask2.jpg", nullptr};
 
-// Textures, in loading order; the last is the frame picture's face again.
+// Textures by what they are, and all of them in loading order; the last is the frame
+// picture's face again.
+inline constexpr const char* kParticlesTexture = "./data/textures/particles.jpg";
+inline constexpr const char* kNoiseTexture = "./data/textures/noise.jpg";
+inline constexpr const char* kEnvMapTexture = "./data/textures/envmap0.jpg";
+inline constexpr const char* kWaterTexture = "./data/textures/water.jpg";
+inline constexpr const char* kFrameFaceTexture = kFramePicture.face;
 inline constexpr const char* kTextures[] = {
-    "./data/textures/particles.jpg",
-    "./data/textures/noise.jpg",
-    "./data/textures/envmap0.jpg",
-    "./data/textures/water.jpg",
-    "./data/screenshot/mask.jpg",
+    kParticlesTexture, kNoiseTexture, kEnvMapTexture, kWaterTexture, kFrameFaceTexture,
 };
 constexpr int kTextureCount = sizeof kTextures / sizeof kTextures[0];
 
@@ -60,10 +77,13 @@ struct Sky {
     const char* base;
     float width, height, depth;
 };
+inline constexpr Sky kMountainsSky = {"./data/scenes/scene01/skybox/LMmnts_2", 80, 20, 80};
+inline constexpr Sky kDuskSky = {"./data/scenes/scene03/skybox/inletdusk", 80, 20, 80};
+inline constexpr Sky kArcticNightSky = {"./data/scenes/scene06/skybox/arcn", 80, 60, 80};
 inline constexpr Sky kSkies[] = {
-    {"./data/scenes/scene01/skybox/LMmnts_2", 80, 20, 80},   // 0: mountains
-    {"./data/scenes/scene03/skybox/inletdusk", 80, 20, 80},  // 1: dusk
-    {"./data/scenes/scene06/skybox/arcn", 80, 60, 80},       // 2: arctic night
+    kMountainsSky,    // 0
+    kDuskSky,         // 1
+    kArcticNightSky,  // 2
 };
 constexpr int kSkyCount = sizeof kSkies / sizeof kSkies[0];
 
@@ -93,6 +113,20 @@ inline constexpr Scene kScenes[] = {
 constexpr int kSceneCount = sizeof kScenes / sizeof kScenes[0];
 constexpr int kCameraPathCount = kSceneCount;
 constexpr int kStillCount = kSceneCount;
+
+// Where scene type `type` is in kScenes; -1 when it flies no path.
+constexpr int SceneIndex(int type) {
+    for (int i = 0; i < kSceneCount; ++i)
+        if (kScenes[i].type == type) return i;
+    return -1;
+}
+
+// The camera path, still, models and sky of scene type Type, checked when compiled.
+template <int Type>
+constexpr const Scene& SceneFiles() {
+    static_assert(SceneIndex(Type) >= 0, "this scene type flies no camera path");
+    return kScenes[SceneIndex(Type)];
+}
 
 // Every file of the tree, each once, as the program spells it: script, fonts, models,
 // pictures and masks, textures, sky faces, camera paths, stills, music.

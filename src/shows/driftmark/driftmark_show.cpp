@@ -7,31 +7,28 @@
 #include "shows/driftmark/resources.h"
 #include "shows/driftmark/screen_effects.h"
 
+// The kinds, one line each in timeline order: KIND(name) names the `extern const
+// SceneKind name` that its scene module defines (see SHOW_SCENE_KINDS).
+#define DRIFTMARK_SCENE_KINDS(KIND) \
+    KIND(openingScene)      /* 1 */ \
+    KIND(islandScene)       /* 2 */ \
+    KIND(latticeGlowScene)  /* 3 */ \
+    KIND(templeScene)       /* 4 */ \
+    KIND(columnRingScene)   /* 5 */ \
+    KIND(glassTownScene)    /* 6 */ \
+    KIND(lakeScene)         /* 7 */ \
+    KIND(ruinsScene)        /* 8 */ \
+    KIND(sculptureScene)    /* 9 */ \
+    KIND(greetingsScene)    /* 10 */ \
+    KIND(creditsScene)      /* 11 */
+
 namespace driftmark {
 
-// Each defined by its scene module.
-extern const SceneKind openingScene, islandScene, latticeGlowScene, templeScene, columnRingScene,
-    glassTownScene, lakeScene, ruinsScene, sculptureScene, greetingsScene, creditsScene;
+SHOW_SCENE_KINDS(kSceneKinds, DRIFTMARK_SCENE_KINDS)
 
 namespace {
 
-const SceneKind* const kSceneKinds[] = {
-    &openingScene,      // 1
-    &islandScene,       // 2
-    &latticeGlowScene,  // 3
-    &templeScene,       // 4
-    &columnRingScene,   // 5
-    &glassTownScene,    // 6
-    &lakeScene,         // 7
-    &ruinsScene,        // 8
-    &sculptureScene,    // 9
-    &greetingsScene,    // 10
-    &creditsScene,      // 11
-};
-
-void EnableCrossFades(bool stillsPassRunning) {
-    screenEffects.imageTracksEnabled = !stillsPassRunning;
-}
+void EnableCrossFades(bool stillsPassRunning) { EnableImageTracks(!stillsPassRunning); }
 
 Show MakeShow() {
     Show show;

@@ -11,14 +11,12 @@ namespace {
 struct Shared {
     MaskedImage frame;
     MaskedImage spareFrame;
-    VKTexture particles;
-    VKTexture noise;
-    VKTexture envmap;
-    VKTexture water;
-    VKTexture frameFace;
+    Texture particles;
+    Texture noise;
+    Texture envmap;
+    Texture water;
+    Texture frameFace;
 } shared;
-
-using content::kTextures;
 
 const ImageFile kImages[] = {
     {&shared.frame, content::kFramePicture.face, content::kFramePicture.mask},
@@ -27,11 +25,11 @@ const ImageFile kImages[] = {
 
 // The last is the frame picture's face again, which nothing draws as a texture.
 const TextureFile kTextureFiles[] = {
-    {&shared.particles, kTextures[0], TextureLoader::JPG},
-    {&shared.noise, kTextures[1], TextureLoader::JPG},
-    {&shared.envmap, kTextures[2], TextureLoader::EnvMapJPG},
-    {&shared.water, kTextures[3], TextureLoader::ByExtension},
-    {&shared.frameFace, kTextures[4], TextureLoader::ByExtension, false},
+    {&shared.particles, content::kParticlesTexture, TextureLoader::JPG},
+    {&shared.noise, content::kNoiseTexture, TextureLoader::JPG},
+    {&shared.envmap, content::kEnvMapTexture, TextureLoader::EnvMapJPG},
+    {&shared.water, content::kWaterTexture, TextureLoader::ByExtension},
+    {&shared.frameFace, content::kFrameFaceTexture, TextureLoader::ByExtension, false},
 };
 
 }  // namespace

@@ -14,37 +14,40 @@ namespace driftmark {
 
 namespace {
 
-// What this kind owns; the loader fills it through the tables below.
+// What this kind owns: its resources, which the loader fills through the tables
+// below, and what it keeps from frame to frame.
 struct Own {
     MaskedImage title;
+    TextBlock textBlock;
+    Keyframe pictureTrack[4];  // title picture and noise glow; rotation = colour
+    Keyframe overlayTrack[2];  // the closing still
+    Keyframe scratch;
 } own;
 
 const ImageFile kOwnImages[] = {
     {&own.title, content::kTitlePicture.face, content::kTitlePicture.mask},
 };
 
-TextBlock textBlock;
-Keyframe pictureTrack[4];  // title picture and noise glow; rotation = colour
-Keyframe overlayTrack[2];  // the closing still
-Keyframe scratch;
+// The row's marks: its five text lines start at marks 0 to 4; the title fades in from
+// mark 5 to full at 6, holds to 7 and is gone at 8.
+constexpr int kTitleMarks = 5;
 
 void Init(const SceneRow& row) {
     const float cut = CutMs(row);
-    const float titleTimes[4] = {10875, 12001, 18004, 27006};
     const float titleColors[4] = {0, 1, 1, 0};
     for (int i = 0; i < 4; ++i) {
         float c = titleColors[i];
-        SetColorKey(pictureTrack[i], scratch, titleTimes[i], -0.05f, 0, 0.5f, c, c, c);
+        SetColorKey(own.pictureTrack[i], own.scratch, row.MarkMs(kTitleMarks + i), -0.05f, 0, 0.5f, c, c, c);
     }
-    SetColorKey(overlayTrack[0], scratch, cut - 1000, 0, 0, 0, 0, 0, 0);
-    SetColorKey(overlayTrack[1], scratch, cut, 0, 0, 0, 1, 1, 1);
+    SetColorKey(own.overlayTrack[0], own.scratch, cut - 1000, 0, 0, 0, 0, 0, 0);
+    SetColorKey(own.overlayTrack[1], own.scratch, cut, 0, 0, 0, 1, 1, 1);
 
     using content::PoemLine;
-    textBlock.Setup(5000, 10, 0, -3, PoemLine(1, 1),
-                    6000, 10, 0, -3, PoemLine(1, 2),
-                    7000, 10, 0, -3, PoemLine(1, 3),
-                    8000, 10, 0, -3, PoemLine(1, 4),
-                    9000, 10, 0, -3, PoemLine(1, 5),
+    own.textBlock.Setup(row.MarkMs(0), 10, 0, -3, PoemLine(1, 1),
+                    row.MarkMs(1), 10, 0, -3, PoemLine(1, 2),
+                    row.MarkMs(2), 10, 0, -3, PoemLine(1, 3),
+                    row.MarkMs(3), 10, 0, -3, PoemLine(1, 4),
+                    row.MarkMs(4), 10, 0, -3, PoemLine(1, 5),
                     1000);
 }
 
@@ -53,7 +56,7 @@ void Render(const SceneTime& time) {
 
     // Until the title fades in (and once it has faded out), its mask at opacity 0
     // blacks out the whole screen: the sculpture beneath would be drawn for nothing.
-    own.title.AdvanceTrack(pictureTrack, 3, 0, time);
+    own.title.AdvanceTrack(own.pictureTrack, 3, 0, time);
     if (!own.title.HidesScreen()) {
         glEnable(GL_DEPTH_TEST);
         glPushMatrix();
@@ -62,21 +65,21 @@ void Render(const SceneTime& time) {
         glRotatef(90, 1, 0, 0);
         glRotatef(time.now * 5, 0, 1, 0);  // the spin follows the show clock
         glDisable(GL_BLEND);
-        RenderClosedModel(FindModel(content::kModels[9]));
+        RenderClosedModel(FindModel(content::kSculptureModel));
         glPopMatrix();
     }
 
     glPushMatrix();
     own.title.Draw();
-    textBlock.DrawPlain(time);
-    DrawNoiseOverlay(pictureTrack, 3, time);
+    own.textBlock.DrawPlain(time);
+    DrawNoiseOverlay(own.pictureTrack, 3, time);
     glPopMatrix();
 
-    DrawImageTrack(FindImage(content::kScenes[0].still), overlayTrack, time);
+    DrawImageTrack(FindImage(content::SceneFiles<2>().still), own.overlayTrack, time);
 }
 
 void Rewind() {
-    textBlock.Rewind();
+    own.textBlock.Rewind();
     own.title.RewindTrack();
 }
 

@@ -16,44 +16,45 @@ namespace driftmark {
 
 namespace {
 
-// What this kind owns; the loader fills it through the tables below.
+// What this kind owns: its resources, which the loader fills through the tables
+// below, and what it keeps from frame to frame.
 struct Own {
-    VKModel3DS island;
+    Model3DS island;
     MaskedImage still;
     Skybox sky;
     CameraPath path;
+    FramedScene frame;
+    Camera camera;
+    Light light;
+    GLUquadric* quadric = nullptr;
+    Keyframe noiseTrack[4];
+    Keyframe scratch;
 } own;
 
 const ModelFile kOwnModels[] = {
-    {&own.island, content::kModels[0]},
+    {&own.island, content::kIslandModel},
 };
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[0].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<2>().still, nullptr, PictureUse::Still},
 };
 const SkyboxFile kOwnSkyboxes[] = {
-    {&own.sky, content::kSkies[0].base, content::kSkies[0].width, content::kSkies[0].height, content::kSkies[0].depth},
+    {&own.sky, content::kMountainsSky.base,
+     content::kMountainsSky.width, content::kMountainsSky.height, content::kMountainsSky.depth},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[0].cameraPath},
+    {&own.path, content::SceneFiles<2>().cameraPath},
 };
-
-FramedScene frame;
-Camera camera;
-Light light;
-GLUquadric* quadric = nullptr;
-Keyframe noiseTrack[4];
-Keyframe scratch;
 
 const Placement kIsland{{0, 0, 0}, {0, 0, 0}, 7};
 
 void MakeQuadric() {
     // A replay of the scene builds its quadric anew; the old one is freed first.
-    if (quadric) gluDeleteQuadric(quadric);
-    quadric = gluNewQuadric();
-    gluQuadricNormals(quadric, GLU_FLAT);
-    gluQuadricOrientation(quadric, GLU_OUTSIDE);
-    gluQuadricTexture(quadric, GL_TRUE);
-    gluQuadricDrawStyle(quadric, GLU_FILL);
+    if (own.quadric) gluDeleteQuadric(own.quadric);
+    own.quadric = gluNewQuadric();
+    gluQuadricNormals(own.quadric, GLU_FLAT);
+    gluQuadricOrientation(own.quadric, GLU_OUTSIDE);
+    gluQuadricTexture(own.quadric, GL_TRUE);
+    gluQuadricDrawStyle(own.quadric, GLU_FILL);
 }
 
 void DrawTube() {
@@ -63,33 +64,32 @@ void DrawTube() {
     glRotatef(90, 1, 0, 0);
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_BLEND);
-    FindTexture(content::kTextures[2]).Bind();
+    FindTexture(content::kEnvMapTexture).Bind();
     glEnable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_TEXTURE_GEN_T);
-    gluQuadricOrientation(quadric, GLU_INSIDE);
-    gluCylinder(quadric, 0.199, 0.199, 10, 32, 1);
+    gluQuadricOrientation(own.quadric, GLU_INSIDE);
+    gluCylinder(own.quadric, 0.199, 0.199, 10, 32, 1);
     glColor4f(0.4f, 0.4f, 0.4f, 0.4f);
-    gluQuadricOrientation(quadric, GLU_OUTSIDE);
-    gluCylinder(quadric, 0.2, 0.2, 10, 32, 1);
+    gluQuadricOrientation(own.quadric, GLU_OUTSIDE);
+    gluCylinder(own.quadric, 0.2, 0.2, 10, 32, 1);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
 }
 
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
-    StartFramedScene(frame, 2, 600, cut - 600, cut);
-    SetPoemNoiseTrack(noiseTrack, scratch);
+    StartFramedScene(own.frame, 2, row, 600, 600);
+    SetPoemNoiseTrack(own.noiseTrack, own.scratch, row);
     MakeQuadric();
 }
 
 void Render(const SceneTime& time) {
-    camera.PlayPath(own.path.keys, own.path.count, 0, time);
+    own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
     glPushMatrix();
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
-    SetWhiteLight(light, MakeVector4(0, 1, 0, 1));
-    light.Enable();
+    SetWhiteLight(own.light, MakeVector4(0, 1, 0, 1));
+    own.light.Enable();
 
     glEnable(GL_NORMALIZE);
     glPushMatrix();
@@ -100,14 +100,14 @@ void Render(const SceneTime& time) {
     DrawTube();
     glPopMatrix();
 
-    DrawNoiseOverlay(noiseTrack, 4, time);
+    DrawNoiseOverlay(own.noiseTrack, 4, time);
     glDisable(GL_CULL_FACE);  // the tube's; the poem's quads face either way
-    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[1].still), time);
+    DrawSceneFrame(own.frame, own.still, FindImage(content::SceneFiles<3>().still), time);
 }
 
 void Rewind() {
-    camera.Rewind();
-    frame.poem.Rewind();
+    own.camera.Rewind();
+    own.frame.poem.Rewind();
 }
 
 }  // namespace

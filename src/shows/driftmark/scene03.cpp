@@ -15,27 +15,27 @@ namespace driftmark {
 
 namespace {
 
-// What this kind owns; the loader fills it through the tables below.
+// What this kind owns: its resources, which the loader fills through the tables
+// below, and what it keeps from frame to frame.
 struct Own {
-    VKModel3DS lattice;
+    Model3DS lattice;
     MaskedImage still;
     CameraPath path;
+    Camera camera;
+    Light light;
+    TextBlock textBlock;  // set up (it loads the font) but never drawn
+    StillTransitions stills;
 } own;
 
 const ModelFile kOwnModels[] = {
-    {&own.lattice, content::kModels[1]},
+    {&own.lattice, content::kLatticeModel},
 };
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[1].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<3>().still, nullptr, PictureUse::Still},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[1].cameraPath},
+    {&own.path, content::SceneFiles<3>().cameraPath},
 };
-
-Camera camera;
-Light light;
-TextBlock textBlock;  // set up (it loads the font) but never drawn
-StillTransitions stills;
 
 void DrawLitModel(GlowPass pass) {
     glEnable(GL_DEPTH_TEST);
@@ -44,18 +44,17 @@ void DrawLitModel(GlowPass pass) {
 }
 
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
-    StartStillTransitions(stills, 600, cut - 600, cut);
-    SetupPoem(textBlock, 3);
+    StartStillTransitions(own.stills, row, 600, 600);
+    SetupPoem(own.textBlock, 3, row);
 }
 
 void Render(const SceneTime& time) {
-    camera.PlayPath(own.path.keys, own.path.count, 0, time);
+    own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
     SetGlowViewport();
     glPushMatrix();
-    SetWhiteLight(light, MakeVector4(0, 4, 0, 20));
-    light.Enable();
+    SetWhiteLight(own.light, MakeVector4(0, 4, 0, 20));
+    own.light.Enable();
     DrawLitModel(GlowPass::Grab);
     GrabGlow();
     glPopMatrix();
@@ -75,12 +74,12 @@ void Render(const SceneTime& time) {
     DrawGlowQuad();
     glPopMatrix();
 
-    DrawStillTransitions(stills, own.still, FindImage(content::kScenes[2].still), time);
+    DrawStillTransitions(own.stills, own.still, FindImage(content::SceneFiles<4>().still), time);
 }
 
 void Rewind() {
-    camera.Rewind();
-    textBlock.Rewind();
+    own.camera.Rewind();
+    own.textBlock.Rewind();
 }
 
 }  // namespace

@@ -14,47 +14,47 @@ namespace driftmark {
 
 namespace {
 
-// What this kind owns; the loader fills it through the tables below.
+// What this kind owns: its resources, which the loader fills through the tables
+// below, and what it keeps from frame to frame.
 struct Own {
-    VKModel3DS temple;
-    VKModel3DS walls;
+    Model3DS temple;
+    Model3DS walls;
     MaskedImage still;
     Skybox sky;
     CameraPath path;
+    FramedScene frame;
+    Camera camera;
+    Light light;
+    Keyframe noiseTrack[4];
+    Keyframe scratch;
 } own;
 
 const ModelFile kOwnModels[] = {
-    {&own.temple, content::kModels[2]},
-    {&own.walls, content::kModels[3]},
+    {&own.temple, content::kTempleModel},
+    {&own.walls, content::kTempleWallsModel},
 };
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[2].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<4>().still, nullptr, PictureUse::Still},
 };
 const SkyboxFile kOwnSkyboxes[] = {
-    {&own.sky, content::kSkies[1].base, content::kSkies[1].width, content::kSkies[1].height, content::kSkies[1].depth},
+    {&own.sky, content::kDuskSky.base,
+     content::kDuskSky.width, content::kDuskSky.height, content::kDuskSky.depth},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[2].cameraPath},
+    {&own.path, content::SceneFiles<4>().cameraPath},
 };
-
-FramedScene frame;
-Camera camera;
-Light light;
-Keyframe noiseTrack[4];
-Keyframe scratch;
 
 const Placement kTemple{{0, 0.051f, 0}, {0, 0, 0}, 0.6f};
 
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
-    SetPoemNoiseTrack(noiseTrack, scratch);
-    StartFramedScene(frame, 4, 400, cut - 600, cut);
+    SetPoemNoiseTrack(own.noiseTrack, own.scratch, row);
+    StartFramedScene(own.frame, 4, row, 400, 600);
 }
 
 void Render(const SceneTime& time) {
-    camera.PlayPath(own.path.keys, own.path.count, 0, time);
-    SetWhiteLight(light, MakeVector4(0, 5, 0, 20));
-    light.Enable();
+    own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
+    SetWhiteLight(own.light, MakeVector4(0, 5, 0, 20));
+    own.light.Enable();
 
     glPushMatrix();
     glEnable(GL_DEPTH_TEST);
@@ -64,13 +64,13 @@ void Render(const SceneTime& time) {
     glPopMatrix();
     own.sky.DrawBehind();  // only where the walls and the temple left it showing
 
-    DrawNoiseOverlay(noiseTrack, 4, time);
-    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[3].still), time);
+    DrawNoiseOverlay(own.noiseTrack, 4, time);
+    DrawSceneFrame(own.frame, own.still, FindImage(content::SceneFiles<5>().still), time);
 }
 
 void Rewind() {
-    camera.Rewind();
-    frame.poem.Rewind();
+    own.camera.Rewind();
+    own.frame.poem.Rewind();
 }
 
 }  // namespace

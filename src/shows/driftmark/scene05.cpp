@@ -15,26 +15,26 @@ namespace driftmark {
 
 namespace {
 
-// What this kind owns; the loader fills it through the tables below.
+// What this kind owns: its resources, which the loader fills through the tables
+// below, and what it keeps from frame to frame.
 struct Own {
-    VKModel3DS columns;
+    Model3DS columns;
     MaskedImage still;
     CameraPath path;
+    FramedScene frame;
+    Camera camera;
+    Light light;
 } own;
 
 const ModelFile kOwnModels[] = {
-    {&own.columns, content::kModels[4]},
+    {&own.columns, content::kColumnRingModel},
 };
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[3].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<5>().still, nullptr, PictureUse::Still},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[3].cameraPath},
+    {&own.path, content::SceneFiles<5>().cameraPath},
 };
-
-FramedScene frame;
-Camera camera;
-Light light;
 
 constexpr int kQuadCount = 41;        // the 41st lies on top of the first
 constexpr float kQuadStep = 9.0f;     // degrees between neighbours
@@ -49,7 +49,7 @@ void DrawParticleBundle(float now) {
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glPushMatrix();
-    FindTexture(content::kTextures[0]).Bind();
+    FindTexture(content::kParticlesTexture).Bind();
     for (int i = 0; i < kQuadCount; ++i) {
         glBegin(GL_QUADS);
         glTexCoord2f(0, v + 1);
@@ -68,29 +68,28 @@ void DrawParticleBundle(float now) {
 }
 
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
-    StartFramedScene(frame, 5, 600, cut - 400, cut);
+    StartFramedScene(own.frame, 5, row, 600, 400);
 }
 
 void Render(const SceneTime& time) {
-    camera.PlayPath(own.path.keys, own.path.count, 1, time);
+    own.camera.PlayPath(own.path.keys, own.path.count, 1, time);
     glDisable(GL_BLEND);
     glPushMatrix();
-    light.Enable();  // nothing yet on the very first frame: the light is set below
+    own.light.Enable();  // nothing yet on the very first frame: the light is set below
     const float bob = static_cast<float>(std::sin(60.0 * time.now));
-    SetWhiteLight(light, MakeVector4(0, bob, 0, 1));
+    SetWhiteLight(own.light, MakeVector4(0, bob, 0, 1));
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
     RenderClosedModel(own.columns, kColumnRing);
     glPopMatrix();
 
     DrawParticleBundle(time.now);
-    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[4].still), time);
+    DrawSceneFrame(own.frame, own.still, FindImage(content::SceneFiles<6>().still), time);
 }
 
 void Rewind() {
-    camera.Rewind();
-    frame.poem.Rewind();
+    own.camera.Rewind();
+    own.frame.poem.Rewind();
 }
 
 }  // namespace

@@ -11,25 +11,26 @@ namespace driftmark {
 
 namespace {
 
-// What this kind owns; the loader fills it through the tables below.
+// What this kind owns: its resources, which the loader fills through the tables
+// below, and what it keeps from frame to frame.
 struct Own {
-    VKModel3DS town;
+    Model3DS town;
     MaskedImage still;
     CameraPath path;
+    FramedScene frame;
+    Camera camera;
 } own;
 
 const ModelFile kOwnModels[] = {
-    {&own.town, content::kModels[5]},
+    {&own.town, content::kTownModel},
 };
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[4].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<6>().still, nullptr, PictureUse::Still},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[4].cameraPath},
+    {&own.path, content::SceneFiles<6>().cameraPath},
 };
 
-FramedScene frame;
-Camera camera;
 const Placement kTown{{0, 0, 0}, {0, 0, 0}, 0.2f};
 
 void DrawTown(GlowPass pass) {
@@ -39,14 +40,13 @@ void DrawTown(GlowPass pass) {
 }
 
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
-    StartFramedScene(frame, 6, 600, cut - 600, cut);
+    StartFramedScene(own.frame, 6, row, 600, 600);
 }
 
 void Render(const SceneTime& time) {
     glLoadIdentity();
     glTranslatef(0, 0, -2);
-    camera.PlayPath(own.path.keys, own.path.count, 0, time);
+    own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
     glPushMatrix();
     SetGlowViewport();
@@ -68,12 +68,12 @@ void Render(const SceneTime& time) {
     glEnable(GL_BLEND);
     DrawGlowQuad();
 
-    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[5].still), time);
+    DrawSceneFrame(own.frame, own.still, FindImage(content::SceneFiles<7>().still), time);
 }
 
 void Rewind() {
-    camera.Rewind();
-    frame.poem.Rewind();
+    own.camera.Rewind();
+    own.frame.poem.Rewind();
 }
 
 }  // namespace

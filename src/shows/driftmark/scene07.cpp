@@ -13,33 +13,35 @@ namespace driftmark {
 
 namespace {
 
-// What this kind owns; the loader fills it through the tables below.
+// What this kind owns: its resources, which the loader fills through the tables
+// below, and what it keeps from frame to frame.
 struct Own {
-    VKModel3DS shrine;
-    VKModel3DS terrain;
+    Model3DS shrine;
+    Model3DS terrain;
     MaskedImage still;
     Skybox sky;
     CameraPath path;
+    FramedScene frame;
+    Camera camera;
 } own;
 
 const ModelFile kOwnModels[] = {
-    {&own.shrine, content::kModels[6]},
-    {&own.terrain, content::kModels[7]},
+    {&own.shrine, content::kShrineModel},
+    {&own.terrain, content::kTerrainModel},
 };
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[5].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<7>().still, nullptr, PictureUse::Still},
 };
 const SkyboxFile kOwnSkyboxes[] = {
-    {&own.sky, content::kSkies[2].base, content::kSkies[2].width, content::kSkies[2].height, content::kSkies[2].depth},
+    {&own.sky, content::kArcticNightSky.base,
+     content::kArcticNightSky.width, content::kArcticNightSky.height, content::kArcticNightSky.depth},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[5].cameraPath},
+    {&own.path, content::SceneFiles<7>().cameraPath},
 };
 
-FramedScene frame;
 const Placement kTerrain{{-0.5f, -4.5f, 0}, {0, 0, 0}, 1};
 const Placement kShrine{{1.5f, -2.26f, -1.3f}, {0, 0, 0}, 3};
-Camera camera;
 
 // The water plane: corner (-10, -10), 500 units a side, the texture once per unit.
 constexpr float kNear = -10.0f;
@@ -56,7 +58,7 @@ void DrawWater(float T) {
     glEnable(GL_BLEND);
     glColor4f(0.2f, 0.2f, 0.2f, 0.2f);
     glRotatef(90, 1, 0, 0);
-    FindTexture(content::kTextures[3]).Bind();
+    FindTexture(content::kWaterTexture).Bind();
     glBegin(GL_QUADS);
     glTexCoord2f(drift, drift + kRepeats);
     glVertex3f(kNear, kNear, kLowerLayer);
@@ -80,14 +82,13 @@ void DrawWater(float T) {
 }
 
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
-    StartFramedScene(frame, 7, 500, cut - 500, cut);
+    StartFramedScene(own.frame, 7, row, 500, 500);
 }
 
 void Render(const SceneTime& time) {
     glLoadIdentity();
     glTranslatef(0, 0, -5);
-    camera.PlayPath(own.path.keys, own.path.count, 0, time);
+    own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
@@ -102,12 +103,12 @@ void Render(const SceneTime& time) {
     own.sky.DrawBehind();  // under the water, which adds to it
 
     DrawWater(time.now);
-    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[6].still), time);
+    DrawSceneFrame(own.frame, own.still, FindImage(content::SceneFiles<8>().still), time);
 }
 
 void Rewind() {
-    camera.Rewind();
-    frame.poem.Rewind();
+    own.camera.Rewind();
+    own.frame.poem.Rewind();
 }
 
 }  // namespace

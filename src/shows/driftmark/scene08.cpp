@@ -12,53 +12,53 @@ namespace driftmark {
 
 namespace {
 
-// What this kind owns; the loader fills it through the tables below.
+// What this kind owns: its resources, which the loader fills through the tables
+// below, and what it keeps from frame to frame.
 struct Own {
-    VKModel3DS ruins;
+    Model3DS ruins;
     MaskedImage still;
     Skybox sky;
     CameraPath path;
+    FramedScene frame;
+    Camera camera;
+    Light light;
 } own;
 
 const ModelFile kOwnModels[] = {
-    {&own.ruins, content::kModels[8]},
+    {&own.ruins, content::kRuinsModel},
 };
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[6].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<8>().still, nullptr, PictureUse::Still},
 };
 const SkyboxFile kOwnSkyboxes[] = {
-    {&own.sky, content::kSkies[1].base, content::kSkies[1].width, content::kSkies[1].height, content::kSkies[1].depth},
+    {&own.sky, content::kDuskSky.base,
+     content::kDuskSky.width, content::kDuskSky.height, content::kDuskSky.depth},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[6].cameraPath},
+    {&own.path, content::SceneFiles<8>().cameraPath},
 };
 
-FramedScene frame;
-Camera camera;
-Light light;
-
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
-    StartFramedScene(frame, 8, 500, cut - 500, cut);
+    StartFramedScene(own.frame, 8, row, 500, 500);
 }
 
 void Render(const SceneTime& time) {
     glLoadIdentity();
-    camera.PlayPath(own.path.keys, own.path.count, 0, time);
+    own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
     glPushMatrix();
-    SetWhiteLight(light, MakeVector4(0, 10, 0, 20));
-    light.Enable();
+    SetWhiteLight(own.light, MakeVector4(0, 10, 0, 20));
+    own.light.Enable();
     glEnable(GL_DEPTH_TEST);
     RenderClosedModel(own.ruins);
     glPopMatrix();
     own.sky.DrawBehind();
 
-    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[7].still), time);
+    DrawSceneFrame(own.frame, own.still, FindImage(content::SceneFiles<9>().still), time);
 }
 
 void Rewind() {
-    camera.Rewind();
-    frame.poem.Rewind();
+    own.camera.Rewind();
+    own.frame.poem.Rewind();
 }
 
 }  // namespace

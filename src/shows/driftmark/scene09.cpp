@@ -12,32 +12,32 @@ namespace driftmark {
 
 namespace {
 
-// What this kind owns; the loader fills it through the tables below.
+// What this kind owns: its resources, which the loader fills through the tables
+// below, and what it keeps from frame to frame.
 struct Own {
-    VKModel3DS sculpture;
+    Model3DS sculpture;
     MaskedImage still;
     CameraPath path;
+    FramedScene frame;
+    Camera camera;
+    Light light;
 } own;
 
 const ModelFile kOwnModels[] = {
-    {&own.sculpture, content::kModels[9]},
+    {&own.sculpture, content::kSculptureModel},
 };
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[7].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<9>().still, nullptr, PictureUse::Still},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[7].cameraPath},
+    {&own.path, content::SceneFiles<9>().cameraPath},
 };
-
-FramedScene frame;
-Camera camera;
-Light light;
 
 // Light step of both passes: given under the camera, so the direction is fixed in the
 // world.
 void SetDirectionalLight() {
-    SetWhiteLight(light, MakeVector4(0, -1, 1, 0));
-    light.Enable();
+    SetWhiteLight(own.light, MakeVector4(0, -1, 1, 0));
+    own.light.Enable();
 }
 
 void DrawSculpture(GlowPass pass) {
@@ -48,12 +48,11 @@ void DrawSculpture(GlowPass pass) {
 }
 
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
-    StartFramedScene(frame, 9, 500, cut - 500, cut);
+    StartFramedScene(own.frame, 9, row, 500, 500);
 }
 
 void Render(const SceneTime& time) {
-    camera.PlayPath(own.path.keys, own.path.count, 0, time);
+    own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
     glPushMatrix();
     SetGlowViewport();
@@ -75,12 +74,12 @@ void Render(const SceneTime& time) {
     DrawGlowQuad();
     glDisable(GL_BLEND);
 
-    DrawSceneFrame(frame, own.still, FindImage(content::kScenes[8].still), time);
+    DrawSceneFrame(own.frame, own.still, FindImage(content::SceneFiles<10>().still), time);
 }
 
 void Rewind() {
-    camera.Rewind();
-    frame.poem.Rewind();
+    own.camera.Rewind();
+    own.frame.poem.Rewind();
 }
 
 }  // namespace

@@ -15,23 +15,23 @@ namespace driftmark {
 
 namespace {
 
-// What this kind owns; the loader fills it through the tables below.
+// What this kind owns: its resources, which the loader fills through the tables
+// below, and what it keeps from frame to frame.
 struct Own {
     MaskedImage still;
     CameraPath path;
+    Camera camera;
+    Light light;
+    TextBlock greetings[8];  // blocks 1-4: columns of rows 1-5; blocks 5-8: rows 6-10
+    StillTransitions stills;
 } own;
 
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[8].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<10>().still, nullptr, PictureUse::Still},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[8].cameraPath},
+    {&own.path, content::SceneFiles<10>().cameraPath},
 };
-
-Camera camera;
-Light light;
-TextBlock greetings[8];  // blocks 1-4: columns of rows 1-5; blocks 5-8: rows 6-10
-StillTransitions stills;
 
 constexpr float kColumnX[4] = {-20.0f, -1.333f, 17.333f, 36.0f};
 constexpr float kRowY[10] = {20, 16, 12, 8, 4, 0, -4, -8, -12, -16};
@@ -51,35 +51,34 @@ void SetupGreetingBlock(int block) {  // block 1..8
         name[e] = content::Greeting(5 * (block - 1) + e + 1);
     }
     const float x = kColumnX[column];
-    greetings[block - 1].Setup(t[0], x, y[0], kDepth, name[0], t[1], x, y[1], kDepth, name[1],
+    own.greetings[block - 1].Setup(t[0], x, y[0], kDepth, name[0], t[1], x, y[1], kDepth, name[1],
                                t[2], x, y[2], kDepth, name[2], t[3], x, y[3], kDepth, name[3],
                                t[4], x, y[4], kDepth, name[4], kDuration);
 }
 
 void Init(const SceneRow& row) {
-    const float cut = CutMs(row);
     for (int block = 1; block <= 8; ++block) SetupGreetingBlock(block);
-    StartStillTransitions(stills, 500, cut - 500, cut);
+    StartStillTransitions(own.stills, row, 500, 500);
 }
 
 void Render(const SceneTime& time) {
     glLoadIdentity();
-    camera.PlayPath(own.path.keys, own.path.count, 0, time);
+    own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
     glPushMatrix();
-    SetWhiteLight(light, MakeVector4(0, 4, 0, 20));
-    light.Enable();
+    SetWhiteLight(own.light, MakeVector4(0, 4, 0, 20));
+    own.light.Enable();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    RenderClosedModel(FindModel(content::kModels[1]));
+    RenderClosedModel(FindModel(content::kLatticeModel));
     glPopMatrix();
 
-    for (TextBlock& block : greetings) block.DrawPlain(time);
-    DrawStillTransitions(stills, own.still, FindImage(content::kScenes[9].still), time);
+    for (TextBlock& block : own.greetings) block.DrawPlain(time);
+    DrawStillTransitions(own.stills, own.still, FindImage(content::SceneFiles<11>().still), time);
 }
 
 void Rewind() {
-    camera.Rewind();
-    for (TextBlock& block : greetings) block.Rewind();
+    own.camera.Rewind();
+    for (TextBlock& block : own.greetings) block.Rewind();
 }
 
 }  // namespace

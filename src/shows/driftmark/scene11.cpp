@@ -14,22 +14,23 @@ namespace driftmark {
 
 namespace {
 
-// What this kind owns; the loader fills it through the tables below.
+// What this kind owns: its resources, which the loader fills through the tables
+// below, and what it keeps from frame to frame.
 struct Own {
     MaskedImage still;
     CameraPath path;
+    Camera camera;
+    Light light;
+    TextBlock credits[3];  // five entries each, one every 2000 ms from 2000 ms
 } own;
 
 const ImageFile kOwnImages[] = {
-    {&own.still, content::kScenes[9].still, nullptr, PictureUse::Still},
+    {&own.still, content::SceneFiles<11>().still, nullptr, PictureUse::Still},
 };
 const CameraPathFile kOwnCameraPaths[] = {
-    {&own.path, content::kScenes[9].cameraPath},
+    {&own.path, content::SceneFiles<11>().cameraPath},
 };
 
-Camera camera;
-Light light;
-TextBlock credits[3];  // five entries each, one every 2000 ms from 2000 ms
 // The column ring as scene 5 shows it.
 const Placement kColumnRing{{0, 0, 0}, {0, 0, 0}, 5};
 
@@ -41,7 +42,7 @@ void SetupCreditBlock(int block) {  // block 0..2
         line[e] = content::Credit(number);
         t[e] = 2000.0f * number;
     }
-    credits[block].Setup(t[0], -10, 0, 0, line[0], t[1], -10, 0, 0, line[1],
+    own.credits[block].Setup(t[0], -10, 0, 0, line[0], t[1], -10, 0, 0, line[1],
                          t[2], -10, 0, 0, line[2], t[3], -10, 0, 0, line[3],
                          t[4], -10, 0, 0, line[4], 2000.0f);
 }
@@ -52,22 +53,22 @@ void Init(const SceneRow&) {
 
 void Render(const SceneTime& time) {
     glLoadIdentity();
-    camera.PlayPath(own.path.keys, own.path.count, 0, time);
+    own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
     glPushMatrix();
-    SetWhiteLight(light, MakeVector4(0, 4, 0, 20));
-    light.Enable();
+    SetWhiteLight(own.light, MakeVector4(0, 4, 0, 20));
+    own.light.Enable();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
-    RenderClosedModel(FindModel(content::kModels[4]), kColumnRing);
+    RenderClosedModel(FindModel(content::kColumnRingModel), kColumnRing);
     glPopMatrix();
 
     FindImage(content::kFramePicture.face).Draw();
-    for (TextBlock& block : credits) block.DrawPlain(time);
+    for (TextBlock& block : own.credits) block.DrawPlain(time);
 }
 
 void Rewind() {
-    camera.Rewind();
-    for (TextBlock& block : credits) block.Rewind();
+    own.camera.Rewind();
+    for (TextBlock& block : own.credits) block.Rewind();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace driftmark {
 namespace {
 
 // Receives the small pass of the glow scenes every frame.
-VKTexture glowTexture;
+Texture glowTexture;
 
 }  // namespace
 
@@ -36,11 +36,13 @@ void SetColorKey(Keyframe& slot, Keyframe& scratch, float t, float px, float py,
     slot = scratch;
 }
 
-void StartStillTransitions(StillTransitions& stills, float openEnd, float closeStart, float closeEnd) {
+void StartStillTransitions(StillTransitions& stills, const SceneRow& row, float openFadeMs,
+                           float closeFadeMs) {
+    const float cut = CutMs(row);
     SetValueKey(stills.opening[0], stills.scratch, 0, 1);
-    SetValueKey(stills.opening[1], stills.scratch, openEnd, 0);
-    SetValueKey(stills.closing[0], stills.scratch, closeStart, 0);
-    SetValueKey(stills.closing[1], stills.scratch, closeEnd, 1);
+    SetValueKey(stills.opening[1], stills.scratch, openFadeMs, 0);
+    SetValueKey(stills.closing[0], stills.scratch, cut - closeFadeMs, 0);
+    SetValueKey(stills.closing[1], stills.scratch, cut, 1);
 }
 
 void DrawStillTransitions(const StillTransitions& stills, const MaskedImage& openingStill,
@@ -54,28 +56,28 @@ void SetWhiteLight(Light& light, Vector4 position) {
     light.Set(GL_LIGHT3, white, white, white, position);
 }
 
-void SetupPoem(TextBlock& poem, int sceneType) {
+void SetupPoem(TextBlock& poem, int sceneType, const SceneRow& row) {
     using content::PoemLine;
-    poem.Setup(kPoemLineMs[0], -10, 0, 0, PoemLine(sceneType, 1),
-               kPoemLineMs[1], -10, 0, 0, PoemLine(sceneType, 2),
-               kPoemLineMs[2], -10, 0, 0, PoemLine(sceneType, 3),
-               kPoemLineMs[3], -10, 0, 0, PoemLine(sceneType, 4),
-               kPoemLineMs[4], -10, 0, 0, PoemLine(sceneType, 5),
+    poem.Setup(row.MarkMs(0), -10, 0, 0, PoemLine(sceneType, 1),
+               row.MarkMs(1), -10, 0, 0, PoemLine(sceneType, 2),
+               row.MarkMs(2), -10, 0, 0, PoemLine(sceneType, 3),
+               row.MarkMs(3), -10, 0, 0, PoemLine(sceneType, 4),
+               row.MarkMs(4), -10, 0, 0, PoemLine(sceneType, 5),
                4000.0f);
 }
 
-void SetPoemNoiseTrack(Keyframe (&track)[4], Keyframe& scratch) {
-    SetValueKey(track[0], scratch, kPoemLineMs[1], 0);
-    SetValueKey(track[1], scratch, kPoemLineMs[2], 1);
-    SetValueKey(track[2], scratch, kPoemLineMs[3], 1);
-    SetValueKey(track[3], scratch, kPoemLineMs[4], 0);
+void SetPoemNoiseTrack(Keyframe (&track)[4], Keyframe& scratch, const SceneRow& row) {
+    SetValueKey(track[0], scratch, row.MarkMs(1), 0);
+    SetValueKey(track[1], scratch, row.MarkMs(2), 1);
+    SetValueKey(track[2], scratch, row.MarkMs(3), 1);
+    SetValueKey(track[3], scratch, row.MarkMs(4), 0);
 }
 
 void SetGlowViewport() { glViewport(0, 0, kGlowWidth, kGlowHeight); }
 
 void GrabGlow() { glowTexture.GrabScreen(kGlowWidth, kGlowHeight); }
 
-const VKTexture& GlowTexture() { return glowTexture; }
+const Texture& GlowTexture() { return glowTexture; }
 
 void DrawGlowQuad() {
     glowTexture.Bind();
@@ -94,10 +96,10 @@ void DrawGlowQuad() {
 
 void RestoreFullViewport() { SetPictureViewport(); }
 
-void StartFramedScene(FramedScene& scene, int sceneType, float openEnd, float closeStart,
-                      float closeEnd) {
-    SetupPoem(scene.poem, sceneType);
-    StartStillTransitions(scene.stills, openEnd, closeStart, closeEnd);
+void StartFramedScene(FramedScene& scene, int sceneType, const SceneRow& row, float openFadeMs,
+                      float closeFadeMs) {
+    SetupPoem(scene.poem, sceneType, row);
+    StartStillTransitions(scene.stills, row, openFadeMs, closeFadeMs);
 }
 
 void DrawSceneFrame(FramedScene& scene, const MaskedImage& openingStill, const MaskedImage& closingStill,
@@ -106,14 +108,14 @@ void DrawSceneFrame(FramedScene& scene, const MaskedImage& openingStill, const M
     DrawStillTransitions(scene.stills, openingStill, closingStill, time);
 }
 
-void RenderClosedModel(VKModel3DS& model, const Placement& placement) {
+void RenderClosedModel(Model3DS& model, const Placement& placement) {
     glCullFace(GL_BACK);
     glEnable(GL_CULL_FACE);
     model.Render(placement);
     glDisable(GL_CULL_FACE);
 }
 
-void RenderGlowSceneModel(VKModel3DS& model, const Placement& placement, GlowPass pass) {
+void RenderGlowSceneModel(Model3DS& model, const Placement& placement, GlowPass pass) {
     if (pass == GlowPass::FullSize)
         RenderClosedModel(model, placement);
     else

@@ -13,9 +13,10 @@
 
 namespace driftmark {
 
-// Where the five poem lines of a framed scene start (ms into the scene); the noise of
-// scenes 2 and 4 swells over the same marks.
-constexpr float kPoemLineMs[5] = {2999.002f, 8997.007f, 15000.816f, 21006.803f, 23998.186f};
+// The five poem lines of a framed scene start at its row's marks 0 to 4, and the noise
+// of scenes 2 and 4 swells over the same marks: driftmark's script gives those rows one
+// mark list, the bar lines 3, 9, 15, 21 and 24 s into the scene, to the microsecond.
+constexpr int kPoemMarks = 5;
 
 // Where a scene's closing still is full (ms into the scene): its row's end in the
 // timeline script, moved by the row's first parameter, in microseconds (driftmark's
@@ -33,7 +34,7 @@ void SetGlowViewport();
 // from a file).
 void GrabGlow();
 // The texture the glow is made from, as last grabbed.
-const VKTexture& GlowTexture();
+const Texture& GlowTexture();
 
 // Key (t, v) of a scene track: time t, position (0, 0, 0), value v in all three
 // rotation channels; built in the scratch key and assigned, as every init does.
@@ -45,14 +46,16 @@ void SetColorKey(Keyframe& slot, Keyframe& scratch, float t, float px, float py,
 
 // The still-picture transitions of scenes 2 to 10: the opening track fades the
 // opening still (the scene's own, its first frame, where the cut from the scene before
-// left the screen) out from full at 0 ms to nothing at openEnd; the closing track fades
-// the closing still (the next scene's own) in from closeStart to full at closeEnd.
+// left the screen) out from full at 0 ms to nothing openFadeMs later; the closing track
+// fades the closing still (the next scene's own) in over closeFadeMs to full at the
+// row's cut (CutMs).
 struct StillTransitions {
     Keyframe opening[2];
     Keyframe closing[2];
     Keyframe scratch;
 };
-void StartStillTransitions(StillTransitions& stills, float openEnd, float closeStart, float closeEnd);
+void StartStillTransitions(StillTransitions& stills, const SceneRow& row, float openFadeMs,
+                           float closeFadeMs);
 // Draws the opening still fading out, then the closing one fading in.
 void DrawStillTransitions(const StillTransitions& stills, const MaskedImage& openingStill,
                           const MaskedImage& closingStill, const SceneTime& time);
@@ -61,13 +64,13 @@ void DrawStillTransitions(const StillTransitions& stills, const MaskedImage& ope
 // position, given under the current model-view matrix.
 void SetWhiteLight(Light& light, Vector4 position);
 
-// The four poem lines of a framed scene at kPoemLineMs, all at (-10, 0, 0), duration
+// The poem lines of a framed scene at its row's poem marks, all at (-10, 0, 0), duration
 // 4000 ms, with the texts of that scene's block.
-void SetupPoem(TextBlock& poem, int sceneType);
+void SetupPoem(TextBlock& poem, int sceneType, const SceneRow& row);
 
 // The noise of scenes 2 and 4: rising from the poem's second line to full at its third,
 // held to its fourth, gone at its fifth.
-void SetPoemNoiseTrack(Keyframe (&track)[4], Keyframe& scratch);
+void SetPoemNoiseTrack(Keyframe (&track)[4], Keyframe& scratch, const SceneRow& row);
 
 // Adds the stretched glow texture (bound here) over the whole screen: an 8 x 6 quad at
 // z = -3, which fills the 90-degree 4:3 view, in the current colour, with the filter
@@ -85,9 +88,10 @@ struct FramedScene {
     StillTransitions stills;
 };
 
-// The init of a framed scene: that scene's poem and transitions (see SetTransitions).
-void StartFramedScene(FramedScene& scene, int sceneType, float openEnd, float closeStart,
-                      float closeEnd);
+// The init of a framed scene: that scene's poem and transitions, from its row (see
+// SetupPoem, StartStillTransitions).
+void StartFramedScene(FramedScene& scene, int sceneType, const SceneRow& row, float openFadeMs,
+                      float closeFadeMs);
 
 // The end of a framed scene's render, over its picture: the poem, then the
 // opening still fading out and the closing one fading in.
@@ -100,12 +104,12 @@ void DrawSceneFrame(FramedScene& scene, const MaskedImage& openingStill, const M
 // up and only removes the stripes where a face turned away showed through a front face
 // in the same plane. It sets the cull state it needs whatever the frame did before it
 // (scene 2's tube culls front faces); face culling is off again afterwards.
-void RenderClosedModel(VKModel3DS& model, const Placement& placement = Placement());
+void RenderClosedModel(Model3DS& model, const Placement& placement = Placement());
 
 // The glow scenes (3, 6 and 9) draw their model twice: into the small grab the glow is
 // made from, with every face (one seam pixel there spreads across the whole glow), and
 // at full size as a closed model (see RenderClosedModel).
 enum class GlowPass { Grab, FullSize };
-void RenderGlowSceneModel(VKModel3DS& model, const Placement& placement, GlowPass pass);
+void RenderGlowSceneModel(Model3DS& model, const Placement& placement, GlowPass pass);
 
 }  // namespace driftmark

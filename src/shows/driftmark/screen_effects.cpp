@@ -50,7 +50,7 @@ void DrawNoiseOverlay(const Keyframe* keys, int count, const SceneTime& time) {
     glEnable(GL_TEXTURE_2D);
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_BLEND);
-    FindTexture(content::kTextures[1]).Bind();
+    FindTexture(content::kNoiseTexture).Bind();
     FilterForFullViewport();
     glColor4f(c.x / kColourDivisor, c.y / kColourDivisor, c.z / kColourDivisor,
               intensity / kColourDivisor);

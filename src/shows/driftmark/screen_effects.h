@@ -16,7 +16,8 @@ namespace driftmark {
 //  - effectKey: current segment of the noise overlay, shared by every scene. Written by
 //    the overlay and set back to 0 at every timeline row change (the show's rowChanged).
 //  - imageTracksEnabled: false while the stills pass renders (its stills must not show
-//    the cross-fades); true otherwise. Written only through the show's stillsPass.
+//    the cross-fades); true otherwise. Written only by EnableImageTracks, through the
+//    show's stillsPass.
 struct ScreenEffectsState {
     int effectKey = 0;
     bool imageTracksEnabled = true;
@@ -24,6 +25,7 @@ struct ScreenEffectsState {
 extern ScreenEffectsState screenEffects;
 
 void ResetEffectCounter();
+void EnableImageTracks(bool enabled);
 
 // Draws a copy of image at the state of the two-key track keys[0..1] for the scene
 // time. No state is kept between frames: the same time

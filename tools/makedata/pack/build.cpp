@@ -32,21 +32,27 @@ namespace fs = std::filesystem;
 namespace pack {
 
 // Each row: the music time (ms) it ends at, the time (us) past that end at which the
-// scene's closing still is full (the cut its fades lead to), an unused field, and the
-// scene type. Retiming a row moves its fades with it.
+// scene's closing still is full (the cut its fades lead to), the mark list its lines and
+// tracks are keyed to, and the scene type. After the end row, the mark lists (number,
+// count, then us into the scene): 1, the framed scenes' poem lines on the bar lines at
+// 3, 9, 15, 21 and 24 s; 2, the opening's text lines, then its title's fade in, full,
+// hold and out. Retiming a row moves its fades and lines with it.
 const char* const kSequencerScript =
-    "27000 -2642000 0 1\n"
-    "51000 15965 0 2\n"
-    "75000 15965 0 3\n"
-    "102000 2902 0 4\n"
-    "126000 15965 0 5\n"
-    "150000 15965 0 6\n"
-    "177000 2902 0 7\n"
-    "201000 15965 0 8\n"
-    "225000 15965 0 9\n"
+    "27000 -2642000 2 1\n"
+    "51000 15965 1 2\n"
+    "75000 15965 1 3\n"
+    "102000 2902 1 4\n"
+    "126000 15965 1 5\n"
+    "150000 15965 1 6\n"
+    "177000 2902 1 7\n"
+    "201000 15965 1 8\n"
+    "225000 15965 1 9\n"
     "237000 229660 0 10\n"
     "264000 0 0 11\n"
-    "0 0 0 0\n";
+    "0 0 0 0\n"
+    "marks\n"
+    "1 5 2999002 8997007 15000816 21006803 23998186\n"
+    "2 9 5000000 6000000 7000000 8000000 9000000 10875000 12001000 18004000 27006000\n";
 
 namespace {
 
@@ -165,10 +171,10 @@ bool WritePictures(const fs::path& data, const BuildOptions& options, const Buil
         const char* path;
         art::Image (*make)();
     } pictures[] = {
-        {content::kTextures[0], art::ParticlesTexture},
-        {content::kTextures[1], art::NoiseTexture},
-        {content::kTextures[2], art::EnvMapTexture},
-        {content::kTextures[3], art::WaterTexture},
+        {content::kParticlesTexture, art::ParticlesTexture},
+        {content::kNoiseTexture, art::NoiseTexture},
+        {content::kEnvMapTexture, art::EnvMapTexture},
+        {content::kWaterTexture, art::WaterTexture},
         {content::kTitlePicture.face, art::TitleLogo},
         {content::kTitlePicture.mask, art::TitleLogoMask},
         {content::kFramePicture.face, art::FrameFace},
