@@ -16,12 +16,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kArchiveName = "driftmark.dat";
 const char* const kTreeDir = "data";
 // Which archive the tree in the working directory was unpacked from.
 const char* const kTreeSource = "data.source";
 
 std::string startDir;
+
+// The show's archive by its file name; in the current directory, "./" + that name.
+std::string ArchiveName() { return CurrentShow().archive; }
+std::string ArchiveHere() { return "./" + ArchiveName(); }
 
 // Paths are UTF-8 throughout (a Windows user folder may have any characters in its name).
 std::string Normal(const fs::path& path) { return path.lexically_normal().u8string(); }
@@ -36,10 +39,10 @@ const std::string& StartDir() {
 std::string InstalledArchive(std::string* looked) {
     std::string binDir = PlatformExecutableDir();
     if (binDir.empty()) return "";
-    std::string shared = Normal(fs::u8path(binDir) / ".." / "share" / "driftmark" / kArchiveName);
+    std::string shared = Normal(fs::u8path(binDir) / ".." / "share" / "driftmark" / ArchiveName());
     *looked = shared;
     if (PlatformFileExists(shared)) return shared;
-    std::string beside = Normal(fs::u8path(binDir) / kArchiveName);
+    std::string beside = Normal(fs::u8path(binDir) / ArchiveName());
     if (PlatformFileExists(beside)) return beside;
     return "";
 }
@@ -48,7 +51,7 @@ std::string InstalledArchive(std::string* looked) {
 // killed run left half made): the current directory is where the show runs, so a file
 // the tree lacks is named rather than another archive played.
 bool InPlace() {
-    if (PlatformFileExists(kDataArchive)) return true;
+    if (PlatformFileExists(ArchiveHere())) return true;
     if (!CurrentShow().dataFiles) return false;
     for (const std::string& file : CurrentShow().dataFiles())
         if (PlatformFileExists(file)) return true;
@@ -87,7 +90,7 @@ std::string StartRelativePath(const std::string& path) {
 bool FindDataLocation(const std::string& dataOption, DataLocation* location, std::string* error) {
     StartDir();
     if (dataOption.empty() && InPlace()) {
-        location->archive = kDataArchive;
+        location->archive = ArchiveHere();
         location->workDir = StartDir();
         location->inPlace = true;
         return true;
@@ -99,10 +102,10 @@ bool FindDataLocation(const std::string& dataOption, DataLocation* location, std
             return false;
         }
     } else {
-        std::string looked = "../share/driftmark/driftmark.dat beside the program";
+        std::string looked = "../share/driftmark/" + ArchiveName() + " beside the program";
         location->archive = InstalledArchive(&looked);
         if (location->archive.empty()) {
-            *error = "no data archive: none in the current directory (./driftmark.dat) nor at " + looked +
+            *error = "no data archive: none in the current directory (" + ArchiveHere() + ") nor at " + looked +
                      " (--data FILE names one)";
             return false;
         }
@@ -122,6 +125,7 @@ bool EnterDataLocation(const DataLocation& location, std::string* error) {
                      reason + ")";
             return false;
         }
+        SetDataArchive(location.archive);
         return true;
     }
     if (!PlatformMakeDirs(location.workDir, &reason) || !PlatformCanWriteIn(location.workDir, &reason) ||

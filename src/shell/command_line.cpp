@@ -123,7 +123,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         bool takesValue = flag == "--resolution" || flag == "--fixed-fps" || flag == "--capture" ||
                           flag == "--make-stills" || flag == "--from" || flag == "--to" ||
-                          flag == "--msaa" || flag == "--video-driver" || flag == "--data";
+                          flag == "--msaa" || flag == "--video-driver" || flag == "--data" ||
+                          flag == "--show";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= args.size()) return Fail(Shown(flag) + " needs a value");
             value = args[++i];
@@ -163,6 +164,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--data") {
             if (value.empty()) return Fail("--data needs a file");
             options.dataArchive = value;
+        } else if (flag == "--show") {
+            if (value.empty()) return Fail("--show needs a show's name");
+            options.showName = value;
         } else if (flag == "--from" || flag == "--to") {
             if (!ParseSeconds(value, flag == "--from" ? &options.fromSeconds : &options.toSeconds))
                 return Fail("bad time '" + Shown(value) + "' for " + flag + " (seconds, for example 12.5)");
@@ -230,6 +234,8 @@ const char* UsageText() {
            "                       chooses (X11, also through XWayland, where it can) and\n"
            "                       honours SDL_VIDEODRIVER\n"
            "  --data FILE          read the data archive FILE instead of the installed one\n"
+           "  --show NAME          play another show this program carries, from its own\n"
+           "                       archive (an unknown NAME lists them)\n"
            "  --help               show this text\n"
            "  --version            show the version and the commit it was built from\n"
            "Files: where ./driftmark.dat (or an unpacked ./data tree) is in the current\n"

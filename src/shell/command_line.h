@@ -16,6 +16,7 @@
 //   --show-length        print the timeline's length in seconds and exit
 //   --video-driver D     x11 or wayland instead of SDL's own choice
 //   --data FILE          read this data archive (loading/data_location)
+//   --show NAME          play the show of that name (the entry point's list), from its archive
 //   --help, --version
 // A value may follow its flag as the next word or after "=".
 #pragma once
@@ -35,6 +36,7 @@ struct RunOptions {
     std::string capturePath;    // non-empty: write every frame there
     std::string stillsDir;      // non-empty: render the scene stills there instead of the show
     std::string dataArchive;    // non-empty: the archive to read instead of the default one
+    std::string showName;       // non-empty: the show to play instead of the first one
     // Playback range (shell/playback): frames before fromSeconds run with drawing off;
     // the run ends before the first frame at or after toSeconds (< 0: no end of its own).
     double fromSeconds = 0;

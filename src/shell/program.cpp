@@ -82,12 +82,40 @@ bool EnterWorkingDirectory(const DataLocation& location) {
     return false;
 }
 
+// The show --show names (the first without it); null when the program has none of
+// that name.
+const Show* ChooseShow(ShowTable<const Show*> shows, const std::string& name) {
+    if (name.empty()) return shows.count > 0 ? shows[0] : nullptr;
+    for (const Show* show : shows)
+        if (name == show->name) return show;
+    return nullptr;
+}
+
+// A name as an error line quotes it: no control character reaches the terminal.
+std::string Quoted(std::string name) {
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return "'" + name + "'";
+}
+
+std::string ShowNames(ShowTable<const Show*> shows) {
+    std::string names;
+    for (const Show* show : shows) names += (names.empty() ? "" : ", ") + std::string(show->name);
+    return names;
+}
+
 }  // namespace
 
-int RunProgram(int argc, char** argv, const Show& show, const char* build) {
+int RunProgram(int argc, char** argv, ShowTable<const Show*> shows, const char* build) {
     PlatformUseStartingTerminal();
-    UseShow(show);
     CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const Show* show = ChooseShow(shows, commandLine.options.showName);
+    if (commandLine.action == CommandLineAction::Run && !show) {
+        commandLine.action = CommandLineAction::Error;
+        commandLine.error = "no show named " + Quoted(commandLine.options.showName) + " (this program plays " +
+                            ShowNames(shows) + ")";
+    }
+    if (show) UseShow(*show);
     switch (commandLine.action) {
         case CommandLineAction::Help:
             std::fputs(UsageText(), stdout);

@@ -7,8 +7,9 @@
 
 namespace driftmark {
 
-// Returns the process's exit status. `build` names the program and its build
-// ("driftmark 0.2.0 (commit)"): --version prints it, a crash report gives it.
-int RunProgram(int argc, char** argv, const Show& show, const char* build);
+// Returns the process's exit status. `shows` are the shows the program carries, the
+// one it plays unless --show names another first; `build` names the program and its
+// build ("driftmark 0.2.0 (commit)"): --version prints it, a crash report gives it.
+int RunProgram(int argc, char** argv, ShowTable<const Show*> shows, const char* build);
 
 }  // namespace driftmark

@@ -258,8 +258,10 @@ bool RunFrame() {
         glEnable(GL_BLEND);
         DrawFpsCounter(frameClock.frameTime);
     }
-    DrawOverlayLines(frameClock.frameTime);
-    DrawOverlayBars();
+    if (CurrentShow().frameRails) {
+        DrawOverlayLines(frameClock.frameTime);
+        DrawOverlayBars();
+    }
     return sequencer.demoFinished;
 }
 

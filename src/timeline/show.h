@@ -149,9 +149,15 @@ struct StillFile {
 
 struct Show {
     const char* name = "";
+    // The archive's file name, looked for in the current directory and beside the
+    // program (loading/data_location); the engine's own name unless the show has one.
+    const char* archive = "driftmark.dat";
     ShowTable<const SceneKind*> scenes;   // scene kind N is *scenes[N - 1]
     SceneResources shared;                // what several kinds (or the screen effects) use
     const char* musicFile = "";   // opened in the last loading stage
+    // The engine's frame over every picture (swaying rails, the top and bottom bands
+    // darkened); false: the show's picture reaches the edges.
+    bool frameRails = true;
 
     // Every file of the show's data tree, each once; a run finds its tree by them.
     std::vector<std::string> (*dataFiles)() = nullptr;

@@ -9,9 +9,13 @@
 //   makedata --icons DIR          writes the program's icons, DIR/<N>x<N>/driftmark.png
 //   makedata --list-stills        prints the scene stills' paths in the data tree
 //                                 ("screenshot/scene01.jpg"), one a line, for the build
+//   makedata --show lanternfall --out DIR [--quick-music] [--artifacts DIR]
+//                                 writes the second show's tree, DIR/lanternfall/data,
+//                                 and its archive DIR/lanternfall.dat
 #include "shows/driftmark/data_manifest.h"
 #include "pack/build.h"
 #include "pack/icons.h"
+#include "lanternfall/build.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +28,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: makedata --out DIR [--screenshots DIR] [--previews DIR] [--artifacts DIR] [--quick-music]\n"
+                 "       makedata --show lanternfall --out DIR [--artifacts DIR] [--quick-music]\n"
                  "       makedata --icons DIR\n"
                  "       makedata --list-stills\n");
     return 2;
@@ -42,6 +47,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) return pack::WriteIcons(argv[2]) ? 0 : 1;
     pack::BuildOptions options;
     std::string previews;
+    std::string show = "driftmark";
     bool haveOut = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -55,6 +61,8 @@ int main(int argc, char** argv) {
             previews = argv[++i];
         } else if (arg == "--artifacts" && hasValue) {
             options.artifactsDir = argv[++i];
+        } else if (arg == "--show" && hasValue) {
+            show = argv[++i];
         } else if (arg == "--quick-music") {
             options.music = false;
         } else {
@@ -62,6 +70,11 @@ int main(int argc, char** argv) {
         }
     }
     if (!haveOut) return Usage();
+    if (show == "lanternfall") {
+        if (!options.screenshotsDir.empty() || !previews.empty()) return Usage();
+        return lanternfall::BuildContent({options.outDir, options.music, options.artifactsDir}) ? 0 : 1;
+    }
+    if (show != "driftmark") return Usage();
     if (!pack::BuildContent(options)) return 1;
     if (!previews.empty() && !pack::WritePreviews(previews)) {
         std::fprintf(stderr, "makedata: cannot write previews to %s\n", previews.c_str());

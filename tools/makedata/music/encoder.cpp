@@ -124,7 +124,7 @@ bool WriteOggVorbis(const std::string& path, const std::vector<float>& samples,
     return ok;
 }
 
-bool MakeMusic(const std::string& oggPath) {
+bool MakeMusic(const std::string& oggPath, const Score& score) {
     const std::filesystem::path parent = std::filesystem::path(oggPath).parent_path();
     std::error_code ec;
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
@@ -132,7 +132,7 @@ bool MakeMusic(const std::string& oggPath) {
         std::fprintf(stderr, "MUSIC: [%s] cannot create directory\n", oggPath.c_str());
         return false;
     }
-    return WriteOggVorbis(oggPath, RenderScore(kSampleRate), kSampleRate, kChannels,
+    return WriteOggVorbis(oggPath, RenderScore(kSampleRate, score), kSampleRate, kChannels,
                           kOggQuality);
 }
 

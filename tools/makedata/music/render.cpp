@@ -10,12 +10,18 @@
 
 namespace music {
 
-std::vector<float> RenderScore(int sampleRate) {
+const Score& DriftmarkScore() {
+    static const Score score;
+    return score;
+}
+
+std::vector<float> RenderScore(int sampleRate, const Score& score) {
     std::vector<std::string> errors;
-    Arrangement arrangement = Arrange(Sections(), Patterns(), Chords(), errors);
+    Arrangement arrangement =
+        Arrange(score.sections(), score.patterns(), score.chords(), errors, score.barSeconds);
     for (const std::string& e : errors) std::fprintf(stderr, "MUSIC: score: %s\n", e.c_str());
     MasterSettings master;
-    ApplyMix(arrangement, master);
+    score.mix(arrangement, master);
     return Mix(arrangement, master, sampleRate);
 }
 

@@ -65,4 +65,18 @@ void ApplyMix(Arrangement& arrangement, MasterSettings& master);
 // Start time of each section in seconds, plus the end of the last one.
 std::vector<double> SectionBoundaries();
 
+// A whole score as the renderer takes it: its tempo (the length of a bar), its tables
+// and its mix. driftmark's is the one above; another show writes its own tables in the
+// same notation and plays them on the same instruments.
+struct Score {
+    double barSeconds = kBarSeconds;
+    const std::vector<ChordShape>& (*chords)() = Chords;
+    const std::vector<Pattern>& (*patterns)() = Patterns;
+    const std::vector<Section>& (*sections)() = Sections;
+    void (*mix)(Arrangement& arrangement, MasterSettings& master) = ApplyMix;
+};
+
+// driftmark's score: the tables above at 80 beats a minute.
+const Score& DriftmarkScore();
+
 }  // namespace music

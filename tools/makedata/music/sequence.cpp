@@ -65,8 +65,8 @@ struct TrackState {
 class Arranger {
 public:
     Arranger(const std::vector<Pattern>& patterns, const std::vector<ChordShape>& chords,
-             std::vector<std::string>& errors)
-        : errors_(errors) {
+             std::vector<std::string>& errors, double barSeconds)
+        : errors_(errors), barSeconds_(barSeconds) {
         for (const Pattern& p : patterns) patterns_[p.name] = p.steps;
         for (const ChordShape& c : chords) ParseChord(c);
     }
@@ -78,7 +78,7 @@ public:
             ReadChords(s, start);
             HoldAutomation(start);
             for (const Lane& lane : s.lanes) ReadLane(s, lane, start);
-            start += s.bars * kBarSeconds;
+            start += s.bars * barSeconds_;
         }
         for (auto& [key, points] : automation_) StoreAutomation(key, points);
         FinishGates();
@@ -116,7 +116,7 @@ private:
                     continue;
                 }
                 const double at = start + (double(b) + double(h) / double(halves.size())) *
-                                              kBarSeconds;
+                                              barSeconds_;
                 slots_.push_back({at, found->second});
             }
         }
@@ -145,7 +145,7 @@ private:
         Instrument instrument = Instrument::Pad;
         if (!FindTrack(track, instrument)) return Error("unknown track " + track);
         for (size_t b = 0; b < bars.size(); ++b) {
-            const double barStart = start + double(b) * kBarSeconds;
+            const double barStart = start + double(b) * barSeconds_;
             if (instrument == Instrument::Pad) ReadPadBar(bars[b], barStart);
             else ReadBar(instrument, bars[b], barStart, lane.velocity);
         }
@@ -155,7 +155,7 @@ private:
 
     void ReadBar(Instrument instrument, const std::string& entry, double barStart, float velocity) {
         TrackState& state = states_[int(instrument)];
-        if (entry == "-") return Extend(state, kBarSeconds);
+        if (entry == "-") return Extend(state, barSeconds_);
         if (entry == ".") return state.open.clear();
         auto found = patterns_.find(entry);
         if (found == patterns_.end()) return Error("unknown pattern " + entry);
@@ -173,7 +173,7 @@ private:
         for (char c : text)
             if (c != ' ') steps += c;
         TrackState& state = states_[int(instrument)];
-        const double step = kBarSeconds / double(steps.size());
+        const double step = barSeconds_ / double(steps.size());
         for (size_t i = 0; i < steps.size(); ++i) {
             const char c = steps[i];
             if (c == '-') {
@@ -221,7 +221,7 @@ private:
         const std::vector<std::string> tokens = Split(text);
         if (tokens.empty()) return Error("empty pattern");
         TrackState& state = states_[int(instrument)];
-        const double step = kBarSeconds / double(tokens.size());
+        const double step = barSeconds_ / double(tokens.size());
         for (size_t i = 0; i < tokens.size(); ++i) {
             const std::string& token = tokens[i];
             if (token == "-") {
@@ -294,8 +294,8 @@ private:
         if (entry != "P" && entry != "-") return Error("pad takes P, - or ., not " + entry);
         bool strike = entry == "P";
         for (const ChordSlot& slot : slots_) {
-            if (slot.start < barStart - 1e-6 || slot.start >= barStart + kBarSeconds - 1e-6) continue;
-            const double slotEnd = NextSlotStart(slot.start, barStart + kBarSeconds);
+            if (slot.start < barStart - 1e-6 || slot.start >= barStart + barSeconds_ - 1e-6) continue;
+            const double slotEnd = NextSlotStart(slot.start, barStart + barSeconds_);
             PadSlot(slot, slotEnd, strike, state);
             strike = false;
         }
@@ -352,7 +352,7 @@ private:
                 continue;
             }
             if (b == 0 && !points.empty() && points.back().first >= start - 1e-6) points.pop_back();
-            points.emplace_back(start + double(b) * kBarSeconds, value);
+            points.emplace_back(start + double(b) * barSeconds_, value);
         }
     }
 
@@ -381,6 +381,7 @@ private:
     }
 
     std::vector<std::string>& errors_;
+    const double barSeconds_;
     std::string section_;
     std::map<std::string, std::string> patterns_;
     std::map<std::string, Voicing> chords_;
@@ -406,8 +407,9 @@ bool ParseNoteName(const std::string& text, int& midi) {
 }
 
 Arrangement Arrange(const std::vector<Section>& sections, const std::vector<Pattern>& patterns,
-                    const std::vector<ChordShape>& chords, std::vector<std::string>& errors) {
-    return Arranger(patterns, chords, errors).Run(sections);
+                    const std::vector<ChordShape>& chords, std::vector<std::string>& errors,
+                    double barSeconds) {
+    return Arranger(patterns, chords, errors, barSeconds).Run(sections);
 }
 
 }  // namespace music

@@ -13,7 +13,8 @@
 namespace music {
 
 Arrangement Arrange(const std::vector<Section>& sections, const std::vector<Pattern>& patterns,
-                    const std::vector<ChordShape>& chords, std::vector<std::string>& errors);
+                    const std::vector<ChordShape>& chords, std::vector<std::string>& errors,
+                    double barSeconds = kBarSeconds);
 
 // "C4" = 60, "A4" = 69, "Bb1" = 34, "F#3" = 54. Returns false if it is not a note.
 bool ParseNoteName(const std::string& text, int& midi);

@@ -3,6 +3,8 @@
 // music) and packs it.
 #include "pack/build.h"
 
+#include "pack/tree_writer.h"
+
 #include "art/pictures.h"
 #include "art/textures.h"
 #include "shows/driftmark/data_manifest.h"
@@ -61,6 +63,10 @@ constexpr int kSkyFaceSize = 512;
 const char* const kMonoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 const char* const kSansFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+}  // namespace
+
+// --- what every show's tree is written with (pack/tree_writer.h) ---
+
 bool Fail(const std::string& what) {
     std::fprintf(stderr, "makedata: %s\n", what.c_str());
     return false;
@@ -87,6 +93,8 @@ bool WriteJpeg(const fs::path& file, const art::Image& image) {
 // Where a file the program opens lies in the tree being written.
 fs::path InTree(const fs::path& data, const char* path) { return data / content::TreePath(path); }
 
+namespace {
+
 formats::TdsModel ToTds(const models::Model& model) {
     formats::TdsModel out;
     for (const models::Material& m : model.materials)
@@ -108,21 +116,19 @@ formats::TdsModel ToTds(const models::Model& model) {
     return out;
 }
 
-bool WriteModels(const fs::path& data) {
-    for (const models::CatalogEntry& entry : models::ModelCatalog()) {
-        const models::Model model = entry.build();
-        const fs::path file = data / entry.path;
-        std::string error;
-        if (!Ensure(file) || !formats::WriteTds(file.string(), ToTds(model), &error))
-            return Fail(entry.path + ": " + error);
-        std::set<std::string> written;
-        for (const models::Material& m : model.materials) {
-            if (m.textureFile.empty() || !written.insert(m.textureFile).second) continue;
-            art::Image texture;
-            if (!art::SurfaceTexture(m.textureFile, &texture) ||
-                !WriteJpeg(file.parent_path() / m.textureFile, texture))
-                return Fail(entry.path + ": texture " + m.textureFile);
-        }
+}  // namespace
+
+bool WriteModelFile(const fs::path& file, const models::Model& model, const std::string& name) {
+    std::string error;
+    if (!Ensure(file) || !formats::WriteTds(file.string(), ToTds(model), &error))
+        return Fail(name + ": " + error);
+    std::set<std::string> written;
+    for (const models::Material& m : model.materials) {
+        if (m.textureFile.empty() || !written.insert(m.textureFile).second) continue;
+        art::Image texture;
+        if (!art::SurfaceTexture(m.textureFile, &texture) ||
+            !WriteJpeg(file.parent_path() / m.textureFile, texture))
+            return Fail(name + ": texture " + m.textureFile);
     }
     return true;
 }
@@ -136,6 +142,14 @@ bool WriteSky(const fs::path& base, const skies::SkyFunction& sky, float w, floa
                                                 faces[face].height, faces[face].rgb.data()))
             return Fail("sky face " + file.string());
     }
+    return true;
+}
+
+namespace {
+
+bool WriteModels(const fs::path& data) {
+    for (const models::CatalogEntry& entry : models::ModelCatalog())
+        if (!WriteModelFile(data / entry.path, entry.build(), entry.path)) return false;
     return true;
 }
 
@@ -238,6 +252,8 @@ bool WritePaths(const fs::path& data, const fs::path& artifacts, const BuiltMode
     return clean;
 }
 
+}  // namespace
+
 bool WriteFonts(const fs::path& data) {
     std::string error;
     if (!MakeGlfFont(kMonoFont, InTree(data, content::kTerminalFontFile).string(), {}, &error) ||
@@ -249,6 +265,8 @@ bool WriteFonts(const fs::path& data) {
         return Fail("bitmap font: " + error);
     return true;
 }
+
+namespace {
 
 bool WriteMusic(const fs::path& data, bool full) {
     const fs::path file = InTree(data, content::kMusicFile);

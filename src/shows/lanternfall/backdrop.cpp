@@ -1,0 +1,108 @@
+// Full-picture layers in eye space: an 8 x 6 quad at z = -3 fills the 90-degree 4:3 view.
+#include "shows/lanternfall/backdrop.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace driftmark {
+
+namespace lanternfall {
+
+namespace {
+
+constexpr float kHalfWidth = 4, kHalfHeight = 3, kDepth = -3;
+
+void Vertex(Rgb c, float x, float y) {
+    glColor3f(c.r, c.g, c.b);
+    glVertex3f(x, y, kDepth);
+}
+
+void Band(Rgb low, Rgb high, float lowY, float highY) {
+    Vertex(low, -kHalfWidth, lowY);
+    Vertex(low, kHalfWidth, lowY);
+    Vertex(high, kHalfWidth, highY);
+    Vertex(high, -kHalfWidth, highY);
+}
+
+// Eye space with nothing but colour: the caller's matrices and state are kept.
+void BeginFlat() {
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void EndFlat() {
+    glPopMatrix();
+    glEnable(GL_DEPTH_TEST);
+}
+
+float Hash(int index, int which) {
+    uint32_t h = uint32_t(index) * 0x9E3779B1u + uint32_t(which) * 0x7F4A7C15u;
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    return float(h & 0xFFFFFF) / float(0x1000000);
+}
+
+}  // namespace
+
+void DrawGradientSky(Rgb top, Rgb glow, Rgb water, Rgb deep, float horizon) {
+    BeginFlat();
+    glDisable(GL_BLEND);
+    const float y = horizon * kHalfHeight;
+    glBegin(GL_QUADS);
+    Band(glow, top, y, kHalfHeight);
+    Band(deep, water, -kHalfHeight, y);
+    glEnd();
+    EndFlat();
+}
+
+void DrawStars(float seconds, float brightness, float horizon) {
+    if (brightness <= 0) return;
+    BeginFlat();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glPointSize(2);
+    glBegin(GL_POINTS);
+    for (int i = 0; i < 160; ++i) {
+        const float x = (2 * Hash(i, 0) - 1) * kHalfWidth;
+        const float y = horizon * kHalfHeight + Hash(i, 1) * Hash(i, 1) * (1 - horizon) * kHalfHeight;
+        const float twinkle = 0.6f + 0.4f * std::sin(seconds * (1 + 3 * Hash(i, 2)) + 6.28f * Hash(i, 3));
+        const float b = brightness * twinkle * (0.25f + 0.75f * Hash(i, 4));
+        glColor3f(b * 0.85f, b * 0.9f, b);
+        glVertex3f(x, y, kDepth);
+    }
+    glEnd();
+    glPointSize(1);
+    EndFlat();
+}
+
+void DrawRowFades(const SceneRow& row, float elapsedMs, float inMs) {
+    const float length = float(std::max(row.lengthMs, 1));
+    const float outMs = std::clamp(float(row.param1), 0.0f, length);
+    float black = 0;
+    if (inMs > 0 && elapsedMs < inMs) black = 1 - elapsedMs / inMs;
+    if (outMs > 0 && elapsedMs > length - outMs) black = std::max(black, (elapsedMs - (length - outMs)) / outMs);
+    black = std::clamp(black, 0.0f, 1.0f);
+    if (black <= 0) return;
+    BeginFlat();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0, 0, 0, black);
+    glBegin(GL_QUADS);
+    glVertex3f(-kHalfWidth, -kHalfHeight, kDepth);
+    glVertex3f(kHalfWidth, -kHalfHeight, kDepth);
+    glVertex3f(kHalfWidth, kHalfHeight, kDepth);
+    glVertex3f(-kHalfWidth, kHalfHeight, kDepth);
+    glEnd();
+    EndFlat();
+}
+
+}  // namespace lanternfall
+
+}  // namespace driftmark

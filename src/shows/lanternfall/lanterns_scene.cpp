@@ -1,0 +1,148 @@
+// The lantern field, lanternfall's own kind: from a boat low on a still lake, lanterns
+// are lit across the water and rise into the sky, each doubled by its reflection.
+// Its row's second parameter gives the mood: 0 the night of the opening, under the
+// title; 1 the dawn of the close, the sky warming while the last lanterns burn out
+// high up and the closing lines pass.
+#include "animation/text_block.h"
+#include "shows/lanternfall/backdrop.h"
+#include "shows/lanternfall/lantern_field.h"
+#include "shows/lanternfall/resources.h"
+#include "shows/lanternfall/texts.h"
+#include "timeline/show.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace driftmark {
+
+namespace lanternfall {
+
+namespace {
+
+// The boat's eye: this high over the water, looking this far above the horizon, which
+// then lies this far below the middle of the picture (-1 .. 1).
+constexpr float kEyeHeight = 1.2f;
+constexpr float kPitchDegrees = 8.0f;
+constexpr float kHorizon = -0.1405f;  // -tan(8 deg) / tan(45 deg)
+constexpr float kFadeInMs = 1500;
+constexpr float kNever = 1e9f;        // a text block's unused entries
+
+struct State {
+    SceneRow row;
+    bool dawn = false;
+    TextBlock first, second, third;
+} state;
+
+Rgb Mix(Rgb a, Rgb b, float f) { return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f}; }
+
+// One line centred across the picture at depth 20 (the block puts it at z - 20), at
+// height y: the text font advances about 1.25 units a character there.
+void ShowLine(TextBlock& block, float at, float duration, const char* text, float y) {
+    const float x = 15.0f - 0.625f * float(std::strlen(text));
+    block.Setup(at, x, y, 0, text, kNever, 0, 0, 0, "", kNever + 1, 0, 0, 0, "", kNever + 2, 0, 0, 0, "",
+                kNever + 3, 0, 0, 0, "", duration);
+}
+
+void Rewind() {
+    state.first.Rewind();
+    state.second.Rewind();
+    state.third.Rewind();
+}
+
+// 0 at the row's start, rising to 1 by four fifths of a dawn row; always 0 at night.
+float Daylight(float elapsedMs) {
+    if (!state.dawn) return 0;
+    const float f = std::clamp(elapsedMs / (0.8f * float(std::max(state.row.lengthMs, 1))), 0.0f, 1.0f);
+    return f * f * (3 - 2 * f);
+}
+
+void Init(const SceneRow& row) {
+    state.row = row;
+    state.dawn = row.param2 == 1;
+    // The kind plays two rows: each starts its lines from the first.
+    Rewind();
+    const float length = float(row.lengthMs);
+    if (!state.dawn) {
+        ShowLine(state.first, 0.16f * length, 0.7f * length, kTitle, 2);
+        ShowLine(state.second, 0.34f * length, 0.62f * length, kSubtitle, -2);
+        ShowLine(state.third, kNever, 1, "", 0);
+    } else {
+        ShowLine(state.first, 0.04f * length, 0.44f * length, kClosing[0], 0);
+        ShowLine(state.second, 0.42f * length, 0.56f * length, kClosing[1], 2);
+        ShowLine(state.third, 0.48f * length, 0.5f * length, kClosing[2], -2);
+    }
+}
+
+LanternSwarm Swarm() {
+    LanternSwarm s;
+    s.count = 110;
+    s.seed = state.dawn ? 7 : 3;
+    s.minX = -26, s.maxX = 22, s.minZ = -48, s.maxZ = -6, s.baseY = 0;
+    s.rise = 0.45f, s.wind = 0.12f, s.ceiling = 16, s.size = 0.42f;
+    const float length = float(state.row.lengthMs) / 1000;
+    if (state.dawn) {
+        s.firstLit = -40, s.lastLit = -6;
+    } else {
+        s.firstLit = -3, s.lastLit = 0.9f * length;
+    }
+    return s;
+}
+
+// The sun about to rise: a wide glow on the horizon, bright at its middle, fading out
+// round it, added to the sky (squashed: more along the horizon than above it).
+void DrawSunGlow(float daylight) {
+    if (daylight <= 0) return;
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    const float g = 0.55f * daylight;
+    const float cx = 1.2f, cy = kHorizon * 3, w = 3.2f, h = 1.1f;
+    glBegin(GL_TRIANGLE_FAN);
+    glColor3f(g, 0.6f * g, 0.32f * g);
+    glVertex3f(cx, cy, -3);
+    glColor3f(0, 0, 0);
+    for (int i = 0; i <= 48; ++i) {
+        const float a = 6.2831853f * float(i) / 48;
+        glVertex3f(cx + w * std::cos(a), cy + h * std::sin(a), -3);
+    }
+    glEnd();
+    glPopMatrix();
+}
+
+void Render(const SceneTime& time) {
+    const float elapsedMs = time.ElapsedMs();
+    const float day = Daylight(elapsedMs);
+    DrawGradientSky(Mix({0.01f, 0.012f, 0.045f}, {0.10f, 0.09f, 0.24f}, day),
+                    Mix({0.05f, 0.07f, 0.15f}, {0.62f, 0.32f, 0.22f}, day),
+                    Mix({0.03f, 0.045f, 0.10f}, {0.34f, 0.19f, 0.17f}, day),
+                    Mix({0.004f, 0.006f, 0.018f}, {0.05f, 0.04f, 0.08f}, day), kHorizon);
+    DrawStars(time.now, 0.8f * (1 - day), kHorizon);
+    DrawSunGlow(day);
+
+    glLoadIdentity();
+    glRotatef(-kPitchDegrees, 1, 0, 0);
+    glTranslatef(0, -kEyeHeight, 0);
+    LanternSwarm swarm = Swarm();
+    swarm.brightness = 1 - 0.55f * day;
+    DrawLanterns(swarm, elapsedMs / 1000, shared.lantern);
+
+    glLoadIdentity();
+    state.first.DrawPlain(time);
+    state.second.DrawPlain(time);
+    state.third.DrawPlain(time);
+    DrawRowFades(state.row, elapsedMs, state.dawn ? 0 : kFadeInMs);
+}
+
+}  // namespace
+
+extern const SceneKind lanternFieldScene = {"lantern field", Init, Render, Rewind, {}};
+
+}  // namespace lanternfall
+
+}  // namespace driftmark

@@ -1,0 +1,117 @@
+// The ribbons: the lanterns have found the old knotted sculpture and circle it in a
+// slow rising spiral; the camera swings round it under the night sky, a warm light
+// burns at its heart, and three lines of the poem pass.
+#include "animation/camera.h"
+#include "animation/light.h"
+#include "animation/text_block.h"
+#include "shows/lanternfall/backdrop.h"
+#include "shows/lanternfall/data_manifest.h"
+#include "shows/lanternfall/lantern_field.h"
+#include "shows/lanternfall/resources.h"
+#include "shows/lanternfall/texts.h"
+#include "timeline/show.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace driftmark {
+
+namespace lanternfall {
+
+namespace {
+
+// What this kind owns; the loader fills it through the tables below.
+struct Own {
+    Model3DS ribbons;
+    CameraPath path;
+} own;
+
+const ModelFile kOwnModels[] = {
+    {&own.ribbons, kRibbonsModel},
+};
+const CameraPathFile kOwnCameraPaths[] = {
+    {&own.path, kRibbonsPath},
+};
+
+constexpr float kFadeInMs = 400;
+
+struct State {
+    SceneRow row;
+    Camera camera;
+    Light heart;
+    Light moon;
+    TextBlock poem;
+} state;
+
+void Rewind() {
+    state.camera.Rewind();
+    state.poem.Rewind();
+}
+
+void Init(const SceneRow& row) {
+    state.row = row;
+    const float third = float(row.lengthMs) / 3.5f;
+    const float at = 0.25f * third;
+    state.poem.Setup(at, -6, -13, 0, kRibbonsPoem[0], at + third, -6, -13, 0, kRibbonsPoem[1],
+                     at + 2 * third, -6, -13, 0, kRibbonsPoem[2], 1e9f, 0, 0, 0, "", 1e9f + 1, 0, 0, 0, "",
+                     third);
+}
+
+LanternSwarm Swarm() {
+    LanternSwarm s;
+    s.count = 120;
+    s.seed = 23;
+    s.baseY = -5;
+    s.orbitRadius = 7.5f, s.orbitSpeed = 0.22f;
+    s.rise = 0.32f, s.ceiling = 13, s.size = 0.26f;
+    s.firstLit = -30, s.lastLit = float(state.row.lengthMs) / 1000;
+    s.reflect = false;
+    return s;
+}
+
+// The heart's glow breathes with the music's bar (2.5 s).
+void SetLights(float seconds) {
+    const float breath = 0.8f + 0.2f * std::sin(seconds * 6.2831853f / 2.5f);
+    state.heart.Set(GL_LIGHT1, MakeVector4(0.12f, 0.1f, 0.14f, 1),
+                    MakeVector4(2.2f * breath, 1.2f * breath, 0.5f * breath, 1), MakeVector4(1, 0.8f, 0.5f, 1),
+                    MakeVector4(0, 0, 0, 1));
+    glLightf(GL_LIGHT1, GL_LINEAR_ATTENUATION, 0.12f);
+    state.moon.Set(GL_LIGHT2, MakeVector4(0, 0, 0, 1), MakeVector4(0.55f, 0.62f, 0.95f, 1),
+                   MakeVector4(0.3f, 0.3f, 0.4f, 1), MakeVector4(-0.4f, 1, 0.6f, 0));
+}
+
+void Render(const SceneTime& time) {
+    glLoadIdentity();
+    state.camera.PlayPath(own.path.keys, own.path.count, 0, time);
+
+    SetLights(time.now);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(1, 1, 1);
+    glPushMatrix();
+    own.ribbons.Render(Placement{{0, 0, 0}, {0, 0, 0}, 1});
+    glPopMatrix();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHT1);
+    glDisable(GL_LIGHT2);
+    shared.nightSky.DrawBehind();
+
+    DrawLanterns(Swarm(), time.ElapsedMs() / 1000, shared.lantern);
+
+    glLoadIdentity();
+    state.poem.DrawPlain(time);
+    DrawRowFades(state.row, time.ElapsedMs(), kFadeInMs);
+}
+
+}  // namespace
+
+extern const SceneKind ribbonsScene = {
+    "ribbons", Init, Render, Rewind,
+    {kOwnModels, {}, {}, {}, kOwnCameraPaths},
+};
+
+}  // namespace lanternfall
+
+}  // namespace driftmark
