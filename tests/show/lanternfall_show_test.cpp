@@ -1,0 +1,170 @@
+// The second show on the same program: `--show lanternfall` plays lanternfall from its
+// own archive (lanternfall.dat) to the end of its script, headless at a fixed step, with
+// every file of its manifest unpacked and none of driftmark's read; each of its rows
+// puts a picture of its own on the screen, the close fades to black, and its track is
+// a minute of music that swells in the middle and ends in silence. A name the program
+// has no show of is refused with the names it has.
+#include "lanternfall/build.h"
+#include "show/capture_fixture.h"
+#include "shows/driftmark/driftmark_show.h"
+#include "shows/lanternfall/data_manifest.h"
+#include "shows/lanternfall/lanternfall_show.h"
+#include "support/test_support.h"
+#include "timeline/sequencer.h"
+#include "timeline/show.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace driftmark;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFps = 5;
+
+struct Row {
+    double start, end;  // seconds
+    int type;
+};
+
+// The rows as the program's own reader takes them from the builder's script, with the
+// lanternfall table in use for the kinds.
+std::vector<Row> ScriptRows() {
+    UseShow(LanternfallShow());
+    FILE* script = fmemopen(const_cast<char*>(::lanternfall::kSequencerScript),
+                            std::strlen(::lanternfall::kSequencerScript), "r");
+    std::vector<Row> rows;
+    if (script) {
+        sequencer = SequencerState();
+        const bool read = ReadSequence(script);
+        std::fclose(script);
+        double start = 0;
+        for (int row = 0; read && row < kSequenceRows && sequencer.rows[row].type != 0; ++row) {
+            if (SceneKindOf(sequencer.rows[row].type))
+                rows.push_back({start, sequencer.rows[row].time / 1000.0, sequencer.rows[row].type});
+            start = sequencer.rows[row].time / 1000.0;
+        }
+    }
+    sequencer = SequencerState();
+    return rows;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+double MeanLuma(const RgbImage& image) {
+    double sum = 0;
+    const size_t pixels = image.rgb.size() / 3;
+    for (size_t i = 0; i < pixels; ++i)
+        sum += 0.299 * image.rgb[3 * i] + 0.587 * image.rgb[3 * i + 1] + 0.114 * image.rgb[3 * i + 2];
+    return pixels ? sum / pixels : 0;
+}
+
+// Share of pixels brighter than a dim grey: the lanterns and what they light.
+double LitShare(const RgbImage& image) {
+    size_t lit = 0;
+    const size_t pixels = image.rgb.size() / 3;
+    for (size_t i = 0; i < pixels; ++i)
+        if (image.rgb[3 * i] > 40 || image.rgb[3 * i + 1] > 40 || image.rgb[3 * i + 2] > 40) ++lit;
+    return pixels ? double(lit) / pixels : 0;
+}
+
+double MeanDifference(const RgbImage& a, const RgbImage& b) {
+    if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 0;
+    double sum = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(a.rgb[i] - b.rgb[i]);
+    return sum / a.rgb.size();
+}
+
+// RMS level in dBFS of the sample frames [from, to) seconds of a capture's track.
+double LevelDb(const WavAudio& audio, double from, double to) {
+    const size_t first = size_t(from * audio.rate) * audio.channels;
+    const size_t last = std::min(audio.samples.size(), size_t(to * audio.rate) * audio.channels);
+    double sum = 0;
+    for (size_t i = first; i < last; ++i) sum += double(audio.samples[i]) * audio.samples[i];
+    const double rms = last > first ? std::sqrt(sum / double(last - first)) / 32768.0 : 0;
+    return rms > 0 ? 20 * std::log10(rms) : -200;
+}
+
+class Lanternfall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        archive_ = std::string(DRIFTMARK_BUILD_DIR) + "/" + driftmark::lanternfall::kArchiveName;
+        if (!fs::exists(archive_)) GTEST_SKIP() << "no lanternfall archive at " << archive_;
+        dir_ = std::make_unique<ScopedWorkDir>();
+        fs::copy_file(archive_, driftmark::lanternfall::kArchiveName);
+    }
+    void TearDown() override { UseShow(DriftmarkShow()); }
+
+    std::string archive_;
+    std::unique_ptr<ScopedWorkDir> dir_;
+};
+
+TEST_F(Lanternfall, PlaysFromItsOwnArchiveToTheEndOfItsScript) {
+    ProgramRun run = RunDriftmark("--show lanternfall --autostart --no-sound --fixed-fps " + std::to_string(kFps) +
+                                  " --capture frames");
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::string log = ReadFile("demo.log");
+    EXPECT_EQ(log.rfind("---- started ----\nDisplay resolution: 800x600 32bits\n", 0), 0u);
+    for (const std::string& file : driftmark::lanternfall::DataFiles())
+        EXPECT_NE(log.find("Unpacked: data/" + content::TreePath(file.c_str()) + " OK\n"), std::string::npos) << file;
+    EXPECT_NE(log.find("VKModel3DS: ./data/scenes/harbour/models/shrine.3ds"), std::string::npos);
+    EXPECT_NE(log.find("VKModel3DS: ./data/scenes/ribbons/models/ribbons.3ds"), std::string::npos);
+    EXPECT_EQ(log.find("./data/screenshot/"), std::string::npos) << "driftmark's files read";
+    EXPECT_EQ(log.find("tune2.ogg"), std::string::npos) << "driftmark's track read";
+    EXPECT_TRUE(EndsWith(log, "---- ended ----\n")) << log.substr(log.size() > 400 ? log.size() - 400 : 0);
+    EXPECT_FALSE(fs::exists("frames/" + FrameName(60 * kFps + 1))) << "frames past the script's end";
+
+    // A frame from the middle of each row: lit, and unlike the row before it.
+    const std::vector<Row> rows = ScriptRows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_DOUBLE_EQ(rows.back().end, 60.0);
+    RgbImage previous;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        RgbImage middle;
+        const int frame = int((rows[row].start + rows[row].end) / 2 * kFps);
+        ASSERT_TRUE(ReadPng("frames/" + FrameName(frame), &middle)) << frame;
+        EXPECT_GT(LitShare(middle), 0.002) << "row " << row + 1 << " shows no lantern";
+        EXPECT_GT(MeanLuma(middle), 4.0) << "row " << row + 1 << " is black";
+        if (row > 0) {
+            EXPECT_GT(MeanDifference(middle, previous), 5.0) << "row " << row + 1 << " looks like row " << row;
+        }
+        previous = middle;
+    }
+    // The dawn fades out to black at the end.
+    RgbImage dawn, last;
+    ASSERT_TRUE(ReadPng("frames/" + FrameName(55 * kFps), &dawn));
+    ASSERT_TRUE(ReadPng("frames/" + FrameName(60 * kFps - 1), &last));
+    EXPECT_LT(MeanLuma(last), 0.2 * MeanLuma(dawn));
+
+    // Its own track: a minute, quieter at the opening and the dawn than round the
+    // ribbons, silent at the end.
+    WavAudio music;
+    ASSERT_TRUE(ReadWav("frames/music.wav", &music));
+    EXPECT_NEAR(double(music.samples.size()) / music.channels / music.rate, 60.0, 0.05);
+    const double opening = LevelDb(music, 0, 12.5), climax = LevelDb(music, 32.5, 50);
+    const double dawnLevel = LevelDb(music, 50, 57), ending = LevelDb(music, 59.5, 60);
+    EXPECT_GT(climax, opening + 2) << "opening " << opening << " dB, climax " << climax << " dB";
+    EXPECT_GT(climax, dawnLevel + 2) << "dawn " << dawnLevel << " dB, climax " << climax << " dB";
+    EXPECT_LT(ending, -40) << "the track has not faded out by 60 s";
+    EXPECT_GT(opening, -35) << "a silent opening";
+}
+
+TEST_F(Lanternfall, AShowTheProgramDoesNotCarryIsRefusedWithTheNamesItHas) {
+    ProgramRun run = RunDriftmark("--show nosuch --autostart --no-sound");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("no show named 'nosuch' (this program plays driftmark, lanternfall)"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists("demo.log"));
+}
+
+}  // namespace
