@@ -1,8 +1,9 @@
-// Reference frames: chosen frames of every scene, rendered from the real data archive
-// at a fixed step, must match the PNGs kept in tests/reference/ (every channel within
-// 2 on at least 99.9 % of the pixels). They guard the picture against changes made for
-// speed. After a change of the picture made on purpose, regenerate them with
-// scripts/update-reference-frames.sh and say why in the commit.
+// Reference frames: chosen frames of every scene of each show, rendered from the show's
+// real data archive at a fixed step, must match the PNGs kept in tests/reference/
+// (driftmark's) and tests/reference/<show>/ (every channel within 2 on at least 99.9 %
+// of the pixels). They guard the picture against changes made for speed. After a
+// change of a show's picture made on purpose, regenerate that show's with
+// scripts/update-reference-frames.sh [SHOW] and say why in the commit.
 #include "show/capture_fixture.h"
 #include "support/test_support.h"
 
@@ -31,7 +32,10 @@ struct ReferenceRun {
     const char* resolution;
     int width, height;
     std::vector<int> frames;   // frame k shows music time k / kFps
+    const char* show = "driftmark";  // played from <show>.dat; not driftmark: with --show
 };
+
+bool IsDriftmark(const ReferenceRun& run) { return std::string(run.show) == "driftmark"; }
 
 // At 800 x 600, three frames of each scene (the scenes start at 0, 27, 51, 75, 102,
 // 126, 150, 177, 201, 225 and 237 s): a transition, a poem or title line held, and a
@@ -43,6 +47,15 @@ const ReferenceRun kRuns[] = {
       1305}},
     {"640x480", 640, 480, {70, 187, 307}},
     {"1024x768", 1024, 768, {27, 217, 337}},
+};
+
+// lanternfall at 800 x 600 (its rows start at 0, 12.5, 32.5 and 50 s): the title and
+// the first lanterns, the harbour flight's lines, the ribbons, the dawn and its fade;
+// the other sizes a frame of each flight.
+const ReferenceRun kLanternfallRuns[] = {
+    {"800x600", 800, 600, {12, 30, 55, 70, 100, 140, 170, 200, 235, 255, 275, 292}, "lanternfall"},
+    {"640x480", 640, 480, {100, 200}, "lanternfall"},
+    {"1024x768", 1024, 768, {30, 235}, "lanternfall"},
 };
 
 // Names the run in gtest's messages instead of dumping its bytes.
@@ -57,7 +70,8 @@ std::string CaptureName(int frame) {
 std::string ReferencePath(const ReferenceRun& run, int frame) {
     char name[64];
     std::snprintf(name, sizeof name, "%s-frame%06d.png", run.resolution, frame);
-    return std::string(DRIFTMARK_SOURCE_DIR) + "/tests/reference/" + name;
+    const std::string folder = IsDriftmark(run) ? "" : std::string(run.show) + "/";
+    return std::string(DRIFTMARK_SOURCE_DIR) + "/tests/reference/" + folder + name;
 }
 
 std::string FrameList(const std::vector<int>& frames) {
@@ -105,15 +119,18 @@ class ReferenceFrames : public ::testing::TestWithParam<ReferenceRun> {};
 
 TEST_P(ReferenceFrames, MatchTodaysRender) {
     const ReferenceRun& run = GetParam();
-    const std::string archive = std::string(DRIFTMARK_BUILD_DIR) + "/driftmark.dat";
+    const std::string archiveName = std::string(run.show) + ".dat";
+    const std::string archive = std::string(DRIFTMARK_BUILD_DIR) + "/" + archiveName;
     if (!fs::exists(archive)) GTEST_SKIP() << "no data archive at " << archive;
     const bool update = std::getenv("DRIFTMARK_UPDATE_REFERENCE_FRAMES") != nullptr;
     ScopedWorkDir dir;
-    fs::copy_file(archive, "driftmark.dat");
+    fs::copy_file(archive, archiveName);
+    if (update) MakeDirs(fs::path(ReferencePath(run, 0)).parent_path().string());
 
     // The run ends on a key once the last chosen frame is written.
+    const std::string show = IsDriftmark(run) ? "" : std::string("--show ") + run.show + " ";
     ProgramRun program = RunDriftmark(
-        std::string("--autostart --no-sound --fixed-fps ") + std::to_string(kFps) +
+        show + "--autostart --no-sound --fixed-fps " + std::to_string(kFps) +
             " --resolution " + run.resolution + " --capture frames",
         "DRIFTMARK_CAPTURE_FRAMES=" + FrameList(run.frames) +
             " DRIFTMARK_TEST_INPUT=char@" + std::to_string(run.frames.back()));
@@ -148,9 +165,11 @@ TEST_P(ReferenceFrames, MatchTodaysRender) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ReferenceFrames, ::testing::ValuesIn(kRuns),
-                         [](const ::testing::TestParamInfo<ReferenceRun>& info) {
-                             return std::string("At") + info.param.resolution;
-                         });
+std::string RunName(const ::testing::TestParamInfo<ReferenceRun>& info) {
+    return std::string("At") + info.param.resolution;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReferenceFrames, ::testing::ValuesIn(kRuns), RunName);
+INSTANTIATE_TEST_SUITE_P(LanternfallSizes, ReferenceFrames, ::testing::ValuesIn(kLanternfallRuns), RunName);
 
 }  // namespace
