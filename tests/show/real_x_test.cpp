@@ -157,6 +157,34 @@ TEST_F(RealX, DialogStartedWithEnterShowsThePicture) {
     EndShowWithAClick(run, window);
 }
 
+// The second show, chosen with --show and started from the dialog with Enter, plays
+// from its own archive with its music to the end of its script and ends by itself.
+TEST_F(RealX, LanternfallStartedFromTheDialogPlaysToItsEnd) {
+    const std::filesystem::path archive = std::filesystem::path(DRIFTMARK_BUILD_DIR) / "lanternfall.dat";
+    if (!std::filesystem::exists(archive)) GTEST_SKIP() << "the build has made no lanternfall.dat";
+    std::filesystem::copy_file(archive, "lanternfall.dat");
+    StartServer(800, 600);
+    XProgramRun run(server_, "--show lanternfall --fixed-fps 5");
+    ASSERT_NO_FATAL_FAILURE(PointAtTheDialog());
+    server_.PressKey("Return");
+    WaitForShow(800, 600);
+    Screenshot shot;
+    const double deadline = Now() + kPictureTimeout;
+    do {
+        shot = server_.Grab();
+        if (LitPixels(shot, {0, 0, 800, 600}) > 200) break;
+        SleepSeconds(0.2);
+    } while (Now() < deadline);
+    const std::string saved = shot.Save("lanternfall_dialog_enter_800x600");
+    EXPECT_GT(LitPixels(shot, {0, 0, 800, 600}), 200) << "no lanterns on the screen; see " << saved;
+    EXPECT_EQ(run.Wait(kExitTimeout), 0) << ReadFile("run.err");
+    const std::string log = ReadFile("demo.log");
+    EXPECT_NE(log.find("Unpacked: data/music/lanternfall.ogg OK\n"), std::string::npos);
+    EXPECT_NE(log.find("FMOD: Using "), std::string::npos) << "no music played";
+    EXPECT_EQ(log.find("user abort"), std::string::npos);
+    EXPECT_TRUE(EndsWith(log, "---- ended ----\n")) << log;
+}
+
 TEST_F(RealX, EscapeInTheDialogExitsWithoutAShow) {
     StartServer(1024, 768);
     XProgramRun run(server_, "--no-sound --fixed-fps 2");

@@ -101,6 +101,40 @@ TEST(Layering, NoFileUnderSrcIncludesALayerAboveItsOwn) {
                                     << Joined(violations);
 }
 
+// Includes of another show's folder under `root` (recursively), as "file: include".
+std::vector<std::string> OtherShowsIncluded(const fs::path& root, const std::string& show) {
+    static const std::regex include(R"re(^\s*#\s*include\s*"shows/([^/"]+)/[^"]*")re");
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            std::smatch match;
+            if (std::regex_search(line, match, include) && match[1] != show)
+                found.push_back(fs::relative(entry.path(), root.parent_path()).generic_string() + ":" +
+                                std::to_string(number) + ": " + line);
+        }
+    }
+    return found;
+}
+
+// The tree as it is: two shows, each one folder of src/shows/, and neither its scenes
+// nor its part of the content builder (tools/makedata/<show>/, where it has one) reach
+// into the other.
+TEST(Layering, EachShowIsOneFolderThatIncludesNoOtherShow) {
+    const fs::path source(DRIFTMARK_SOURCE_DIR);
+    for (const std::string show : {"driftmark", "lanternfall"}) {
+        const fs::path folder = source / "src" / "shows" / show;
+        ASSERT_TRUE(fs::is_directory(folder)) << folder;
+        EXPECT_TRUE(OtherShowsIncluded(folder, show).empty()) << Joined(OtherShowsIncluded(folder, show));
+        const fs::path builder = source / "tools" / "makedata" / show;
+        if (fs::is_directory(builder)) {
+            EXPECT_TRUE(OtherShowsIncluded(builder, show).empty()) << Joined(OtherShowsIncluded(builder, show));
+        }
+    }
+}
+
 TEST(Layering, CheckerNamesTheFileAndTheIncludeThatReachUp) {
     ScopedWorkDir dir;
     WriteFile("src/graphics/ok.cpp",
