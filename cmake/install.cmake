@@ -48,7 +48,8 @@ if(TARGET makedata)
     install(FILES ${ICONS_DIR}/${size}x${size}/driftmark.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
-  install(FILES ${CMAKE_BINARY_DIR}/driftmark.dat DESTINATION ${CMAKE_INSTALL_DATADIR}/driftmark)
+  install(FILES ${CMAKE_BINARY_DIR}/driftmark.dat ${CMAKE_BINARY_DIR}/lanternfall.dat
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/driftmark)
 endif()
 
 set(CPACK_GENERATOR DEB)

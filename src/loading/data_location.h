@@ -1,7 +1,8 @@
 // Where the show's data comes from and where the program works.
 //
-// Where "./driftmark.dat" (or an unpacked tree: ./data holding any file of the data
-// layout) is in the current directory, the program works there: the archive is
+// Where the show's archive ("./driftmark.dat" for driftmark, the show's `archive`) or an
+// unpacked tree (./data holding any file of its data layout) is in the current
+// directory, the program works there: the archive is
 // unpacked into ./data and demo.log is written beside it. Otherwise it reads the installed archive, beside
 // the binary in ../share/driftmark/ (or in the binary's own directory, as in a build
 // tree), or the one --data names, and works in a per-user directory,
