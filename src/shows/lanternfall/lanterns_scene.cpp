@@ -78,10 +78,10 @@ void Init(const SceneRow& row) {
 
 LanternSwarm Swarm() {
     LanternSwarm s;
-    s.count = 110;
+    s.count = 120;
     s.seed = state.dawn ? 7 : 3;
-    s.minX = -26, s.maxX = 22, s.minZ = -48, s.maxZ = -6, s.baseY = 0;
-    s.rise = 0.45f, s.wind = 0.12f, s.ceiling = 16, s.size = 0.42f;
+    s.minX = -22, s.maxX = 18, s.minZ = -40, s.maxZ = -3.5f, s.baseY = 0;
+    s.rise = 0.4f, s.wind = 0.12f, s.ceiling = 16, s.size = 0.45f;
     const float length = float(state.row.lengthMs) / 1000;
     if (state.dawn) {
         s.firstLit = -40, s.lastLit = -6;

@@ -77,7 +77,7 @@ void SetLights(float seconds) {
                     MakeVector4(2.2f * breath, 1.2f * breath, 0.5f * breath, 1), MakeVector4(1, 0.8f, 0.5f, 1),
                     MakeVector4(0, 0, 0, 1));
     glLightf(GL_LIGHT1, GL_LINEAR_ATTENUATION, 0.12f);
-    state.moon.Set(GL_LIGHT2, MakeVector4(0, 0, 0, 1), MakeVector4(0.55f, 0.62f, 0.95f, 1),
+    state.moon.Set(GL_LIGHT2, MakeVector4(0.06f, 0.07f, 0.1f, 1), MakeVector4(0.8f, 0.9f, 1.3f, 1),
                    MakeVector4(0.3f, 0.3f, 0.4f, 1), MakeVector4(-0.4f, 1, 0.6f, 0));
 }
 
