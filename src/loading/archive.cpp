@@ -70,6 +70,25 @@ void Report(const Unpacking& result) {
 
 void SetDataArchive(const std::string& path) { archiveState.path = path; }
 
+std::vector<std::string> ArchiveEntryNames(const std::string& path) {
+    std::vector<std::string> names;
+    RarOpenArchiveData open;
+    open.arcName = path.c_str();
+    open.openMode = kRarOpenExtract;
+    RarArchive* archive = RarOpenArchive(&open);
+    if (open.openResult != kRarSuccess) return names;
+    RarHeaderData header;
+    while (names.size() < size_t(kRarMaxEntries) && RarReadHeader(archive, &header) == kRarSuccess) {
+        std::string name = header.fileName;
+        for (char& c : name)
+            if (c == '\\') c = '/';
+        names.push_back(name);
+        if (RarProcessFile(archive, kRarSkip) != kRarSuccess) break;
+    }
+    RarCloseArchive(archive);
+    return names;
+}
+
 void StartArchiveExtraction() {
     if (!archiveState.early.valid()) archiveState.early = PlatformStartTask("dm-unpack", Unpack);
 }

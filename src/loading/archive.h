@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace driftmark {
 
@@ -22,5 +23,10 @@ extern const char* const kDataArchive;
 
 // Reads `path` instead (loading/data_location chooses it). Call before extracting.
 void SetDataArchive(const std::string& path);
+
+// The names of the archive's entries in archive order, '/' between folders ("data/music/
+// tune2.ogg"), read from their headers without extracting anything; empty when it is
+// missing or no archive. Which show an archive holds is told by them.
+std::vector<std::string> ArchiveEntryNames(const std::string& path);
 
 }  // namespace driftmark

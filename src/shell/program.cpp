@@ -4,12 +4,14 @@
 
 #include "capture/capture.h"
 #include "capture/capture_stills.h"
+#include "content/data_tree.h"
 #include "core/app_state.h"
 #include "core/log.h"
 #include "loading/archive.h"
 #include "loading/data_location.h"
 #include "platform/crash_report.h"
 #include "platform/display.h"
+#include "platform/file_system.h"
 #include "platform/mutex_guard.h"
 #include "platform/signals.h"
 #include "platform/system.h"
@@ -22,6 +24,7 @@
 #include "shell/startup_dialog.h"
 #include "timeline/sequencer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -82,13 +85,34 @@ bool EnterWorkingDirectory(const DataLocation& location) {
     return false;
 }
 
-// The show --show names (the first without it); null when the program has none of
-// that name.
-const Show* ChooseShow(ShowTable<const Show*> shows, const std::string& name) {
-    if (name.empty()) return shows.count > 0 ? shows[0] : nullptr;
+// True when the archive's entries hold every file of the show's data tree.
+bool ArchiveHoldsShow(const std::vector<std::string>& entries, const Show& show) {
+    if (!show.dataFiles) return false;
+    for (const std::string& file : show.dataFiles())
+        if (std::find(entries.begin(), entries.end(), "data/" + content::TreePath(file.c_str())) == entries.end())
+            return false;
+    return true;
+}
+
+// The show to play: the one --show names; else the one whose files the --data archive
+// holds; else the first whose archive is in the current directory; else the first.
+// Null when --show names none the program has.
+const Show* ChooseShow(ShowTable<const Show*> shows, const RunOptions& options) {
+    if (shows.count == 0) return nullptr;
+    if (!options.showName.empty()) {
+        for (const Show* show : shows)
+            if (options.showName == show->name) return show;
+        return nullptr;
+    }
+    if (!options.dataArchive.empty()) {
+        const std::vector<std::string> entries = ArchiveEntryNames(options.dataArchive);
+        for (const Show* show : shows)
+            if (ArchiveHoldsShow(entries, *show)) return show;
+        return shows[0];
+    }
     for (const Show* show : shows)
-        if (name == show->name) return show;
-    return nullptr;
+        if (PlatformFileExists(std::string("./") + show->archive)) return show;
+    return shows[0];
 }
 
 // A name as an error line quotes it: no control character reaches the terminal.
@@ -109,7 +133,7 @@ std::string ShowNames(ShowTable<const Show*> shows) {
 int RunProgram(int argc, char** argv, ShowTable<const Show*> shows, const char* build) {
     PlatformUseStartingTerminal();
     CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    const Show* show = ChooseShow(shows, commandLine.options.showName);
+    const Show* show = ChooseShow(shows, commandLine.options);
     if (commandLine.action == CommandLineAction::Run && !show) {
         commandLine.action = CommandLineAction::Error;
         commandLine.error = "no show named " + Quoted(commandLine.options.showName) + " (this program plays " +

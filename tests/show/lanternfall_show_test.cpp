@@ -159,6 +159,34 @@ TEST_F(Lanternfall, PlaysFromItsOwnArchiveToTheEndOfItsScript) {
     EXPECT_GT(opening, -35) << "a silent opening";
 }
 
+// Without --show the archive tells the show: a --data archive by the files it holds
+// (whatever its name), or the show's own archive in the current directory.
+TEST_F(Lanternfall, IsPlayedWithoutShowFromAnArchiveThatHoldsIt) {
+    struct Case {
+        const char* name;
+        const char* arguments;
+        const char* log;  // where the run's demo.log is
+    };
+    const Case cases[] = {
+        {"--data names it under another name", "--data elsewhere/night.dat", "cache/driftmark/demo.log"},
+        {"its archive in the current directory", "", "demo.log"},
+    };
+    MakeDirs("elsewhere");
+    fs::copy_file(driftmark::lanternfall::kArchiveName, "elsewhere/night.dat");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool inPlace = std::string(c.arguments).empty();
+        if (!inPlace) fs::rename(driftmark::lanternfall::kArchiveName, "elsewhere/kept.dat");
+        ProgramRun run = RunDriftmark(std::string(c.arguments) + " --autostart --no-sound --fixed-fps 5 --to 3",
+                                      "XDG_CACHE_HOME=" + fs::current_path().string() + "/cache");
+        if (!inPlace) fs::rename("elsewhere/kept.dat", driftmark::lanternfall::kArchiveName);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string log = ReadFile(c.log);
+        EXPECT_NE(log.find("VKModel3DS: ./data/scenes/ribbons/models/ribbons.3ds"), std::string::npos) << log;
+        EXPECT_EQ(log.find("tune2.ogg"), std::string::npos);
+    }
+}
+
 TEST_F(Lanternfall, AShowTheProgramDoesNotCarryIsRefusedWithTheNamesItHas) {
     ProgramRun run = RunDriftmark("--show nosuch --autostart --no-sound");
     EXPECT_EQ(run.status, 2);
