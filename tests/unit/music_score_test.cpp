@@ -1,11 +1,15 @@
-// The score and the arranger that reads it: the real score arranges without a single
-// complaint, and the notation means what score.h says it means.
+// The score and the arranger that reads it: the real scores (driftmark's, and
+// lanternfall's at its own tempo) arrange without a single complaint, and the notation
+// means what score.h says it means.
+#include "lanternfall/build.h"
 #include "music/score.h"
 #include "music/sequence.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -35,6 +39,29 @@ TEST(MusicScore, ArrangesWithoutErrorsAndStaysInsideTheTrack) {
         ASSERT_GE(n.pitch, 24.0f);
         ASSERT_LE(n.pitch, 108.0f);
     }
+}
+
+// lanternfall's score at 96 beats a minute: its sections end where its script's rows
+// do, so every cut falls on a section's first bar.
+TEST(MusicScore, LanternfallArrangesAtItsOwnTempoAndItsSectionsEndWithTheRows) {
+    const music::Score& score = lanternfall::LanternfallScore();
+    EXPECT_DOUBLE_EQ(score.barSeconds, 2.5);
+    std::vector<std::string> errors;
+    const music::Arrangement a =
+        music::Arrange(score.sections(), score.patterns(), score.chords(), errors, score.barSeconds);
+    for (const std::string& e : errors) ADD_FAILURE() << e;
+    EXPECT_DOUBLE_EQ(a.seconds, 60.0 + music::kTailSeconds);
+    for (const Note& n : a.notes) ASSERT_LT(n.start + n.length, 60.0 + 1e-6);
+
+    std::vector<int> sectionEnds;
+    double end = 0;
+    for (const music::Section& section : score.sections())
+        sectionEnds.push_back(int(std::lround(1000 * (end += section.bars * score.barSeconds))));
+    std::vector<int> rowEnds;
+    std::istringstream script(lanternfall::kSequencerScript);
+    for (int rowEnd, param1, param2, type; script >> rowEnd >> param1 >> param2 >> type && type != 0;)
+        rowEnds.push_back(rowEnd);
+    EXPECT_EQ(sectionEnds, rowEnds);
 }
 
 TEST(MusicScore, ReadsNoteNames) {

@@ -9,7 +9,7 @@
 //   makedata --icons DIR          writes the program's icons, DIR/<N>x<N>/driftmark.png
 //   makedata --list-stills        prints the scene stills' paths in the data tree
 //                                 ("screenshot/scene01.jpg"), one a line, for the build
-//   makedata --show lanternfall --out DIR [--quick-music] [--artifacts DIR]
+//   makedata --show lanternfall --out DIR [--quick-music]
 //                                 writes the second show's tree, DIR/lanternfall/data,
 //                                 and its archive DIR/lanternfall.dat
 #include "shows/driftmark/data_manifest.h"
@@ -28,7 +28,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: makedata --out DIR [--screenshots DIR] [--previews DIR] [--artifacts DIR] [--quick-music]\n"
-                 "       makedata --show lanternfall --out DIR [--artifacts DIR] [--quick-music]\n"
+                 "       makedata --show lanternfall --out DIR [--quick-music]\n"
                  "       makedata --icons DIR\n"
                  "       makedata --list-stills\n");
     return 2;
@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     }
     if (!haveOut) return Usage();
     if (show == "lanternfall") {
-        if (!options.screenshotsDir.empty() || !previews.empty()) return Usage();
-        return lanternfall::BuildContent({options.outDir, options.music, options.artifactsDir}) ? 0 : 1;
+        if (!options.screenshotsDir.empty() || !previews.empty() || !options.artifactsDir.empty()) return Usage();
+        return lanternfall::BuildContent({options.outDir, options.music}) ? 0 : 1;
     }
     if (show != "driftmark") return Usage();
     if (!pack::BuildContent(options)) return 1;

@@ -79,7 +79,8 @@ std::vector<models::Model> BuildCatalog() {
     return built;
 }
 
-bool WritePaths(const fs::path& data, const fs::path& artifacts) {
+// A failed check names the flight, its time and what was seen, and nothing is packed.
+bool WritePaths(const fs::path& data) {
     const std::vector<models::Model> built = BuildCatalog();
     bool clean = true;
     for (const paths::FlightPlan& plan : {HarbourFlight(), RibbonsFlight()}) {
@@ -93,7 +94,6 @@ bool WritePaths(const fs::path& data, const fs::path& artifacts) {
         if (!pack::Ensure(file) || !formats::WriteVKC(file.string(), keys.data(), int(keys.size())))
             return pack::Fail(plan.file);
     }
-    (void)artifacts;
     return clean;
 }
 
@@ -148,10 +148,9 @@ bool BuildContent(const BuildOptions& options) {
     fs::remove_all(data, error);  // no stale files from an earlier build
     fs::create_directories(data, error);
     if (error) return pack::Fail("cannot create " + data.string());
-    const fs::path artifacts = options.artifactsDir.empty() ? out / "artifacts" : fs::path(options.artifactsDir);
     if (!pack::WriteText(pack::InTree(data, driftmark::content::kScriptFile), kSequencerScript))
         return pack::Fail("sequencer.ini");
-    if (!WritePaths(data, artifacts) || !pack::WriteFonts(data) || !WriteModels(data) ||
+    if (!WritePaths(data) || !pack::WriteFonts(data) || !WriteModels(data) ||
         !pack::WriteSky(pack::InTree(data, kNightSky.base), skies::ArcticNightSky, kNightSky.width,
                         kNightSky.height, kNightSky.depth) ||
         !WritePictures(data) || !WriteMusic(data, options.music))

@@ -11,8 +11,7 @@ namespace lanternfall {
 
 struct BuildOptions {
     std::string outDir = ".";
-    bool music = true;         // false: a second of silence (quick test builds)
-    std::string artifactsDir;  // where a failed flight check leaves its views
+    bool music = true;  // false: a second of silence (quick test builds)
 };
 
 // False, with the reason on stderr, when any file cannot be made or written.
