@@ -11,14 +11,15 @@ namespace driftmark {
 namespace lanternfall {
 
 // Each defined by its scene module.
-extern const SceneKind lanternFieldScene, harbourScene, ribbonsScene;
+extern const SceneKind nightFieldScene, harbourScene, ribbonsScene, dawnFieldScene;
 
 namespace {
 
 const SceneKind* const kSceneKinds[] = {
-    &lanternFieldScene,  // 1: the opening at night, the close at dawn
-    &harbourScene,       // 2
-    &ribbonsScene,       // 3
+    &nightFieldScene,  // 1: the opening, under the title
+    &harbourScene,     // 2
+    &ribbonsScene,     // 3
+    &dawnFieldScene,   // 4: the close
 };
 
 Show MakeShow() {

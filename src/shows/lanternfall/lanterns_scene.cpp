@@ -1,8 +1,7 @@
-// The lantern field, lanternfall's own kind: from a boat low on a still lake, lanterns
-// are lit across the water and rise into the sky, each doubled by its reflection.
-// Its row's second parameter gives the mood: 0 the night of the opening, under the
-// title; 1 the dawn of the close, the sky warming while the last lanterns burn out
-// high up and the closing lines pass.
+// The lantern field, lanternfall's own: from a boat low on a still lake, lanterns are
+// lit across the water and rise into the sky, each doubled by its reflection. Two
+// kinds play it: the night of the opening, under the title, and the dawn of the close,
+// the sky warming while the last lanterns burn out high up and the closing lines pass.
 #include "animation/text_block.h"
 #include "shows/lanternfall/backdrop.h"
 #include "shows/lanternfall/lantern_field.h"
@@ -59,10 +58,10 @@ float Daylight(float elapsedMs) {
     return f * f * (3 - 2 * f);
 }
 
-void Init(const SceneRow& row) {
+void Start(const SceneRow& row, bool dawn) {
     state.row = row;
-    state.dawn = row.param2 == 1;
-    // The kind plays two rows: each starts its lines from the first.
+    state.dawn = dawn;
+    // The two kinds share the lines: each starts them from the first.
     Rewind();
     const float length = float(row.lengthMs);
     if (!state.dawn) {
@@ -139,9 +138,13 @@ void Render(const SceneTime& time) {
     DrawRowFades(state.row, elapsedMs, state.dawn ? 0 : kFadeInMs);
 }
 
+void InitNight(const SceneRow& row) { Start(row, false); }
+void InitDawn(const SceneRow& row) { Start(row, true); }
+
 }  // namespace
 
-extern const SceneKind lanternFieldScene = {"lantern field", Init, Render, Rewind, {}};
+extern const SceneKind nightFieldScene = {"lanterns at night", InitNight, Render, Rewind, {}};
+extern const SceneKind dawnFieldScene = {"lanterns at dawn", InitDawn, Render, Rewind, {}};
 
 }  // namespace lanternfall
 

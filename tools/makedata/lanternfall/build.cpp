@@ -25,13 +25,13 @@ using driftmark::lanternfall::kHarbourPath;
 using driftmark::lanternfall::kRibbonsPath;
 using driftmark::content::TreePath;
 
-// Each row: the music time (ms) it ends at, the fade to black over its last ms, its
-// mood (the lantern field: 0 night, 1 dawn) and its scene kind. A bar is 2500 ms.
+// Each row: the music time (ms) it ends at, the fade to black over its last ms, an
+// unused field and its scene kind. A bar is 2500 ms.
 const char* const kSequencerScript =
     "12500 0 0 1\n"
     "32500 500 0 2\n"
     "50000 0 0 3\n"
-    "60000 2500 1 1\n"
+    "60000 2500 0 4\n"
     "0 0 0 0\n";
 
 namespace {
