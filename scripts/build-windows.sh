@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the player for 64-bit Windows with Debian's MinGW-w64 and packs the download:
-# build-windows/driftmark-<version>-windows-x64.zip (driftmark.exe, driftmark.dat,
+# build-windows/driftmark-<version>-windows-x64.zip (driftmark.exe, driftmark.dat, lanternfall.dat,
 # README.txt).
 #
 #   scripts/build-windows.sh            libraries (once), the program, the zip
@@ -271,6 +271,8 @@ rm -rf "$stage" "$BUILD_DIR/$name.zip"
 mkdir -p "$stage"
 $TRIPLE-strip -o "$stage/driftmark.exe" "$BUILD_DIR/driftmark.exe"
 cp "$archive" "$stage/driftmark.dat"
+# The second show's archive, when the Linux build made it (--show lanternfall plays it).
+if [ -f "$ROOT/build/lanternfall.dat" ]; then cp "$ROOT/build/lanternfall.dat" "$stage/"; fi
 sed 's/$/\r/' "$ROOT/packaging/windows/README.txt" >"$stage/README.txt"
 touch -d @0 "$stage"/*
 (cd "$BUILD_DIR" && zip -q -X -r "$name.zip" "$name")

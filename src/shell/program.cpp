@@ -25,6 +25,8 @@
 #include "timeline/sequencer.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -94,9 +96,23 @@ bool ArchiveHoldsShow(const std::vector<std::string>& entries, const Show& show)
     return true;
 }
 
+// How much of a show the current directory holds: the files of its tree that are its
+// own (not the script and fonts every show's tree has), then whether its archive is
+// there. A tree unpacked in place outweighs another show's archive beside it.
+std::pair<int, bool> ShowHere(const Show& show) {
+    const char* const common[] = {content::kScriptFile, content::kTerminalFontFile, content::kArialFontFile,
+                                  content::kTextFontFile};
+    int files = 0;
+    if (show.dataFiles)
+        for (const std::string& file : show.dataFiles())
+            if (std::find(std::begin(common), std::end(common), file) == std::end(common) && PlatformFileExists(file))
+                ++files;
+    return {files, PlatformFileExists(std::string("./") + show.archive)};
+}
+
 // The show to play: the one --show names; else the one whose files the --data archive
-// holds; else the first whose archive is in the current directory; else the first.
-// Null when --show names none the program has.
+// holds; else the one the current directory holds most of (the first of equals);
+// else the first. Null when --show names none the program has.
 const Show* ChooseShow(ShowTable<const Show*> shows, const RunOptions& options) {
     if (shows.count == 0) return nullptr;
     if (!options.showName.empty()) {
@@ -110,9 +126,16 @@ const Show* ChooseShow(ShowTable<const Show*> shows, const RunOptions& options) 
             if (ArchiveHoldsShow(entries, *show)) return show;
         return shows[0];
     }
-    for (const Show* show : shows)
-        if (PlatformFileExists(std::string("./") + show->archive)) return show;
-    return shows[0];
+    const Show* best = shows[0];
+    std::pair<int, bool> most = ShowHere(*best);
+    for (const Show* show : shows) {
+        const std::pair<int, bool> here = ShowHere(*show);
+        if (here > most) {
+            best = show;
+            most = here;
+        }
+    }
+    return best;
 }
 
 // A name as an error line quotes it: no control character reaches the terminal.

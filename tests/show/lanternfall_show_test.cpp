@@ -160,7 +160,8 @@ TEST_F(Lanternfall, PlaysFromItsOwnArchiveToTheEndOfItsScript) {
 }
 
 // Without --show the archive tells the show: a --data archive by the files it holds
-// (whatever its name), or the show's own archive in the current directory.
+// (whatever its name), or the show's own archive in the current directory, again once
+// its tree is unpacked there.
 TEST_F(Lanternfall, IsPlayedWithoutShowFromAnArchiveThatHoldsIt) {
     struct Case {
         const char* name;
@@ -170,6 +171,7 @@ TEST_F(Lanternfall, IsPlayedWithoutShowFromAnArchiveThatHoldsIt) {
     const Case cases[] = {
         {"--data names it under another name", "--data elsewhere/night.dat", "cache/driftmark/demo.log"},
         {"its archive in the current directory", "", "demo.log"},
+        {"its archive and its unpacked tree", "", "demo.log"},
     };
     MakeDirs("elsewhere");
     fs::copy_file(driftmark::lanternfall::kArchiveName, "elsewhere/night.dat");
@@ -185,6 +187,17 @@ TEST_F(Lanternfall, IsPlayedWithoutShowFromAnArchiveThatHoldsIt) {
         EXPECT_NE(log.find("VKModel3DS: ./data/scenes/ribbons/models/ribbons.3ds"), std::string::npos) << log;
         EXPECT_EQ(log.find("tune2.ogg"), std::string::npos);
     }
+}
+
+// driftmark's tree unpacked in the current directory is driftmark's show even with
+// lanternfall's archive beside it (the Windows zip holds both archives).
+TEST_F(Lanternfall, ATreeInPlaceOutweighsAnotherShowsArchiveBesideIt) {
+    WriteShowData(".", "2000 0 0 1\n0 0 0 0\n", 3);
+    ProgramRun run = RunDriftmark("--autostart --no-sound --fixed-fps 5");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string log = ReadFile("demo.log");
+    EXPECT_EQ(log.find("lanternfall"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Unpacked: "), std::string::npos) << "an archive was unpacked over the tree";
 }
 
 TEST_F(Lanternfall, AShowTheProgramDoesNotCarryIsRefusedWithTheNamesItHas) {

@@ -243,6 +243,40 @@ TEST_F(WindowsBuild, StartedFromAnotherFolderItPlaysFromItsOwnAndWorksInLocalApp
 
 // The same frames as tests/reference/ (the Linux build's), within the same tolerance:
 // a few of each kind of scene at 800 x 600 up to the first glow scene's.
+// The zip's second show: --show lanternfall plays it from lanternfall.dat beside the
+// program, to the end of its script, and its frames are the Linux build's.
+TEST_F(WindowsBuild, LanternfallPlaysToItsEndAndMatchesItsLinuxReferenceFrames) {
+    ASSERT_TRUE(fs::exists("lanternfall.dat")) << "the zip has no lanternfall.dat";
+    const std::vector<int> frames = {30, 140, 200, 255};
+    std::string list;
+    for (int frame : frames) list += (list.empty() ? "" : ",") + std::to_string(frame);
+    auto run = Run("--show lanternfall --autostart --no-sound --fixed-fps 5 --resolution 800x600 --capture frames",
+                   {"DRIFTMARK_CAPTURE_FRAMES=" + list});
+    const int status = run->Wait(600);
+    ASSERT_EQ(status, 0) << Status(*run, status);
+    const std::string log = ReadFile("demo.log");
+    EXPECT_NE(log.find("Unpacked: data/music/lanternfall.ogg OK"), std::string::npos);
+    EXPECT_EQ(log.find("user abort"), std::string::npos);
+    for (int frame : frames) {
+        char name[64];
+        std::snprintf(name, sizeof name, "frame%06d.png", frame);
+        SCOPED_TRACE(name);
+        RgbImage captured, reference;
+        ASSERT_TRUE(ReadPng(std::string("frames/") + name, &captured));
+        ASSERT_TRUE(ReadPng(std::string(DRIFTMARK_SOURCE_DIR) + "/tests/reference/lanternfall/800x600-" + name,
+                            &reference));
+        ASSERT_EQ(captured.rgb.size(), reference.rgb.size());
+        size_t matching = 0, pixels = captured.rgb.size() / 3;
+        for (size_t i = 0; i < pixels; ++i) {
+            int largest = 0;
+            for (int c = 0; c < 3; ++c)
+                largest = std::max(largest, std::abs(captured.rgb[3 * i + c] - reference.rgb[3 * i + c]));
+            if (largest <= 2) ++matching;
+        }
+        EXPECT_GE(pixels ? double(matching) / pixels : 0, 0.999);
+    }
+}
+
 TEST_F(WindowsBuild, CaptureMatchesTheLinuxReferenceFrames) {
     const std::vector<int> frames = {27, 119, 217, 337, 457};
     std::string list;
