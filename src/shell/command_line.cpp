@@ -237,7 +237,7 @@ const char* UsageText() {
            "  --show NAME          play another show this program carries, from its own\n"
            "                       archive (an unknown NAME lists them); without it the\n"
            "                       show is the one whose files the --data archive holds,\n"
-           "                       or whose archive is in the current directory\n"
+           "                       or whose tree or archive is in the current directory\n"
            "  --help               show this text\n"
            "  --version            show the version and the commit it was built from\n"
            "Files: where ./driftmark.dat (or an unpacked ./data tree) is in the current\n"
