@@ -86,6 +86,9 @@ void Render(const SceneTime& time) {
     state.camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
     SetLights(time.now);
+    // The ribbons were made to be seen from inside: lit on both sides, their outer
+    // faces catch the moon too.
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
     glEnable(GL_TEXTURE_2D);
