@@ -6,21 +6,21 @@
 #include "shows/lanternfall/data_manifest.h"
 #include "shows/lanternfall/resources.h"
 
+// The kinds, one line each in timeline order: KIND(name) names the `extern const
+// SceneKind name` that its scene module defines (see SHOW_SCENE_KINDS).
+#define LANTERNFALL_SCENE_KINDS(KIND) \
+    KIND(nightFieldScene)  /* 1: the opening, under the title */ \
+    KIND(harbourScene)     /* 2 */ \
+    KIND(ribbonsScene)     /* 3 */ \
+    KIND(dawnFieldScene)   /* 4: the close */
+
 namespace driftmark {
 
 namespace lanternfall {
 
-// Each defined by its scene module.
-extern const SceneKind nightFieldScene, harbourScene, ribbonsScene, dawnFieldScene;
+SHOW_SCENE_KINDS(kSceneKinds, LANTERNFALL_SCENE_KINDS)
 
 namespace {
-
-const SceneKind* const kSceneKinds[] = {
-    &nightFieldScene,  // 1: the opening, under the title
-    &harbourScene,     // 2
-    &ribbonsScene,     // 3
-    &dawnFieldScene,   // 4: the close
-};
 
 Show MakeShow() {
     Show show;
