@@ -107,6 +107,39 @@ protected:
         server_->PressKey(key);
     }
 
+    // Each captured frames/frameNNNNNN.png against the source tree's `reference` +
+    // frameNNNNNN.png: 99.9 % of the pixels within 2 of it on every channel. A frame
+    // that is not is kept under build/artifacts/wine/ for a look.
+    static void ExpectFramesMatchTheReference(const std::vector<int>& frames, const std::string& reference) {
+        for (int frame : frames) {
+            char name[64];
+            std::snprintf(name, sizeof name, "frame%06d.png", frame);
+            SCOPED_TRACE(name);
+            RgbImage captured, expected;
+            ASSERT_TRUE(ReadPng(std::string("frames/") + name, &captured));
+            ASSERT_TRUE(ReadPng(std::string(DRIFTMARK_SOURCE_DIR) + "/" + reference + name, &expected));
+            ASSERT_EQ(captured.width, expected.width);
+            ASSERT_EQ(captured.height, expected.height);
+            size_t matching = 0, pixels = captured.rgb.size() / 3;
+            int worst = 0;
+            for (size_t i = 0; i < pixels; ++i) {
+                int largest = 0;
+                for (int c = 0; c < 3; ++c)
+                    largest = std::max(largest, std::abs(captured.rgb[3 * i + c] - expected.rgb[3 * i + c]));
+                worst = std::max(worst, largest);
+                if (largest <= 2) ++matching;
+            }
+            const double share = pixels ? static_cast<double>(matching) / pixels : 0;
+            if (share < 0.999) {
+                fs::create_directories(fs::path(DRIFTMARK_BUILD_DIR) / "artifacts" / "wine");
+                fs::copy_file(std::string("frames/") + name,
+                              fs::path(DRIFTMARK_BUILD_DIR) / "artifacts" / "wine" / (std::string("capture-") + name),
+                              fs::copy_options::overwrite_existing);
+            }
+            EXPECT_GE(share, 0.999) << "worst channel difference " << worst;
+        }
+    }
+
     static std::string Status(XProgramRun& run, int status) {
         (void)run;
         return "status " + std::to_string(status) + "\nstderr:\n" + ReadFile("run.err") + "\nlog:\n" +
@@ -257,24 +290,7 @@ TEST_F(WindowsBuild, LanternfallPlaysToItsEndAndMatchesItsLinuxReferenceFrames) 
     const std::string log = ReadFile("demo.log");
     EXPECT_NE(log.find("Unpacked: data/music/lanternfall.ogg OK"), std::string::npos);
     EXPECT_EQ(log.find("user abort"), std::string::npos);
-    for (int frame : frames) {
-        char name[64];
-        std::snprintf(name, sizeof name, "frame%06d.png", frame);
-        SCOPED_TRACE(name);
-        RgbImage captured, reference;
-        ASSERT_TRUE(ReadPng(std::string("frames/") + name, &captured));
-        ASSERT_TRUE(ReadPng(std::string(DRIFTMARK_SOURCE_DIR) + "/tests/reference/lanternfall/800x600-" + name,
-                            &reference));
-        ASSERT_EQ(captured.rgb.size(), reference.rgb.size());
-        size_t matching = 0, pixels = captured.rgb.size() / 3;
-        for (size_t i = 0; i < pixels; ++i) {
-            int largest = 0;
-            for (int c = 0; c < 3; ++c)
-                largest = std::max(largest, std::abs(captured.rgb[3 * i + c] - reference.rgb[3 * i + c]));
-            if (largest <= 2) ++matching;
-        }
-        EXPECT_GE(pixels ? double(matching) / pixels : 0, 0.999);
-    }
+    ExpectFramesMatchTheReference(frames, "tests/reference/lanternfall/800x600-");
 }
 
 TEST_F(WindowsBuild, CaptureMatchesTheLinuxReferenceFrames) {
@@ -285,33 +301,7 @@ TEST_F(WindowsBuild, CaptureMatchesTheLinuxReferenceFrames) {
                    {"DRIFTMARK_CAPTURE_FRAMES=" + list, "DRIFTMARK_TEST_INPUT=char@" + std::to_string(frames.back())});
     const int status = run->Wait(600);
     ASSERT_EQ(status, 0) << Status(*run, status);
-    for (int frame : frames) {
-        char name[64];
-        std::snprintf(name, sizeof name, "frame%06d.png", frame);
-        SCOPED_TRACE(name);
-        RgbImage captured, reference;
-        ASSERT_TRUE(ReadPng(std::string("frames/") + name, &captured));
-        ASSERT_TRUE(ReadPng(std::string(DRIFTMARK_SOURCE_DIR) + "/tests/reference/800x600-" + name, &reference));
-        ASSERT_EQ(captured.width, reference.width);
-        ASSERT_EQ(captured.height, reference.height);
-        size_t matching = 0, pixels = captured.rgb.size() / 3;
-        int worst = 0;
-        for (size_t i = 0; i < pixels; ++i) {
-            int largest = 0;
-            for (int c = 0; c < 3; ++c)
-                largest = std::max(largest, std::abs(captured.rgb[3 * i + c] - reference.rgb[3 * i + c]));
-            worst = std::max(worst, largest);
-            if (largest <= 2) ++matching;
-        }
-        const double share = pixels ? static_cast<double>(matching) / pixels : 0;
-        if (share < 0.999) {
-            fs::create_directories(fs::path(DRIFTMARK_BUILD_DIR) / "artifacts" / "wine");
-            fs::copy_file(std::string("frames/") + name,
-                          fs::path(DRIFTMARK_BUILD_DIR) / "artifacts" / "wine" / (std::string("capture-") + name),
-                          fs::copy_options::overwrite_existing);
-        }
-        EXPECT_GE(share, 0.999) << "worst channel difference " << worst;
-    }
+    ExpectFramesMatchTheReference(frames, "tests/reference/800x600-");
 }
 
 // A video capture hands the frames to ffmpeg.exe, found on PATH, through a pipe
