@@ -90,15 +90,6 @@ bool ParseSamples(const std::string& text, int* samples) {
     return true;
 }
 
-// An argument as an error line quotes it: control characters (a newline, an escape
-// sequence) would break the line or drive the terminal, so they show as '?'.
-std::string Shown(const std::string& argument) {
-    std::string shown = argument;
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return shown;
-}
-
 CommandLine Fail(const std::string& message) {
     CommandLine result;
     result.action = CommandLineAction::Error;
@@ -107,6 +98,13 @@ CommandLine Fail(const std::string& message) {
 }
 
 }  // namespace
+
+std::string Shown(const std::string& argument) {
+    std::string shown = argument;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return shown;
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine result;

@@ -71,4 +71,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // The usage text printed by --help and after an error.
 const char* UsageText();
 
+// An argument as an error line quotes it: control characters (a newline, an escape
+// sequence) would break the line or drive the terminal, so they show as '?'.
+std::string Shown(const std::string& argument);
+
 }  // namespace driftmark

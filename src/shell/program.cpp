@@ -138,13 +138,6 @@ const Show* ChooseShow(ShowTable<const Show*> shows, const RunOptions& options) 
     return best;
 }
 
-// A name as an error line quotes it: no control character reaches the terminal.
-std::string Quoted(std::string name) {
-    for (char& c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return "'" + name + "'";
-}
-
 std::string ShowNames(ShowTable<const Show*> shows) {
     std::string names;
     for (const Show* show : shows) names += (names.empty() ? "" : ", ") + std::string(show->name);
@@ -159,7 +152,7 @@ int RunProgram(int argc, char** argv, ShowTable<const Show*> shows, const char* 
     const Show* show = ChooseShow(shows, commandLine.options);
     if (commandLine.action == CommandLineAction::Run && !show) {
         commandLine.action = CommandLineAction::Error;
-        commandLine.error = "no show named " + Quoted(commandLine.options.showName) + " (this program plays " +
+        commandLine.error = "no show named '" + Shown(commandLine.options.showName) + "' (this program plays " +
                             ShowNames(shows) + ")";
     }
     if (show) UseShow(*show);
