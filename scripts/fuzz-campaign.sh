@@ -39,7 +39,9 @@ for target in $targets; do
     "${dict[@]}" -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1
   run_status=$?
   set -e
-  cpu=$(awk '{ printf "%d", $1 + $2 }' "$scratch.cpu")
+  # time(1) puts "Command exited with non-zero status N" before the figures when the run
+  # fails: the figures are the last line.
+  cpu=$(tail -n 1 "$scratch.cpu" | awk '{ printf "%d", $1 + $2 }')
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   if [ "$run_status" -ne 0 ]; then
     echo "fuzz-campaign: $target found something, see $log and $findings" >&2
