@@ -45,7 +45,7 @@ inner=$root$repo
 # The repository's mount ends before the root is removed, and nothing is removed while
 # it is still there: the root's removal must never reach into the repository.
 finish() {
-  if [ -d "$inner" ] && mountpoint -q "$inner"; then umount "$inner" || umount -l "$inner" || true; fi
+  if [ -d "$inner" ] && mountpoint -q "$inner"; then umount "$inner" 2>/dev/null || umount -l "$inner" || true; fi
   if [ -d "$inner" ] && mountpoint -q "$inner"; then
     echo "stress-pulseaudio-root: $inner is still mounted; $root left in place" >&2
     return
