@@ -33,13 +33,20 @@ for target in $targets; do
   seeds_before=$(find "fuzz/corpus/$target" -type f | wc -l)
   log=$findings/campaign.log
   # A loaded machine stretches wall-clock time: 10 s per input before it is a hang.
+  # One allocation over 512 MB is a finding, as in the short runs; the whole process may
+  # hold 1 GB, since a long run's resident memory grows by itself (AddressSanitizer's
+  # quarantine of freed blocks alone may reach 256 MB, libFuzzer's tables grow with the
+  # corpus): a command_line run was stopped at 516 MB after 90 million inputs with 25 MB
+  # of it live, the input it blamed peaking at 75 MB when run alone.
   set +e
   TMPDIR=$scratch /usr/bin/time -f '%U %S' -o "$scratch.cpu" nice -n 19 "$program" \
-    -max_total_time="$seconds" -rss_limit_mb=512 -timeout=10 -print_final_stats=1 \
+    -max_total_time="$seconds" -rss_limit_mb=1024 -malloc_limit_mb=512 -timeout=10 -print_final_stats=1 \
     "${dict[@]}" -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1
   run_status=$?
   set -e
-  cpu=$(awk '{ printf "%d", $1 + $2 }' "$scratch.cpu")
+  # time(1) puts "Command exited with non-zero status N" before the figures when the run
+  # fails: the figures are the last line.
+  cpu=$(tail -n 1 "$scratch.cpu" | awk '{ printf "%d", $1 + $2 }')
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   if [ "$run_status" -ne 0 ]; then
     echo "fuzz-campaign: $target found something, see $log and $findings" >&2

@@ -8,13 +8,15 @@
 #
 # Every run's output is kept in BUILD_DIR/stress/, cores (with their backtraces in the
 # run's output) in BUILD_DIR/stress/cores/. Exits 1 when any run crashed.
+#   STRESS_ROUTES="PipeWireNative"   only these routes (default: all three)
+#   STRESS_OUT=DIR                   keep outputs and cores there instead
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
 build=${2:-build}
 tests="$build/tests/show_tests"
 [ -x "$tests" ] || { echo "stress: no $tests (run scripts/build.sh first)" >&2; exit 2; }
-out="$build/stress"
+out=${STRESS_OUT:-$build/stress}
 mkdir -p "$out/cores"
 export DRIFTMARK_TEST_CORES=$(cd "$out/cores" && pwd)
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
@@ -22,7 +24,7 @@ case "$(cat /proc/sys/kernel/core_pattern)" in
   /*|'|'*) echo "stress: kernel.core_pattern sends cores elsewhere; crashes are reported without their core" >&2 ;;
 esac
 
-routes=(PulseAudioPulseProtocol PipeWirePulseProtocol PipeWireNative)
+read -r -a routes <<<"${STRESS_ROUTES:-PulseAudioPulseProtocol PipeWirePulseProtocol PipeWireNative}"
 declare -A total crashes gaps bounds skipped
 for route in "${routes[@]}"; do total[$route]=0 crashes[$route]=0 gaps[$route]=0 bounds[$route]=0 skipped[$route]=0; done
 
