@@ -10,6 +10,7 @@
 # usage: scripts/fuzz-coverage.sh [CORPUS_ROOT]   (default fuzz/corpus)
 #   FUZZ_TARGETS="jpeg bmp"  only these targets (default: all)
 #   FUZZ_NO_BUILD=1          use the programs already built
+#   FUZZ_COVERAGE_TIMEOUT=S  seconds one input may take before it counts as a hang (60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 corpora=${1:-fuzz/corpus}
@@ -31,7 +32,7 @@ reader_files() {
     bf) echo src/graphics/bitmap_font.cpp ;;
     command_line) echo src/shell/command_line.cpp ;;
     test_input) echo src/shell/message_loop.cpp ;;
-    music) echo src/platform/audio/pcm_track.cpp ;;
+    music) echo src/platform/audio/pcm_track.cpp src/platform/audio/vorbis_file.cpp ;;
     *) echo "fuzz-coverage: no reader files listed for $1" >&2; exit 2 ;;
   esac
 }
@@ -74,10 +75,11 @@ for target in $targets; do
   files=$(find "$corpus" -type f 2>/dev/null | wc -l)
   rm -f "$profiles/$target".*
   # Each file once, in one process; a crashing seed would lose the profile, and is a
-  # finding for scripts/fuzz.sh anyway.
+  # finding for scripts/fuzz.sh anyway. So is a seed that does not end: the time limit
+  # makes it a failure here rather than a run that never finishes.
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/driftmark-coverage-$target.XXXXXX")
   LLVM_PROFILE_FILE=$profiles/$target.profraw TMPDIR=$scratch \
-    "$program" -runs=0 -rss_limit_mb=1024 "$corpus" >"$profiles/$target.log" 2>&1 || {
+    "$program" -runs=0 -rss_limit_mb=1024 -timeout="${FUZZ_COVERAGE_TIMEOUT:-60}" "$corpus" >"$profiles/$target.log" 2>&1 || {
     echo "fuzz-coverage: $target failed on its corpus, see $profiles/$target.log" >&2; rm -rf -- "$scratch"; exit 1; }
   rm -rf -- "$scratch"
   "$profdata" merge -sparse "$profiles/$target.profraw" -o "$profiles/$target.profdata"

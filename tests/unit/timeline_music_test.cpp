@@ -187,10 +187,12 @@ TEST_F(MusicTest, CloseActsOnceAndTheLayerCanStartAgain) {
 TEST_F(MusicTest, UnreadableMusicIsFatalWithItsPath) {
     WriteFile("noise.ogg", std::string(4096, 'x'));
     // Fuzz findings with valid headers: a codebook whose lengths make no code (libvorbis
-    // divides by zero on the second read or seek) and a rate past 2^31 Hz.
+    // divides by zero on the second read or seek), a rate past 2^31 Hz, and a first
+    // audio page libogg refuses (libvorbisfile's seek then loops).
     const std::string findings = DRIFTMARK_SOURCE_DIR "/fuzz/regressions/music/";
     WriteFile("broken-setup.ogg", ReadFile(findings + "residue-division-by-zero.ogg"));
     WriteFile("rate-beyond-int.ogg", ReadFile(findings + "rate-beyond-int.ogg"));
+    WriteFile("unreadable-start.ogg", ReadFile(findings + "seek-from-first-page-libogg-refuses.ogg"));
     const struct {
         const char* path;
         const char* why;  // on stderr; empty when libvorbisfile itself refuses
@@ -199,6 +201,7 @@ TEST_F(MusicTest, UnreadableMusicIsFatalWithItsPath) {
         {"noise.ogg", ""},
         {"broken-setup.ogg", "cannot decode broken-setup.ogg: its setup header describes no working decoder"},
         {"rate-beyond-int.ogg", "cannot decode rate-beyond-int.ogg: its format is out of range"},
+        {"unreadable-start.ogg", "cannot decode unreadable-start.ogg: its first audio page is no valid start"},
     };
     for (const auto& c : cases) {
         DeleteLog();

@@ -1,6 +1,6 @@
-// Opening an Ogg Vorbis file: ov_fopen, then each link's format checked and its decoder
-// built on a scratch state, so that a failure happens here, once, and not half way
-// into the show.
+// Opening an Ogg Vorbis file: ov_fopen, then each link's format checked, its decoder
+// built on a scratch state and its first audio page read, so that a failure happens
+// here, once, and not half way into the show.
 #include "platform/audio/vorbis_file.h"
 
 #include <cstdio>
@@ -21,6 +21,58 @@ bool DecoderBuilds(vorbis_info* info) {
     return true;
 }
 
+// A page the seek may fall back to: libogg takes it, a packet starts on it, and when
+// it carries a granule position a packet ends on it too. The stream is reset as the
+// seek resets it, so that the page's sequence number counts as a fresh start.
+bool SeekCanStartAt(ogg_page* page) {
+    if (ogg_page_continued(page)) return false;
+    ogg_stream_state stream;
+    if (ogg_stream_init(&stream, ogg_page_serialno(page)) != 0) return false;
+    ogg_stream_reset_serialno(&stream, ogg_page_serialno(page));
+    const bool taken = ogg_stream_pagein(&stream, page) == 0;
+    const bool fits = taken && (ogg_page_granulepos(page) == -1 || ogg_stream_packetpeek(&stream, nullptr) == 1);
+    ogg_stream_clear(&stream);
+    return fits;
+}
+
+// Feeds the link's audio bytes to `sync` until a page of the link's stream comes out;
+// false when the link has none.
+bool FindFirstAudioPage(OggVorbis_File* file, long link, ogg_sync_state* sync, ogg_page* page) {
+    const ov_callbacks& io = file->callbacks;
+    if (io.seek_func(file->datasource, file->dataoffsets[link], SEEK_SET) != 0) return false;
+    ogg_int64_t left = file->offsets[link + 1] - file->dataoffsets[link];
+    constexpr long kChunk = 4096;
+    while (left > 0) {
+        const long want = left < kChunk ? static_cast<long>(left) : kChunk;
+        char* buffer = ogg_sync_buffer(sync, want);
+        const size_t got = buffer ? io.read_func(buffer, 1, static_cast<size_t>(want), file->datasource) : 0;
+        if (got == 0 || ogg_sync_wrote(sync, static_cast<long>(got)) != 0) return false;
+        left -= static_cast<ogg_int64_t>(got);
+        int status;
+        while ((status = ogg_sync_pageout(sync, page)) != 0)
+            if (status == 1 && ogg_page_serialno(page) == file->serialnos[link]) return true;
+    }
+    return false;
+}
+
+// Whether a seek into the link ends. libvorbisfile 1.3.7's seek, when the page it
+// lands on gives no packet, walks back to a page it can start from, but not past the
+// link's first audio page: from that page it reads a packet it never got and, as
+// the stack happens to lie, loops for ever. A valid stream's first audio page starts
+// a packet, so this refuses only broken files. The page is read apart, through the
+// file's own callbacks, and the file's position put back.
+bool FirstAudioPageSeekable(OggVorbis_File* file, long link) {
+    if (!file->seekable) return true;
+    const long resume = file->callbacks.tell_func ? file->callbacks.tell_func(file->datasource) : -1;
+    if (resume < 0) return false;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    ogg_page page;
+    const bool fits = !FindFirstAudioPage(file, link, &sync, &page) || SeekCanStartAt(&page);
+    ogg_sync_clear(&sync);
+    return file->callbacks.seek_func(file->datasource, resume, SEEK_SET) == 0 && fits;
+}
+
 // Why the file cannot be played, or null. The header's rate is any 32-bit number.
 const char* Fault(OggVorbis_File* file) {
     const long links = ov_streams(file);
@@ -31,6 +83,7 @@ const char* Fault(OggVorbis_File* file) {
         if (info->channels < 1 || info->channels > kMaxChannels || info->rate < 1 || info->rate > kMaxRate)
             return "its format is out of range (1 to 8 channels, 1 to 384000 Hz)";
         if (!DecoderBuilds(info)) return "its setup header describes no working decoder";
+        if (!FirstAudioPageSeekable(file, link)) return "its first audio page is no valid start of the audio";
     }
     return nullptr;
 }

@@ -7,8 +7,13 @@
 // When that fails (a codebook whose code lengths make no valid code), libvorbis 1.3.7
 // keeps the half-built codebooks, and the next decode or seek divides by zero with
 // them. So every link's decoder is built once here, at open, and a file where that
-// fails is refused; nothing ever decodes from it. Each refusal is one line on stderr
-// naming the file and why.
+// fails is refused; nothing ever decodes from it.
+//
+// libvorbisfile 1.3.7's seek loops for ever when it falls back to a link's first audio
+// page and that page gives it no packet (libogg refuses the page, or no packet starts
+// or ends on it). A valid stream's first audio page starts one, so a file whose first
+// page does not is refused too. Each refusal is one line on stderr naming the file and
+// why.
 #pragma once
 
 #include <vorbis/vorbisfile.h>
@@ -16,7 +21,7 @@
 namespace driftmark {
 
 // ov_fopen plus the checks; false (and `file` cleared) when the file is missing, is
-// not Ogg Vorbis, has a format out of range or cannot be decoded.
+// not Ogg Vorbis, has a format out of range, cannot be decoded or cannot be sought in.
 bool OpenVorbisFile(const char* path, OggVorbis_File* file);
 
 }  // namespace driftmark
