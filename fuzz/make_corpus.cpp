@@ -270,7 +270,8 @@ void Music() {
         std::vector<float> samples(size_t(rate / 20) * channels);
         for (size_t i = 0; i < samples.size(); ++i) samples[i] = float((i * 37) % 200) / 100.0f - 1.0f;
         if (music::WriteOggVorbis(scratch.string(), samples, rate, channels, 0.0f))
-            Seed("music", std::to_string(channels) + "ch-" + std::to_string(rate) + ".ogg", Slurp(scratch));
+            for (const char* target : {"music", "music_stream"})
+                Seed(target, std::to_string(channels) + "ch-" + std::to_string(rate) + ".ogg", Slurp(scratch));
     }
     fs::remove(scratch);
 }

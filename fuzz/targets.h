@@ -25,10 +25,12 @@ int FuzzBf(const uint8_t* data, size_t size);
 int FuzzCommandLine(const uint8_t* data, size_t size);
 int FuzzTestInput(const uint8_t* data, size_t size);
 int FuzzMusic(const uint8_t* data, size_t size);
+int FuzzMusicStream(const uint8_t* data, size_t size);
 
 inline constexpr FuzzTarget kFuzzTargets[] = {
     {"archive", FuzzArchive},   {"model3ds", FuzzModel3ds},       {"bmp", FuzzBmp},
     {"tga", FuzzTga},           {"jpeg", FuzzJpeg},               {"camera_path", FuzzCameraPath},
     {"timeline", FuzzTimeline}, {"glf", FuzzGlf},                 {"bf", FuzzBf},
     {"command_line", FuzzCommandLine}, {"test_input", FuzzTestInput}, {"music", FuzzMusic},
+    {"music_stream", FuzzMusicStream},
 };

@@ -11,6 +11,8 @@
 # usage: scripts/fuzz-campaign.sh SECONDS
 #   FUZZ_TARGETS="jpeg bmp"  only these targets (default: all)
 #   FUZZ_NO_MERGE=1          leave fuzz/corpus as it is
+#   FUZZ_FORK=N              N fuzzing processes per target (libFuzzer -fork), for a
+#                            target that needs its CPU time sooner; default one
 # Build the programs first (scripts/fuzz.sh --build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +22,13 @@ targets=${FUZZ_TARGETS:-$(./scripts/fuzz.sh --list)}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0}
+# nice -n 19 alone counts only within the caller's session: the kernel's autogroups share
+# the CPU between sessions first. So the fuzzers get a session of their own, and that
+# session the lowest weight.
+# shellcheck disable=SC2016
+lowest_priority=(setsid --wait sh -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' sh)
+fork=()
+[ -n "${FUZZ_FORK:-}" ] && fork=(-fork="$FUZZ_FORK")
 status=0
 for target in $targets; do
   program=$build/fuzz/fuzz_$target
@@ -39,9 +48,9 @@ for target in $targets; do
   # corpus): a command_line run was stopped at 516 MB after 90 million inputs with 25 MB
   # of it live, the input it blamed peaking at 75 MB when run alone.
   set +e
-  TMPDIR=$scratch /usr/bin/time -f '%U %S' -o "$scratch.cpu" nice -n 19 "$program" \
+  TMPDIR=$scratch /usr/bin/time -f '%U %S' -o "$scratch.cpu" "${lowest_priority[@]}" "$program" \
     -max_total_time="$seconds" -rss_limit_mb=1024 -malloc_limit_mb=512 -timeout=10 -print_final_stats=1 \
-    "${dict[@]}" -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1
+    "${fork[@]}" "${dict[@]}" -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1
   run_status=$?
   set -e
   # time(1) puts "Command exited with non-zero status N" before the figures when the run
@@ -56,7 +65,7 @@ for target in $targets; do
   if [ -z "${FUZZ_NO_MERGE:-}" ] && [ "$run_status" -eq 0 ]; then
     merged=$scratch/merged
     mkdir "$merged"
-    TMPDIR=$scratch nice -n 19 "$program" -merge=1 -rss_limit_mb=512 -timeout=10 \
+    TMPDIR=$scratch "${lowest_priority[@]}" "$program" -merge=1 -rss_limit_mb=512 -timeout=10 \
       "$merged" "fuzz/corpus/$target" "$corpus" >>"$log" 2>&1
     # Names by content, as libFuzzer gives them; the hand-named seeds that survive keep theirs.
     for seed in "fuzz/corpus/$target"/*; do

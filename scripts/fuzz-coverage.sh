@@ -33,6 +33,7 @@ reader_files() {
     command_line) echo src/shell/command_line.cpp ;;
     test_input) echo src/shell/message_loop.cpp ;;
     music) echo src/platform/audio/pcm_track.cpp src/platform/audio/vorbis_file.cpp ;;
+    music_stream) echo src/platform/audio/stream_decoder.cpp src/platform/audio/vorbis_file.cpp ;;
     *) echo "fuzz-coverage: no reader files listed for $1" >&2; exit 2 ;;
   esac
 }
@@ -46,6 +47,7 @@ unreachable_functions() {
     glf) echo 'GlfFont4Load|GlfFont4Free|GlfFont5Begin|GlfFont3End|DrawString|UploadSheet|FileCloser' ;;
     bf) echo 'BFL_DrawString|Upload' ;;
     command_line) echo 'UsageText' ;;
+    music_stream) echo 'DecoderLoop|DecoderStart' ;;  # the thread
     test_input) echo 'FormatTestInput|PostTestInput|HandleStopSignal|RemainingTestInput|DispatchMessage|RunDialogLoop' ;;
     *) echo 'x^' ;;  # matches no name
   esac

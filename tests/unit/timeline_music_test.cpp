@@ -187,11 +187,13 @@ TEST_F(MusicTest, CloseActsOnceAndTheLayerCanStartAgain) {
 TEST_F(MusicTest, UnreadableMusicIsFatalWithItsPath) {
     WriteFile("noise.ogg", std::string(4096, 'x'));
     // Fuzz findings with valid headers: a codebook whose lengths make no code (libvorbis
-    // divides by zero on the second read or seek), a rate past 2^31 Hz, and a first
-    // audio page libogg refuses (libvorbisfile's seek then loops).
+    // divides by zero on the second read or seek), a rate past 2^31 Hz, a rate of 1 Hz
+    // (a gigabyte from the converter), and a first audio page libogg refuses
+    // (libvorbisfile's seek then loops).
     const std::string findings = DRIFTMARK_SOURCE_DIR "/fuzz/regressions/music/";
     WriteFile("broken-setup.ogg", ReadFile(findings + "residue-division-by-zero.ogg"));
     WriteFile("rate-beyond-int.ogg", ReadFile(findings + "rate-beyond-int.ogg"));
+    WriteFile("rate-1-hz.ogg", ReadFile(findings + "rate-1-hz-balloons-the-converter.ogg"));
     WriteFile("unreadable-start.ogg", ReadFile(findings + "seek-from-first-page-libogg-refuses.ogg"));
     const struct {
         const char* path;
@@ -201,6 +203,7 @@ TEST_F(MusicTest, UnreadableMusicIsFatalWithItsPath) {
         {"noise.ogg", ""},
         {"broken-setup.ogg", "cannot decode broken-setup.ogg: its setup header describes no working decoder"},
         {"rate-beyond-int.ogg", "cannot decode rate-beyond-int.ogg: its format is out of range"},
+        {"rate-1-hz.ogg", "cannot decode rate-1-hz.ogg: its format is out of range"},
         {"unreadable-start.ogg", "cannot decode unreadable-start.ogg: its first audio page is no valid start"},
     };
     for (const auto& c : cases) {

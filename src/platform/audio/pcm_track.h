@@ -11,7 +11,7 @@ namespace driftmark {
 
 struct PcmTrack;
 
-// Null when the file is missing or is not Ogg Vorbis with 1 to 8 channels at 1 Hz
+// Null when the file is missing or is not Ogg Vorbis with 1 to 8 channels at 8 kHz
 // to 384 kHz that decodes (vorbis_file.h).
 PcmTrack* PcmOpen(const char* path);
 void PcmClose(PcmTrack* track);

@@ -93,7 +93,7 @@ bool DecoderOpenFile(StreamDecoder* decoder, const char* path) {
     return true;
 }
 
-bool DecoderStart(StreamDecoder* decoder, const SDL_AudioSpec& device) {
+bool DecoderPrepare(StreamDecoder* decoder, const SDL_AudioSpec& device) {
     vorbis_info* info = ov_info(&decoder->file, -1);
     decoder->converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels),
                                             static_cast<int>(info->rate), device.format, device.channels,
@@ -105,6 +105,11 @@ bool DecoderStart(StreamDecoder* decoder, const SDL_AudioSpec& device) {
     std::vector<uint8_t> first;
     DecodeAhead(decoder, SecondsToBytes(decoder, kOpenAheadSeconds), &first);
     decoder->ring->Write(first.data(), first.size());
+    return true;
+}
+
+bool DecoderStart(StreamDecoder* decoder, const SDL_AudioSpec& device) {
+    if (!DecoderPrepare(decoder, device)) return false;
     decoder->thread = PlatformStartThread("dm-decoder", [decoder] { DecoderLoop(decoder); });
     return true;
 }

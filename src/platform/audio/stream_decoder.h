@@ -42,8 +42,12 @@ struct StreamDecoder {
 // Opens the file; false when it is not Ogg Vorbis (the decoder can still be closed).
 bool DecoderOpenFile(StreamDecoder* decoder, const char* path);
 
-// Makes the converter to `device`'s format, decodes the first half second into the
-// ring and starts the thread; false when SDL cannot convert the file's format.
+// Makes the converter to `device`'s format and decodes the first half second into the
+// ring; false when SDL cannot convert the file's format. No thread yet: the fuzz target
+// drives the decoding from here on by seeking.
+bool DecoderPrepare(StreamDecoder* decoder, const SDL_AudioSpec& device);
+
+// DecoderPrepare, then starts the thread.
 bool DecoderStart(StreamDecoder* decoder, const SDL_AudioSpec& device);
 
 // Moves the file to `milliseconds` and decodes the first quarter second from there into

@@ -10,6 +10,7 @@ namespace driftmark {
 namespace {
 
 constexpr int kMaxChannels = 8;     // what SDL's converter and the capture take
+constexpr long kMinRate = 8000;     // the lowest rate audio is recorded at (telephony)
 constexpr long kMaxRate = 384000;   // the highest rate sound hardware runs at
 
 // The decoder set-up libvorbis would do on the first decode of a link. Once it has
@@ -80,8 +81,8 @@ const char* Fault(OggVorbis_File* file) {
     for (long link = 0; link < links; ++link) {
         vorbis_info* info = ov_info(file, static_cast<int>(link));
         if (!info) return "a stream has no header";
-        if (info->channels < 1 || info->channels > kMaxChannels || info->rate < 1 || info->rate > kMaxRate)
-            return "its format is out of range (1 to 8 channels, 1 to 384000 Hz)";
+        if (info->channels < 1 || info->channels > kMaxChannels || info->rate < kMinRate || info->rate > kMaxRate)
+            return "its format is out of range (1 to 8 channels, 8000 to 384000 Hz)";
         if (!DecoderBuilds(info)) return "its setup header describes no working decoder";
         if (!FirstAudioPageSeekable(file, link)) return "its first audio page is no valid start of the audio";
     }

@@ -1,7 +1,9 @@
 // Opening an Ogg Vorbis file for decoding, with the checks libvorbisfile leaves out.
 //
-// Every link must have 1 to 8 channels at 1 Hz to 384 kHz: the header's rate is any
+// Every link must have 1 to 8 channels at 8 kHz to 384 kHz: the header's rate is any
 // 32-bit number, and past 2^31 it would turn negative on its way to the converter.
+// Below 8 kHz no audio is recorded, and the converter to the device's 44.1 kHz would
+// turn each decoded chunk into megabytes at once (a gigabyte at 1 Hz).
 //
 // libvorbis builds a link's decoder (its codebooks) the first time it decodes or seeks.
 // When that fails (a codebook whose code lengths make no valid code), libvorbis 1.3.7
