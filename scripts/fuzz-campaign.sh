@@ -28,7 +28,8 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(pwd)/scripts/lsan.supp:print_
 # shellcheck disable=SC2016
 lowest_priority=(setsid --wait sh -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' sh)
 fork=()
-[ -n "${FUZZ_FORK:-}" ] && fork=(-fork="$FUZZ_FORK")
+# A forked run goes on past an out-of-memory or a hang unless told: here each is a finding.
+[ -n "${FUZZ_FORK:-}" ] && fork=(-fork="$FUZZ_FORK" -ignore_ooms=0 -ignore_timeouts=0 -ignore_crashes=0)
 status=0
 for target in $targets; do
   program=$build/fuzz/fuzz_$target
@@ -57,6 +58,8 @@ for target in $targets; do
   # fails: the figures are the last line.
   cpu=$(tail -n 1 "$scratch.cpu" | awk '{ printf "%d", $1 + $2 }')
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  # A forked run prints no final stats, only its running count.
+  [ -n "$execs" ] || execs=$(sed -n 's/^#\([0-9]*\): .*/\1/p' "$log" | tail -n 1)
   if [ "$run_status" -ne 0 ]; then
     echo "fuzz-campaign: $target found something, see $log and $findings" >&2
     status=1

@@ -47,7 +47,7 @@ unreachable_functions() {
     glf) echo 'GlfFont4Load|GlfFont4Free|GlfFont5Begin|GlfFont3End|DrawString|UploadSheet|FileCloser' ;;
     bf) echo 'BFL_DrawString|Upload' ;;
     command_line) echo 'UsageText' ;;
-    music_stream) echo 'DecoderLoop|DecoderStart' ;;  # the thread
+    music_stream) echo 'DecoderLoop|DecoderStart' ;;  # the thread itself
     test_input) echo 'FormatTestInput|PostTestInput|HandleStopSignal|RemainingTestInput|DispatchMessage|RunDialogLoop' ;;
     *) echo 'x^' ;;  # matches no name
   esac

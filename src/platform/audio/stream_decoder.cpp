@@ -87,6 +87,8 @@ void DecoderLoop(StreamDecoder* decoder) {
 
 }  // namespace
 
+bool DecoderStep(StreamDecoder* decoder) { return DecodeStep(decoder); }
+
 bool DecoderOpenFile(StreamDecoder* decoder, const char* path) {
     if (!OpenVorbisFile(path, &decoder->file)) return false;
     decoder->fileOpen = true;

@@ -50,6 +50,11 @@ bool DecoderPrepare(StreamDecoder* decoder, const SDL_AudioSpec& device);
 // DecoderPrepare, then starts the thread.
 bool DecoderStart(StreamDecoder* decoder, const SDL_AudioSpec& device);
 
+// One step of the thread's work (caller holds the mutex): moves converted audio into the
+// ring and decodes a chunk where there is room; false when there is nothing to do until
+// audio is taken from the ring.
+bool DecoderStep(StreamDecoder* decoder);
+
 // Moves the file to `milliseconds` and decodes the first quarter second from there into
 // `first` (caller holds the mutex); false when the file cannot seek there. The ring
 // still plays the old position until DecoderRefill.
