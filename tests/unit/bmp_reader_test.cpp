@@ -156,14 +156,15 @@ TEST(BmpReader, RefusesMalformedFiles) {
 // A run-length bitmap made from the format: the file header, a 40-byte info header,
 // a palette of four colours, then the run-length data as given.
 const uint8_t kPalette[4][3] = {{10, 20, 30}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-std::string RunLengthBitmap(int bits, uint32_t compression, const std::string& data, int height = kH) {
+std::string RunLengthBitmap(int bits, uint32_t compression, const std::string& data, int height = kH,
+                            int width = kW) {
     std::string bytes(14 + 40 + 16, '\0');
     bytes[0] = 'B';
     bytes[1] = 'M';
     Put32(&bytes, 2, static_cast<uint32_t>(bytes.size() + data.size()));
     Put32(&bytes, 10, static_cast<uint32_t>(bytes.size()));
     Put32(&bytes, 14, 40);
-    Put32(&bytes, 18, kW);
+    Put32(&bytes, 18, static_cast<uint32_t>(width));
     Put32(&bytes, 22, static_cast<uint32_t>(height));
     bytes[26] = 1;  // planes
     bytes[28] = static_cast<char>(bits);
@@ -246,6 +247,8 @@ TEST(BmpReader, RunLengthDataStaysInsideThePicture) {
         {"RLE8 of 4 bits", RunLengthBitmap(4, 1, B({0, 1})), "RLE8 needs 8 bits per pixel, not 4"},
         {"RLE4 of 8 bits", RunLengthBitmap(8, 2, B({0, 1})), "RLE4 needs 4 bits per pixel, not 8"},
         {"top-down", RunLengthBitmap(8, 1, B({0, 1}), -kH), "a top-down bitmap cannot be run-length encoded"},
+        {"8192 x 8192 from two bytes", RunLengthBitmap(8, 1, B({0, 1}), 8192, 8192),
+         "image size far beyond what the run-length data holds"},
         {"JPEG inside", RunLengthBitmap(8, 4, B({0, 1})), "BMP compression 4 (JPEG) is not supported"},
         {"PNG inside", RunLengthBitmap(8, 5, B({0, 1})), "BMP compression 5 (PNG) is not supported"},
         {"compression 9", RunLengthBitmap(8, 9, B({0, 1})), "BMP compression 9 is not supported"},

@@ -20,6 +20,13 @@ constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kCoreHeaderSize = 12;
 constexpr size_t kInfoHeaderSize = 40;
 
+// Run-length data: a run holds at most 255 pixels in two bytes, and only moves and an
+// early end go further. Beyond a million pixels a picture must fit what its data can
+// describe, so a few bytes claiming 8192 x 8192 are refused before anything is
+// allocated.
+constexpr uint64_t kFreeRunLengthPixels = 1024 * 1024;
+constexpr uint64_t kMaxPixelsPerRunLengthByte = 1024;
+
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -302,6 +309,9 @@ bool DecodeBMP(const uint8_t* data, size_t size, BmpImage* image, std::string* e
     const Channel channels[3] = {Channel(h.masks[0]), Channel(h.masks[1]), Channel(h.masks[2])};
     if (RunLength(h)) {
         if (pixelOffset > size) return Fail(error, "pixel data runs past the end of the file");
+        uint64_t pixels = static_cast<uint64_t>(h.width) * static_cast<uint64_t>(h.height);
+        if (pixels > kFreeRunLengthPixels && pixels > (size - pixelOffset) * kMaxPixelsPerRunLengthByte)
+            return Fail(error, "image size far beyond what the run-length data holds");
         RunLengthDecoder decoder(data + pixelOffset, static_cast<size_t>(size - pixelOffset), h);
         return decoder.Decode(error) && ConvertIndexRows(decoder.indices(), h, palette, image, error);
     }
