@@ -1,9 +1,9 @@
 // Camera paths: a fixed table of 256 keys read from a ".vkc" text file.
 //
 // File format: a header N (the index of the last key), then N + 1 records of
-// "time px py pz rx ry rz mode" separated by any white space, after a UTF-8
-// byte-order mark if the editor wrote one. A field that does not
-// convert keeps the previous record's value, so a short file repeats its last record.
+// "time px py pz rx ry rz mode" separated by any white space; a UTF-8 byte-order mark
+// before the header is skipped. A field that does not convert keeps the previous
+// record's value, so a short file repeats its last record.
 #pragma once
 
 #include "graphics/keyframe.h"
