@@ -3,6 +3,8 @@
 // here, once, and not half way into the show.
 #include "platform/audio/vorbis_file.h"
 
+#include "platform/file_system.h"
+
 #include <cstdio>
 
 namespace driftmark {
@@ -92,7 +94,7 @@ const char* Fault(OggVorbis_File* file) {
 }  // namespace
 
 bool OpenVorbisFile(const char* path, OggVorbis_File* file) {
-    if (ov_fopen(path, file) != 0) return false;
+    if (ov_fopen(PlatformFindFileAnyCase(path).c_str(), file) != 0) return false;
     const char* fault = Fault(file);
     if (!fault) return true;
     std::fprintf(stderr, "driftmark: cannot decode %s: %s\n", path, fault);
