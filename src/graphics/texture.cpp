@@ -21,9 +21,18 @@ namespace {
 
 constexpr int kMaxGrabSide = 8192;
 
+// One line on stderr saying why a picture is not used; demo.log keeps its own lines.
+void SayRefused(const char* file, const std::string& reason) {
+    std::fprintf(stderr, "driftmark: %s: %s\n", file, reason.c_str());
+}
+
 BmpImage ReadBitmapOrDie(const char* path) {
     BmpImage image;
-    if (!ReadBMPFile(path, &image, nullptr)) FatalError("cant open %s!", path);
+    std::string error;
+    if (!ReadBMPFile(path, &image, &error)) {
+        SayRefused(path, error);
+        FatalError("cant open %s!", path);
+    }
     return image;
 }
 
@@ -77,6 +86,20 @@ std::string StripQuotes(const std::string& path) {
     return path.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// Why a name none of the loaders takes loads nothing: the extension picks the reader.
+std::string UnreadKind(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot + 1 == name.size())
+        return "the name has no picture extension (.bmp, .tga and .jpg are read)";
+    std::string extension = name.substr(dot + 1);
+    if (extension == "jpeg" || extension == "jpe" || extension == "jfif")
+        return "." + extension + " is not read (JPEG pictures are read as .jpg)";
+    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return extension + " pictures are not read (BMP, TGA and JPEG are)";
+}
+
 }  // namespace
 
 int TextureSideLimit() {
@@ -92,9 +115,14 @@ void Texture::Load(const char* givenPath) {
     path = copy;
 
     // Independent tests, anywhere in the name: "x.bmp.jpg" runs two loaders.
-    if (copy.find(".bmp") != std::string::npos) LoadBMP(copy.c_str());
-    if (copy.find(".tga") != std::string::npos) LoadTGA(copy.c_str());
-    if (copy.find(".jpg") != std::string::npos) LoadJPG(copy.c_str());
+    const bool bitmap = copy.find(".bmp") != std::string::npos;
+    const bool targa = copy.find(".tga") != std::string::npos;
+    const bool jpeg = copy.find(".jpg") != std::string::npos;
+    if (bitmap) LoadBMP(copy.c_str());
+    if (targa) LoadTGA(copy.c_str());
+    if (jpeg) LoadJPG(copy.c_str());
+    // Nothing is loaded or logged, and the caller goes on without a texture.
+    if (!bitmap && !targa && !jpeg) SayRefused(copy.empty() ? "(no name)" : copy.c_str(), UnreadKind(copy));
 }
 
 void Texture::LoadBMP(const char* file) {
@@ -132,13 +160,17 @@ void Texture::LoadTGA(const char* file) {
     if (!in) FatalError("cant open %s!", file);
     LogText("VKTexture->LoadTGA: %s\n", file);
     TgaImage image;
-    bool accepted = ReadTGA(in, &image);
+    std::string error;
+    bool accepted = ReadTGA(in, &image, &error);
     std::fclose(in);
     if (image.sizeRead) {
         width = image.width;
         height = image.height;
     }
-    if (!accepted) return;
+    if (!accepted) {
+        SayRefused(file, error);
+        return;
+    }
 
     GLenum format = image.bytesPerPixel == 4 ? GL_RGBA : GL_RGB;
     glGenTextures(1, &id);

@@ -29,19 +29,20 @@ public:
 
     // Lower-cases and unquotes the path, then runs LoadBMP, LoadTGA and LoadJPG for
     // each of ".bmp", ".tga", ".jpg" the path contains, in that order. A path with
-    // none of them loads nothing.
+    // none of them loads and logs nothing; one line on stderr names it and says why.
     void Load(const char* path);
 
-    // Windows bitmap of any depth; mipmapped, linear filters. Unreadable: fatal
-    // "cant open %s!".
+    // Windows bitmap of any depth, RLE8 and RLE4 too; mipmapped, linear filters.
+    // Unreadable: the reason on stderr, then fatal "cant open %s!".
     void LoadBMP(const char* path);
     // As LoadBMP, with edges clamped and the default filters (sky-box faces).
     void LoadSkyboxTex(const char* path);
     // As LoadSkyboxTex for a file that loaded already: logs the same line, then shares
     // that texture instead of reading and storing the face a second time.
     void ShareSkyboxTex(const char* path, const Texture& loaded);
-    // Uncompressed 24- or 32-bit Targa. Unopenable: fatal. Any other Targa is refused
-    // silently: no texture is created.
+    // Targa of any kind graphics/decoders/tga reads, bottom row first; RGBA where the
+    // file has alpha, RGB otherwise. Unopenable: fatal. A file the reader refuses
+    // creates no texture; demo.log keeps only the loader's line, stderr says why.
     void LoadTGA(const char* path);
     // JPEG, uploaded as RGB with the first row of the file at t = 0. Unopenable or
     // undecodable: fatal, naming the file.

@@ -3,12 +3,14 @@
 #include "formats/bmp_writer.h"
 #include "formats/jpeg_writer.h"
 #include "formats/tga_writer.h"
+#include "core/log.h"
 #include "graphics/texture.h"
 #include "support/test_support.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <stdexcept>
 #include <vector>
 
 using namespace driftmark;
@@ -18,6 +20,13 @@ namespace {
 class TextureTest : public GLTest {
 protected:
     ScopedWorkDir dir;
+
+    static std::vector<uint8_t> Frame() {
+        std::vector<uint8_t> frame(size_t(kWidth) * kHeight * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
+        return frame;
+    }
 };
 
 // Fills the screen with the bound texture, t = 0 along the top edge.
@@ -260,14 +269,117 @@ TEST_F(TextureTest, LoadFoldsCaseStripsQuotesAndDispatches) {
         EXPECT_EQ(ReadFile("demo.log"), c.logged) << c.given;
     }
 
-    // No known extension (".jpeg" included): nothing loads, nothing is logged.
+    // No known extension (".jpeg" included): nothing loads, nothing is logged, and
+    // stderr says why.
     std::remove("demo.log");
-    for (const char* path : {"pic.jpeg", "pic.png", "\"\"", ""}) {
+    testing::internal::CaptureStderr();
+    for (const char* path : {"pic.jpeg", "Maps/WALL.PNG", "dir.v2/wall", "\"\"", ""}) {
         Texture texture;
         texture.Load(path);
         EXPECT_EQ(texture.id, 0u) << path;
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "driftmark: pic.jpeg: .jpeg is not read (JPEG pictures are read as .jpg)\n"
+              "driftmark: maps/wall.png: PNG pictures are not read (BMP, TGA and JPEG are)\n"
+              "driftmark: dir.v2/wall: the name has no picture extension (.bmp, .tga and .jpg are read)\n"
+              "driftmark: (no name): the name has no picture extension (.bmp, .tga and .jpg are read)\n"
+              "driftmark: (no name): the name has no picture extension (.bmp, .tga and .jpg are read)\n");
     EXPECT_EQ(ReadFile("demo.log"), "");
+}
+
+// Quadrants, top row first: red beside green, over blue beside white.
+std::vector<uint8_t> Quadrants(int side) {
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            bool top = y < side / 2, left = x < side / 2;
+            uint8_t r = top ? (left ? 255 : 0) : (left ? 0 : 255);
+            uint8_t g = top ? (left ? 0 : 255) : (left ? 0 : 255);
+            uint8_t b = top ? 0 : 255;
+            rgb.insert(rgb.end(), {r, g, b});
+        }
+    return rgb;
+}
+
+// The plain bottom-up 24-bit file stored again: from the top-left corner, and/or in
+// run-length packets (a run packet for each stretch of equal pixels in a row).
+std::string Restored(const std::string& plain, int side, bool topLeft, bool runLength) {
+    std::string out = plain.substr(0, 18);
+    out[2] = runLength ? 10 : 2;
+    if (topLeft) out[17] = static_cast<char>(out[17] | 0x20);
+    const size_t rowBytes = size_t(side) * 3;
+    for (int r = 0; r < side; ++r) {
+        std::string row = plain.substr(18 + (topLeft ? side - 1 - r : r) * rowBytes, rowBytes);
+        if (!runLength) {
+            out += row;
+            continue;
+        }
+        for (size_t x = 0; x < row.size();) {
+            size_t run = 3;
+            while (x + run < row.size() && run < 128 * 3 && row.compare(x + run, 3, row, x, 3) == 0) run += 3;
+            out += static_cast<char>(0x80 | (run / 3 - 1));
+            out += row.substr(x, 3);
+            x += run;
+        }
+    }
+    return out;
+}
+
+TEST_F(TextureTest, RunLengthAndTopLeftTargaDrawLikeThePlainFile) {
+    const int side = 8;
+    std::vector<uint8_t> rgb = Quadrants(side);
+    const std::string plain = formats::EncodeTGA(side, side, rgb.data(), 24);
+    WriteFile("plain.tga", plain);
+    Texture reference;
+    reference.LoadTGA("plain.tga");
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawScreenQuad();
+    // The bottom row is uploaded first, at t = 0, which this quad puts at the top of the
+    // screen: the picture's bottom left shows at the top left.
+    EXPECT_TRUE(PixelNear(Pixel(200, 450), 0, 0, 255));
+    EXPECT_TRUE(PixelNear(Pixel(600, 150), 0, 255, 0));
+    const std::vector<uint8_t> expected = Frame();
+
+    struct Case {
+        const char* file;
+        bool topLeft;
+        bool runLength;
+    };
+    for (const Case& c : {Case{"top.tga", true, false}, Case{"rle.tga", false, true}, Case{"both.tga", true, true}}) {
+        WriteFile(c.file, Restored(plain, side, c.topLeft, c.runLength));
+        Texture texture;
+        texture.LoadTGA(c.file);
+        ASSERT_NE(texture.id, 0u) << c.file;
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawScreenQuad();
+        EXPECT_TRUE(Frame() == expected) << c.file;
+    }
+}
+
+struct FatalCalled : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+[[noreturn]] void ThrowFatal(const char* message) { throw FatalCalled(message); }
+
+TEST_F(TextureTest, RefusedBitmapSaysWhyBeforeTheFatalLine) {
+    std::vector<uint8_t> rgb = RedOverBlue(4, 4);
+    std::string bytes = formats::EncodeBMP(4, 4, rgb.data(), 24);
+    bytes[30] = 5;  // PNG inside the bitmap
+    WriteFile("png.bmp", bytes);
+    SetFatalHandler(ThrowFatal);
+    testing::internal::CaptureStderr();
+    std::string message;
+    try {
+        Texture texture;
+        texture.LoadBMP("png.bmp");
+    } catch (const FatalCalled& fatal) {
+        message = fatal.what();
+    }
+    SetFatalHandler(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "driftmark: png.bmp: BMP compression 5 (PNG) is not supported\n");
+    EXPECT_EQ(message, "cant open png.bmp!");
+    EXPECT_EQ(ReadFile("demo.log"), "VKTexture->LoadBMP: png.bmp\ncant open png.bmp!");
 }
 
 TEST_F(TextureTest, GrabScreenReusesOneName) {

@@ -128,9 +128,9 @@ TEST(BmpReader, RefusesMalformedFiles) {
     std::string empty = good;
     Put32(&empty, 22, 0);
     cases.push_back({"no rows", empty});
-    std::string rle = good;
-    Put32(&rle, 30, 1);
-    cases.push_back({"run-length encoded", rle});
+    std::string jpeg = good;
+    Put32(&jpeg, 30, 4);
+    cases.push_back({"JPEG inside", jpeg});
     std::string depth = good;
     depth[28] = 2;
     cases.push_back({"2 bits", depth});
@@ -150,6 +150,116 @@ TEST(BmpReader, RefusesMalformedFiles) {
         std::string error;
         EXPECT_FALSE(Decode(c.bytes, &image, &error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+// A run-length bitmap made from the format: the file header, a 40-byte info header,
+// a palette of four colours, then the run-length data as given.
+const uint8_t kPalette[4][3] = {{10, 20, 30}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+std::string RunLengthBitmap(int bits, uint32_t compression, const std::string& data, int height = kH,
+                            int width = kW) {
+    std::string bytes(14 + 40 + 16, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    Put32(&bytes, 2, static_cast<uint32_t>(bytes.size() + data.size()));
+    Put32(&bytes, 10, static_cast<uint32_t>(bytes.size()));
+    Put32(&bytes, 14, 40);
+    Put32(&bytes, 18, static_cast<uint32_t>(width));
+    Put32(&bytes, 22, static_cast<uint32_t>(height));
+    bytes[26] = 1;  // planes
+    bytes[28] = static_cast<char>(bits);
+    Put32(&bytes, 30, compression);
+    Put32(&bytes, 34, static_cast<uint32_t>(data.size()));
+    Put32(&bytes, 46, 4);  // colours used
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 3; ++c) bytes[54 + 4 * i + c] = static_cast<char>(kPalette[i][2 - c]);
+    return bytes + data;
+}
+
+std::vector<uint8_t> Through(const std::vector<int>& indices) {
+    std::vector<uint8_t> rgb;
+    for (int i : indices) rgb.insert(rgb.end(), kPalette[i], kPalette[i] + 3);
+    return rgb;
+}
+
+// Bytes written as numbers.
+std::string B(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values) out.push_back(static_cast<char>(v));
+    return out;
+}
+
+TEST(BmpReader, RunLengthEncodedBitmaps) {
+    struct Case {
+        const char* what;
+        int bits;
+        uint32_t compression;
+        std::string data;
+        std::vector<int> indices;  // bottom row first
+    };
+    const Case cases[] = {
+        {"RLE8: stored run with padding, run, end of row, move, end of bitmap", 8, 1,
+         B({0, 3, 2, 3, 1, 0,  2, 2,  0, 0,  // row 0: three stored (padded), a run of two
+            1, 3,  0, 2, 2, 1,               // row 1: one, then two right and one up
+            2, 1,  0, 1}),                   // row 2 from x = 3; the end
+         {2, 3, 1, 2, 2,  3, 0, 0, 0, 0,  0, 0, 0, 1, 1}},
+        {"RLE4: alternating run, odd stored run with padding, move, no end mark", 4, 2,
+         B({5, 0x12,  0, 0,                // row 0: 1 2 1 2 1
+            0, 5, 0x31, 0x23, 0x00, 0,  0, 0,  // row 1: five stored in three bytes, padded
+            0, 2, 4, 0,  1, 0x30,  0, 0}),  // row 2: four right, one pixel, end of row
+         {1, 2, 1, 2, 1,  3, 1, 2, 3, 0,  0, 0, 0, 0, 3}},
+        {"RLE8: end of bitmap at once", 8, 1, B({0, 1}), std::vector<int>(kW * kH, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BmpImage image;
+        std::string error;
+        ASSERT_TRUE(Decode(RunLengthBitmap(c.bits, c.compression, c.data), &image, &error)) << error;
+        EXPECT_EQ(image.width, kW);
+        EXPECT_EQ(image.height, kH);
+        EXPECT_EQ(image.rgb, Through(c.indices));
+    }
+}
+
+TEST(BmpReader, RunLengthDataStaysInsideThePicture) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"run past the row", RunLengthBitmap(8, 1, B({6, 1})), "run-length data goes past the end of a row"},
+        {"RLE4 run past the row", RunLengthBitmap(4, 2, B({3, 0x11, 3, 0x11})),
+         "run-length data goes past the end of a row"},
+        {"stored run past the row", RunLengthBitmap(8, 1, B({0, 6, 1, 1, 1, 1, 1, 1})),
+         "run-length data goes past the end of a row"},
+        {"pixels above the top row", RunLengthBitmap(8, 1, B({0, 0, 0, 0, 0, 0, 1, 1})),
+         "run-length data goes past the end of a row"},
+        {"move past the right edge", RunLengthBitmap(8, 1, B({1, 1, 0, 2, 5, 0})),
+         "a run-length move goes past the picture"},
+        {"move past the top", RunLengthBitmap(8, 1, B({0, 2, 0, 4})), "a run-length move goes past the picture"},
+        {"ends inside the picture", RunLengthBitmap(8, 1, B({2, 1})),
+         "run-length data ends before the end of the bitmap"},
+        {"ends inside stored indices", RunLengthBitmap(8, 1, B({0, 5, 1, 2})),
+         "run-length data ends inside stored indices"},
+        {"ends inside a move", RunLengthBitmap(8, 1, B({0, 2, 1})), "run-length data ends inside a move"},
+        {"index past the palette", RunLengthBitmap(8, 1, B({2, 7, 0, 1})), "palette index out of range"},
+        {"RLE8 of 4 bits", RunLengthBitmap(4, 1, B({0, 1})), "RLE8 needs 8 bits per pixel, not 4"},
+        {"RLE4 of 8 bits", RunLengthBitmap(8, 2, B({0, 1})), "RLE4 needs 4 bits per pixel, not 8"},
+        {"top-down", RunLengthBitmap(8, 1, B({0, 1}), -kH), "a top-down bitmap cannot be run-length encoded"},
+        {"8192 x 8192 from two bytes", RunLengthBitmap(8, 1, B({0, 1}), 8192, 8192),
+         "image size far beyond what the run-length data holds"},
+        {"JPEG inside", RunLengthBitmap(8, 4, B({0, 1})), "BMP compression 4 (JPEG) is not supported"},
+        {"PNG inside", RunLengthBitmap(8, 5, B({0, 1})), "BMP compression 5 (PNG) is not supported"},
+        {"compression 9", RunLengthBitmap(8, 9, B({0, 1})), "BMP compression 9 is not supported"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BmpImage image;
+        std::string error;
+        EXPECT_FALSE(Decode(c.bytes, &image, &error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(image.rgb.empty());
     }
 }
 

@@ -1,10 +1,11 @@
 // Windows-bitmap reader. The file header, then one of the info headers (OS/2 core of
 // 12 bytes, or Windows info of 40 bytes and its longer versions), an optional palette
-// or bit-field masks, and the pixel rows padded to four bytes.
+// or bit-field masks, and the pixel rows padded to four bytes or run-length data.
 #include "graphics/decoders/bmp_reader.h"
 
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,10 +15,19 @@ namespace driftmark {
 namespace {
 
 constexpr uint32_t kRgb = 0;
+constexpr uint32_t kRle8 = 1;
+constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitFields = 3;
 constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kCoreHeaderSize = 12;
 constexpr size_t kInfoHeaderSize = 40;
+
+// Run-length data: a run holds at most 255 pixels in two bytes, and only moves and an
+// early end go further. Beyond a million pixels a picture must fit what its data can
+// describe, so a few bytes claiming 8192 x 8192 are refused before anything is
+// allocated.
+constexpr uint64_t kFreeRunLengthPixels = 1024 * 1024;
+constexpr uint64_t kMaxPixelsPerRunLengthByte = 1024;
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t* p) {
@@ -55,10 +65,22 @@ struct Header {
     bool hasMasks = false;
 };
 
-bool Fail(std::string* error, const char* reason) {
+bool Fail(std::string* error, const std::string& reason) {
     if (error) *error = reason;
     return false;
 }
+
+std::string CompressionName(uint32_t compression) {
+    switch (compression) {
+    case 4: return " (JPEG)";
+    case 5: return " (PNG)";
+    case 6: return " (alpha bit fields)";
+    case 11: case 12: case 13: return " (CMYK)";
+    default: return "";
+    }
+}
+
+bool RunLength(const Header& h) { return h.compression == kRle8 || h.compression == kRle4; }
 
 bool ReadHeader(const uint8_t* data, size_t size, Header* h, std::string* error) {
     if (size < kFileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M')
@@ -88,8 +110,9 @@ bool ReadHeader(const uint8_t* data, size_t size, Header* h, std::string* error)
         for (int i = 0; i < 3; ++i) h->masks[i] = U32(data + at + 4 * i);
         h->hasMasks = true;
         if (infoSize == kInfoHeaderSize) h->paletteOffset += 12;
-    } else if (h->compression != kRgb) {
-        return Fail(error, "compressed bitmaps are not supported");
+    } else if (h->compression != kRgb && h->compression != kRle8 && h->compression != kRle4) {
+        return Fail(error, "BMP compression " + std::to_string(h->compression) + CompressionName(h->compression) +
+                               " is not supported");
     }
     return true;
 }
@@ -98,6 +121,14 @@ bool CheckHeader(const Header& h, std::string* error) {
     int64_t rows = h.height < 0 ? -h.height : h.height;
     if (h.width <= 0 || rows == 0) return Fail(error, "empty image");
     if (h.width > kBmpMaxSide || rows > kBmpMaxSide) return Fail(error, "image too large");
+    if (RunLength(h)) {
+        const int bits = h.compression == kRle8 ? 8 : 4;
+        if (h.bits != bits)
+            return Fail(error, std::string(bits == 8 ? "RLE8" : "RLE4") + " needs " + std::to_string(bits) +
+                                   " bits per pixel, not " + std::to_string(h.bits));
+        if (h.height < 0) return Fail(error, "a top-down bitmap cannot be run-length encoded");
+        return true;
+    }
     switch (h.bits) {
     case 1: case 4: case 8: case 24:
         if (h.hasMasks) return Fail(error, "bit-field masks need 16 or 32 bits");
@@ -156,6 +187,112 @@ bool ConvertRow(const uint8_t* src, const Header& h, const std::vector<uint8_t>&
     return true;
 }
 
+// Run-length data, in pairs of bytes. A count and an index make a run (in RLE4 two
+// indices, alternating); a zero count is an escape: 0 ends the row, 1 ends the bitmap,
+// 2 moves right and up by the next two bytes, and 3 to 255 are that many indices
+// stored as they are (two to a byte in RLE4), padded to an even number of bytes. Rows
+// go bottom up. Pixels the data never sets (skipped by a move, or left by an early end
+// of row or of bitmap) keep palette index 0, as other readers of these files have it.
+// Nothing may go past the edges of the picture.
+class RunLengthDecoder {
+public:
+    RunLengthDecoder(const uint8_t* data, size_t size, const Header& h)
+        : data_(data), size_(size), four_(h.compression == kRle4), width_(h.width), rows_(h.height),
+          indices_(static_cast<size_t>(h.width) * static_cast<size_t>(h.height), 0) {}
+
+    bool Decode(std::string* error) {
+        for (;;) {
+            if (at_ + 2 > size_) {
+                // Some writers leave out the end mark after the last row.
+                if (y_ >= rows_) return true;
+                return Fail(error, "run-length data ends before the end of the bitmap");
+            }
+            uint8_t count = data_[at_], value = data_[at_ + 1];
+            at_ += 2;
+            bool more = true;
+            if (count > 0 && !Run(count, value, error)) return false;
+            if (count == 0 && !Escape(value, &more, error)) return false;
+            if (!more) return true;
+        }
+    }
+
+    const std::vector<uint8_t>& indices() const { return indices_; }
+
+private:
+    bool Room(int64_t count, std::string* error) const {
+        if (y_ >= rows_ || count > width_ - x_) return Fail(error, "run-length data goes past the end of a row");
+        return true;
+    }
+
+    bool Run(int count, uint8_t value, std::string* error) {
+        if (!Room(count, error)) return false;
+        for (int i = 0; i < count; ++i) Put(four_ ? (i % 2 ? value & 0x0F : value >> 4) : value);
+        return true;
+    }
+
+    bool Escape(uint8_t code, bool* more, std::string* error) {
+        switch (code) {
+        case 0:
+            x_ = 0;
+            ++y_;
+            return true;
+        case 1:
+            *more = false;
+            return true;
+        case 2: return Move(error);
+        default: return Absolute(code, error);
+        }
+    }
+
+    bool Move(std::string* error) {
+        if (at_ + 2 > size_) return Fail(error, "run-length data ends inside a move");
+        int right = data_[at_], up = data_[at_ + 1];
+        at_ += 2;
+        if (x_ + right > width_ || y_ + up > rows_) return Fail(error, "a run-length move goes past the picture");
+        x_ += right;
+        y_ += up;
+        return true;
+    }
+
+    bool Absolute(int count, std::string* error) {
+        if (!Room(count, error)) return false;
+        size_t bytes = four_ ? static_cast<size_t>(count + 1) / 2 : static_cast<size_t>(count);
+        if (bytes > size_ - at_) return Fail(error, "run-length data ends inside stored indices");
+        for (int i = 0; i < count; ++i) {
+            uint8_t byte = data_[at_ + (four_ ? i / 2 : i)];
+            Put(four_ ? (i % 2 ? byte & 0x0F : byte >> 4) : byte);
+        }
+        at_ = std::min(size_, at_ + bytes + bytes % 2);
+        return true;
+    }
+
+    void Put(int index) { indices_[static_cast<size_t>(y_ * width_ + x_++)] = static_cast<uint8_t>(index); }
+
+    const uint8_t* data_;
+    size_t size_;
+    bool four_;
+    int64_t width_, rows_;
+    std::vector<uint8_t> indices_;
+    size_t at_ = 0;
+    int64_t x_ = 0, y_ = 0;
+};
+
+// Rows of one index byte each, bottom row first, through the palette.
+bool ConvertIndexRows(const std::vector<uint8_t>& indices, Header h, const std::vector<uint8_t>& palette,
+                      BmpImage* image, std::string* error) {
+    h.bits = 8;
+    image->width = static_cast<int>(h.width);
+    image->height = static_cast<int>(h.height);
+    image->rgb.assign(static_cast<size_t>(h.width) * 3 * static_cast<size_t>(h.height), 0);
+    for (int64_t r = 0; r < h.height; ++r) {
+        if (!ConvertRow(indices.data() + r * h.width, h, palette, nullptr, image->rgb.data() + r * h.width * 3)) {
+            image->rgb.clear();
+            return Fail(error, "palette index out of range");
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool DecodeBMP(const uint8_t* data, size_t size, BmpImage* image, std::string* error) {
@@ -172,6 +309,14 @@ bool DecodeBMP(const uint8_t* data, size_t size, BmpImage* image, std::string* e
         h.masks[2] = h.bits == 16 ? 0x001Fu : 0x000000FFu;
     }
     const Channel channels[3] = {Channel(h.masks[0]), Channel(h.masks[1]), Channel(h.masks[2])};
+    if (RunLength(h)) {
+        if (pixelOffset > size) return Fail(error, "pixel data runs past the end of the file");
+        uint64_t pixels = static_cast<uint64_t>(h.width) * static_cast<uint64_t>(h.height);
+        if (pixels > kFreeRunLengthPixels && pixels > (size - pixelOffset) * kMaxPixelsPerRunLengthByte)
+            return Fail(error, "image size far beyond what the run-length data holds");
+        RunLengthDecoder decoder(data + pixelOffset, static_cast<size_t>(size - pixelOffset), h);
+        return decoder.Decode(error) && ConvertIndexRows(decoder.indices(), h, palette, image, error);
+    }
 
     bool topDown = h.height < 0;
     int64_t rows = topDown ? -h.height : h.height;

@@ -1,9 +1,11 @@
 // Windows-bitmap reader: every common depth (1, 4 and 8-bit palettised, 16, 24 and
-// 32-bit with or without bit-field masks), bottom-up or top-down, into tightly packed
-// 8-bit RGB rows, bottom row first (the layout OpenGL uploads with t = 0 at the bottom).
+// 32-bit with or without bit-field masks, and run-length encoded RLE8 and RLE4),
+// bottom-up or top-down, into tightly packed 8-bit RGB rows, bottom row first (the
+// layout OpenGL uploads with t = 0 at the bottom).
 //
-// Files are untrusted: sizes, offsets, the palette and every index are checked, and
-// images above 8192 x 8192 are refused. Run-length compressed bitmaps are refused.
+// Files are untrusted: sizes, offsets, the palette, every index and every run are
+// checked, and images above 8192 x 8192 are refused. Other compressions (JPEG or PNG
+// inside a bitmap, CMYK) are refused, saying which.
 #pragma once
 
 #include <cstddef>
