@@ -145,9 +145,10 @@ bool DecodeMore(PcmTrack* track) {
     return track->converter->Put(chunk, static_cast<int>(n), link.rate, link.channels);
 }
 
-// Puts the decoder at track frame `position` (< length): the link holding it, and the
-// frame of that link's own rate at the same time.
-bool Seek(PcmTrack* track, int64_t position) {
+// Puts the decoder at track frame `position` (< length): in the link holding it, at
+// the frame of the link's own rate at or before it. Returns the track frame that
+// frame converts to, which the caller reads up to.
+bool Seek(PcmTrack* track, int64_t position, int64_t* reached) {
     size_t index = 0;
     while (position >= track->links[index].start + track->links[index].length) ++index;
     const Link& link = track->links[index];
@@ -156,8 +157,21 @@ bool Seek(PcmTrack* track, int64_t position) {
     if (ov_pcm_seek(&track->file, link.sourceStart + source) != 0) return false;
     track->held.clear();
     StartLink(track, index);
-    track->linkDone = into;
-    track->position = position;
+    track->linkDone = std::min<int64_t>(
+        into, std::llround(static_cast<long double>(source) * track->rate / link.rate));
+    track->position = link.start + track->linkDone;
+    *reached = track->position;
+    return true;
+}
+
+// Gives out frames from the decoder's position into `out` until `frames` are given
+// or the track ends; false on a decoding error.
+bool Produce(PcmTrack* track, int16_t* out, int frames) {
+    int done = 0;
+    while (done < frames && track->link < track->links.size()) {
+        if (TakeFrames(track, out + static_cast<size_t>(done) * track->channels, frames - done) > 0) continue;
+        if (track->link < track->links.size() && !DecodeMore(track)) return false;
+    }
     return true;
 }
 
@@ -197,18 +211,21 @@ int64_t PcmLength(const PcmTrack* track) { return track->length; }
 void PcmRead(PcmTrack* track, int64_t position, int16_t* out, int frames) {
     std::memset(out, 0, static_cast<size_t>(frames) * track->channels * sizeof(int16_t));
     if (position < 0 || position >= track->length || frames <= 0) return;
-    if (position != track->position && !Seek(track, position)) {
-        track->position = -1;
-        return;
-    }
-    int done = 0;
-    while (done < frames && track->position < track->length && track->link < track->links.size()) {
-        if (TakeFrames(track, out + static_cast<size_t>(done) * track->channels, frames - done) > 0) continue;
-        if (track->link < track->links.size() && !DecodeMore(track)) {
-            track->position = -1;  // lost our place: seek next time
+    if (position != track->position) {
+        // A seek lands up to a frame of the link's rate early: what lies before
+        // `position` is decoded and dropped, so a jump gives what reading on would.
+        int64_t reached = 0;
+        if (!Seek(track, position, &reached)) {
+            track->position = -1;
+            return;
+        }
+        std::vector<int16_t> dropped(static_cast<size_t>(position - reached) * track->channels);
+        if (!Produce(track, dropped.data(), static_cast<int>(position - reached))) {
+            track->position = -1;
             return;
         }
     }
+    if (!Produce(track, out, frames)) track->position = -1;  // lost our place: seek next time
 }
 
 }  // namespace driftmark
