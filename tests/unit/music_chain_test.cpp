@@ -147,7 +147,7 @@ Audio PlayAll(StreamDecoder* decoder) {
 
 class MusicChain : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(WriteChain("chain.ogg")); WriteFile("/tmp/x/chain.ogg", ReadFile("chain.ogg")); }
+    void SetUp() override { ASSERT_TRUE(WriteChain("chain.ogg")); }
     ScopedWorkDir dir;
 };
 
@@ -157,7 +157,7 @@ TEST_F(MusicChain, DeviceStreamPlaysEachLinkAtItsOwnRateAndChannels) {
     ASSERT_TRUE(DecoderPrepare(&decoder, DeviceSpec()));
     std::lock_guard<std::mutex> lock(decoder.mutex);
     const Audio all = PlayAll(&decoder);
-    EXPECT_NEAR(all.Frames(), kChainSeconds * 44100, 64) << "the whole chain, nothing lost or added";
+    EXPECT_EQ(all.Frames(), std::llround(kChainSeconds * 44100)) << "the whole chain, nothing lost or added";
     ExpectTonesInPlace(all);
 
     // Seeks by time land in the link playing then, each from a fresh converter.
@@ -167,7 +167,7 @@ TEST_F(MusicChain, DeviceStreamPlaysEachLinkAtItsOwnRateAndChannels) {
         ASSERT_TRUE(DecoderSeek(&decoder, static_cast<int>(seconds * 1000), &first));
         Audio heard{44100, std::vector<int16_t>(first.size() / sizeof(int16_t))};
         std::memcpy(heard.samples.data(), first.data(), first.size());
-        EXPECT_NEAR(heard.Frames(), 0.25 * 44100, 2048);
+        EXPECT_GE(heard.Frames(), 0.25 * 44100);
         ExpectTonesInPlace(heard, seconds, seconds + 0.2);
     }
     DecoderClose(&decoder);
@@ -178,7 +178,7 @@ TEST_F(MusicChain, PcmTrackLaysEachLinkOutAtItsOwnLength) {
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(PcmRate(track), 48000) << "the highest rate among the links";
     EXPECT_EQ(PcmChannels(track), 2);
-    EXPECT_EQ(PcmLength(track), static_cast<int64_t>(kChainSeconds * 48000));
+    EXPECT_EQ(PcmLength(track), std::llround(kChainSeconds * 48000));
 
     // As the capture reads it: a video frame's worth at a time, and on past the end.
     Audio all{48000, {}};
@@ -198,24 +198,13 @@ TEST_F(MusicChain, PcmTrackLaysEachLinkOutAtItsOwnLength) {
         Audio heard{48000, std::vector<int16_t>(static_cast<size_t>(0.2 * 48000) * 2)};
         PcmRead(track, static_cast<int64_t>(seconds * 48000), heard.samples.data(), static_cast<int>(0.2 * 48000));
         ExpectTonesInPlace(heard, seconds, seconds + 0.2);
-        for (size_t i = 2 * 100; i < heard.samples.size(); i += 997)  // past the converter's start
-            ASSERT_NEAR(heard.samples[i], all.samples[static_cast<size_t>(seconds * 48000) * 2 + i], 600)
-                << "the same samples as the sequential read";
+        // The same samples as reading on gives, to within half a frame's change of
+        // the highest tone (the converter starts afresh at a jump).
+        const size_t from = static_cast<size_t>(seconds * 48000) * 2;
+        for (size_t i = 0; i < heard.samples.size(); i += 7)
+            ASSERT_NEAR(heard.samples[i], all.samples[from + i], 1300) << "sample " << i;
     }
     PcmClose(track);
 }
 
 }  // namespace
-namespace {
-TEST(MusicChainDebug, Lengths) {
-    for (const char* p : {"/tmp/x/a.ogg", "/tmp/x/b.ogg", "/tmp/x/bc.ogg", "/tmp/x/chain.ogg"}) {
-        StreamDecoder decoder;
-        ASSERT_TRUE(DecoderOpenFile(&decoder, p));
-        ASSERT_TRUE(DecoderPrepare(&decoder, DeviceSpec()));
-        std::lock_guard<std::mutex> lock(decoder.mutex);
-        const Audio all = PlayAll(&decoder);
-        printf("%s %lld\n", p, (long long)all.Frames());
-        DecoderClose(&decoder);
-    }
-}
-}

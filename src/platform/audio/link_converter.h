@@ -5,6 +5,13 @@
 // one is flushed (its last output stays ahead of the new link's) and a fresh one is
 // made, so no link plays in another's format and no resampler state leaks across.
 // Links of one format go through one converter, continuously, as one stream would.
+//
+// SDL 2's stream resampler has two faults worked round here. Each put restarts its
+// output clock and drops the fraction of a frame left over, so audio goes in only in
+// blocks whose length at the output rate is a whole number of frames. And its flush
+// gives nothing after puts that bypassed its staging buffer, so the end of a run of
+// audio is pushed out with silence and cut at the length the input makes at the output
+// rate. A second of audio in is thus a second out, to the frame.
 #pragma once
 
 #include <SDL.h>
@@ -31,7 +38,8 @@ public:
     // made for it.
     bool Put(const void* data, int bytes, int rate, int channels);
 
-    // Converts what is held back: the end of a link or of the track.
+    // Converts everything held back: the end of a link or of the track. A later Put
+    // starts afresh.
     void Flush();
 
     // Drops everything held; the next Put starts a fresh converter (a seek).
@@ -45,16 +53,27 @@ public:
     int OutputFrameBytes() const { return SDL_AUDIO_BITSIZE(outFormat_) / 8 * outChannels_; }
 
 private:
+    bool Start(int rate, int channels);
+    bool PutBlocks(bool all);
+    void Finish();
+    int StreamAvailable() const;
     void Release();
 
     SDL_AudioFormat inFormat_;
     SDL_AudioFormat outFormat_;
     int outChannels_;
     int outRate_;
+
     SDL_AudioStream* stream_ = nullptr;
-    int inRate_ = 0;       // the format `stream_` converts from
+    int inRate_ = 0;          // the format `stream_` converts from
     int inChannels_ = 0;
-    std::vector<uint8_t> tail_;  // the previous format's last output, played first
+    int blockFrames_ = 0;     // input frames per put (resampling only)
+    std::vector<uint8_t> staged_;  // input not yet a whole block
+    int64_t framesIn_ = 0;    // input frames put since `stream_` was made
+    int64_t framesOut_ = 0;   // output frames taken from it
+    bool finished_ = false;   // flushed: output stops at the input's length
+
+    std::vector<uint8_t> tail_;  // the previous stream's last output, played first
     size_t tailRead_ = 0;
 };
 

@@ -169,8 +169,9 @@ bool Seek(PcmTrack* track, int64_t position, int64_t* reached) {
 bool Produce(PcmTrack* track, int16_t* out, int frames) {
     int done = 0;
     while (done < frames && track->link < track->links.size()) {
-        if (TakeFrames(track, out + static_cast<size_t>(done) * track->channels, frames - done) > 0) continue;
-        if (track->link < track->links.size() && !DecodeMore(track)) return false;
+        const int taken = TakeFrames(track, out + static_cast<size_t>(done) * track->channels, frames - done);
+        done += taken;
+        if (taken == 0 && track->link < track->links.size() && !DecodeMore(track)) return false;
     }
     return true;
 }

@@ -21,23 +21,28 @@ size_t SecondsToBytes(const StreamDecoder* decoder, double seconds) {
     return static_cast<size_t>(seconds * decoder->rate) * decoder->frameBytes;
 }
 
+// Decodes one chunk into the converter, from the format of the link it came from; at
+// the end of the track (or a link the converter cannot take) the converter gives out
+// all it holds (caller holds the mutex).
+void DecodeChunk(StreamDecoder* decoder) {
+    char chunk[kDecodeChunk];
+    int section = 0;
+    long got = ov_read(&decoder->file, chunk, sizeof chunk, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
+    if (got == OV_HOLE) return;
+    const vorbis_info* link = got > 0 ? ov_info(&decoder->file, section) : nullptr;
+    if (!link ||
+        !decoder->converter->Put(chunk, static_cast<int>(got), static_cast<int>(link->rate), link->channels)) {
+        decoder->decodeEnded = true;
+        decoder->converter->Flush();
+    }
+}
+
 // Decodes `bytes` of device audio from the decoder's position into `out` (caller holds
-// the mutex); less at the end of the track. Each chunk is converted from the format of
-// the link it came from.
+// the mutex); less at the end of the track.
 void DecodeAhead(StreamDecoder* decoder, size_t bytes, std::vector<uint8_t>* out) {
     uint8_t block[kDecodeChunk];
     while (out->size() < bytes && !decoder->decodeEnded) {
-        char chunk[kDecodeChunk];
-        int section = 0;
-        long got = ov_read(&decoder->file, chunk, sizeof chunk, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1,
-                           &section);
-        if (got == OV_HOLE) continue;
-        const vorbis_info* link = got > 0 ? ov_info(&decoder->file, section) : nullptr;
-        if (!link || !decoder->converter->Put(chunk, static_cast<int>(got), static_cast<int>(link->rate),
-                                              link->channels)) {
-            decoder->decodeEnded = true;
-            decoder->converter->Flush();
-        }
+        DecodeChunk(decoder);
         int n;
         while ((n = decoder->converter->Get(block, sizeof block)) > 0) out->insert(out->end(), block, block + n);
     }
@@ -68,18 +73,16 @@ bool EveryLinkConverts(StreamDecoder* decoder) {
 }
 
 // One step of decoding (caller holds the mutex); false when there is nothing to do
-// until the callback has taken audio from the ring. A step decodes one chunk, which
-// converts to at most a few times its size: it runs only with room to spare for that.
+// until the callback has taken audio from the ring. A step decodes one chunk only once
+// the converter's output is all in the ring; what does not fit waits in the converter.
 bool DecodeStep(StreamDecoder* decoder) {
     if (!Drain(decoder)) return false;
     if (decoder->decodeEnded) {
         decoder->allQueued.store(true, std::memory_order_release);
         return false;
     }
-    if (decoder->ring->Free() < 16 * kDecodeChunk) return false;
-    std::vector<uint8_t> block;
-    DecodeAhead(decoder, kDecodeChunk, &block);
-    decoder->ring->Write(block.data(), block.size());
+    DecodeChunk(decoder);
+    Drain(decoder);
     return true;
 }
 
