@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <ogg/ogg.h>
+#include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdint>
@@ -204,6 +206,38 @@ TEST_F(MusicChain, PcmTrackLaysEachLinkOutAtItsOwnLength) {
         for (size_t i = 0; i < heard.samples.size(); i += 7)
             ASSERT_NEAR(heard.samples[i], all.samples[from + i], 1300) << "sample " << i;
     }
+    PcmClose(track);
+}
+
+// A track of one format (the show's own) is read as libvorbisfile decodes it, sample
+// for sample, from the start and after a jump: no converter runs in between.
+TEST_F(MusicChain, OneFormatReadsExactlyAsDecoded) {
+    const std::vector<uint8_t> link = EncodeLink(kChain[0], 5);
+    WriteFile("one.ogg", std::string(link.begin(), link.end()));
+    OggVorbis_File file;
+    ASSERT_EQ(ov_fopen("one.ogg", &file), 0);
+    std::vector<int16_t> decoded;
+    char chunk[4096];
+    int section = 0;
+    long n;
+    while ((n = ov_read(&file, chunk, sizeof chunk, 0, 2, 1, &section)) > 0)
+        decoded.insert(decoded.end(), reinterpret_cast<int16_t*>(chunk), reinterpret_cast<int16_t*>(chunk + n));
+    ov_clear(&file);
+
+    PcmTrack* track = PcmOpen("one.ogg");
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(PcmRate(track), 44100);
+    ASSERT_EQ(PcmLength(track) * 2, static_cast<int64_t>(decoded.size()));
+    std::vector<int16_t> read(decoded.size());
+    constexpr int kFrames = 735;
+    for (int64_t at = 0; at < PcmLength(track); at += kFrames) {
+        const int frames = static_cast<int>(std::min<int64_t>(kFrames, PcmLength(track) - at));
+        PcmRead(track, at, read.data() + at * 2, frames);
+    }
+    EXPECT_TRUE(read == decoded);
+    std::vector<int16_t> jumped(2000 * 2);
+    PcmRead(track, 30000, jumped.data(), 2000);
+    EXPECT_TRUE(std::equal(jumped.begin(), jumped.end(), decoded.begin() + 30000 * 2));
     PcmClose(track);
 }
 
