@@ -2,13 +2,15 @@
 #include "animation/camera_path.h"
 
 #include "core/log.h"
+#include "core/text_file.h"
+#include "platform/file_system.h"
 
 #include <cstdio>
 
 namespace driftmark {
 
 void CameraPath::Load(const char* path) {
-    FILE* file = std::fopen(path, "r");
+    FILE* file = std::fopen(PlatformFindFileAnyCase(path).c_str(), "r");
     if (!file) FatalError("cant open %s!", path);
     bool read = Read(file);
     std::fclose(file);
@@ -17,6 +19,7 @@ void CameraPath::Load(const char* path) {
 
 bool CameraPath::Read(FILE* file) {
     count = 0;
+    SkipByteOrderMark(file);
     Keyframe scratch;
     // The table holds 256 keys: a header that does not convert, or announces more,
     // would otherwise decide how far past the table the records are written.

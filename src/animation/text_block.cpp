@@ -3,6 +3,7 @@
 
 #include "core/log.h"
 #include "graphics/bitmap_font.h"
+#include "platform/file_system.h"
 
 #include <GL/gl.h>
 
@@ -84,7 +85,7 @@ void TextBlock::Setup(float t1, float x1, float y1, float z1, const char* text1,
 }
 
 void TextBlock::LoadFont() {
-    FILE* file = std::fopen(kFontPath, "rb");
+    FILE* file = std::fopen(PlatformFindFileAnyCase(kFontPath).c_str(), "rb");
     if (!file) FatalError("can't find font: %s\n", kFontPath);
     LogText("reading font: %s\n", kFontPath);
     if (!font) {

@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "graphics/decoders/model3ds_parse.h"
+#include "platform/file_system.h"
 #include "platform/window.h"
 
 #include <cstdio>
@@ -23,7 +24,7 @@ void RequireCompiledVertexArrays() {
 
 // The whole file; fatal when it cannot be opened or read.
 std::vector<uint8_t> ReadModelFile(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = std::fopen(PlatformFindFileAnyCase(path).c_str(), "rb");
     if (!file) FatalError("cant open %s!", path.c_str());
     std::vector<uint8_t> bytes;
     uint8_t buffer[65536];

@@ -8,6 +8,7 @@
 #include "graphics/picture_prefetch.h"
 #include "graphics/screen_target.h"
 #include "graphics/decoders/tga.h"
+#include "platform/file_system.h"
 
 #include <cctype>
 #include <cstdio>
@@ -127,7 +128,7 @@ void Texture::ShareSkyboxTex(const char* file, const Texture& loaded) {
 }
 
 void Texture::LoadTGA(const char* file) {
-    FILE* in = std::fopen(file, "rb");
+    FILE* in = std::fopen(PlatformFindFileAnyCase(file).c_str(), "rb");
     if (!in) FatalError("cant open %s!", file);
     LogText("VKTexture->LoadTGA: %s\n", file);
     TgaImage image;

@@ -1,19 +1,70 @@
 // File-system services on POSIX calls and std::filesystem.
 #include "platform/file_system.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace driftmark {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool SameIgnoringCase(const char* a, const std::string& b) {
+    size_t i = 0;
+    for (; a[i] && i < b.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return a[i] == '\0' && i == b.size();
+}
+
+// The names in `dir` ("" for the current directory) that spell `name`: the exact
+// spelling first, then the others in byte order.
+std::vector<std::string> Spellings(const std::string& dir, const std::string& name) {
+    std::vector<std::string> others;
+    if (name == "." || name == "..") return {name};
+    if (DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str())) {
+        while (const dirent* entry = ::readdir(listing))
+            if (name != entry->d_name && SameIgnoringCase(entry->d_name, name)) others.emplace_back(entry->d_name);
+        ::closedir(listing);
+    }
+    std::sort(others.begin(), others.end());
+    if (Exists(dir + name)) others.insert(others.begin(), name);
+    return others;
+}
+
+// The first spelling of parts[index..] below `found` (which ends in a separator or is
+// empty) that exists; "" when none does. A directory that leads nowhere is left for the
+// next spelling, as two spellings of one folder can only both exist where case counts.
+std::string Resolve(const std::string& found, const std::vector<std::string>& parts, size_t index) {
+    const bool last = index + 1 == parts.size();
+    for (const std::string& spelling : Spellings(found, parts[index])) {
+        const std::string path = found + spelling;
+        if (last) return path;
+        if (!PlatformIsDirectory(path)) continue;
+        std::string rest = Resolve(path + "/", parts, index + 1);
+        if (!rest.empty()) return rest;
+    }
+    return "";
+}
+
+}  // namespace
 
 std::string PlatformExecutableDir() {
     std::error_code ec;
@@ -38,6 +89,17 @@ bool PlatformFileExists(const std::string& path) {
 bool PlatformIsDirectory(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string PlatformFindFileAnyCase(const std::string& path) {
+    if (path.empty() || Exists(path)) return path;
+    std::vector<std::string> parts;
+    std::stringstream names(path);
+    for (std::string part; std::getline(names, part, '/');)
+        if (!part.empty()) parts.push_back(part);
+    if (parts.empty()) return path;
+    const std::string found = Resolve(path[0] == '/' ? "/" : "", parts, 0);
+    return found.empty() ? path : found;
 }
 
 bool PlatformMakeDirs(const std::string& path, std::string* error) {

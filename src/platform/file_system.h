@@ -1,6 +1,6 @@
 // File-system services for choosing where the program works: its own location, the
-// current directory, making and entering directories, and telling one archive file
-// from another.
+// current directory, making and entering directories, telling one archive file from
+// another, and finding a file that data names in another case.
 #pragma once
 
 #include <string>
@@ -18,6 +18,14 @@ std::string PlatformLocalAppDataDir();
 std::string PlatformCurrentDir();
 
 bool PlatformFileExists(const std::string& path);
+
+// The path to open for a file that data (or the program's fixed paths) name as `path`,
+// found as Windows finds it: where the name as written is missing, each component that
+// is missing is matched ignoring ASCII case, the exact spelling first, then the others
+// in byte order, so the choice is the same on every run. `path` itself when it is
+// there as written or nothing matches (the caller's error then names it as written).
+// On Windows, whose file systems ignore case already, always `path`.
+std::string PlatformFindFileAnyCase(const std::string& path);
 bool PlatformIsDirectory(const std::string& path);
 
 // Creates `path` and its missing parents (new ones private to the user). False with

@@ -75,6 +75,9 @@ bool PlatformIsDirectory(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The file systems Windows reads ignore case themselves.
+std::string PlatformFindFileAnyCase(const std::string& path) { return path; }
+
 bool PlatformMakeDirs(const std::string& path, std::string* error) {
     std::error_code ec;
     fs::create_directories(fs::path(WidePath(path)), ec);

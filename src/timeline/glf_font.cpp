@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/log.h"
+#include "platform/file_system.h"
 
 namespace driftmark {
 
@@ -79,7 +80,7 @@ void UploadSheet(uint32_t name, int width, int height, const unsigned char* texe
 bool GlfFont::Load(const char* path, uint32_t name) {
     glyphs.clear();
     textureName = name;
-    File file(std::fopen(path, "rb"));
+    File file(std::fopen(PlatformFindFileAnyCase(path).c_str(), "rb"));
     if (!file) return false;
     std::vector<unsigned char> sheet;
     if (!Read(file.get(), path, &sheet)) return false;

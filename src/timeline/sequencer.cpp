@@ -10,11 +10,14 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/data_tree.h"
 #include "core/frame_clock.h"
 #include "core/log.h"
 #include "core/settings.h"
+#include "core/text_file.h"
+#include "platform/file_system.h"
 #include "timeline/fps_counter.h"
 #include "timeline/glf_font.h"
 #include "timeline/music.h"
@@ -31,6 +34,7 @@ const char* const kArialFontFile = content::kArialFontFile;
 
 constexpr int32_t kTypeEnd = 0;
 constexpr int32_t kTypeRestartMusic = -2;
+constexpr int32_t kTypeNothing = -1;  // a row that only shows the frame, by design
 constexpr const char* kMarksWord = "marks";
 
 struct FileCloser {
@@ -40,8 +44,9 @@ using File = std::unique_ptr<FILE, FileCloser>;
 
 // Reads one decimal integer the way "%d" does (leading white space, optional sign,
 // digits), clamping values beyond 32 bits instead of overflowing. False when no number
-// stands at the read position; `value` is then left as it was.
-bool ReadInt(FILE* file, int32_t& value) {
+// stands at the read position; `value` is then left as it was and `stop` (if given)
+// is what stood there instead (EOF at the end of the file).
+bool ReadInt(FILE* file, int32_t& value, int* stop = nullptr) {
     int c;
     do c = std::fgetc(file);
     while (c != EOF && std::isspace(c));
@@ -50,7 +55,10 @@ bool ReadInt(FILE* file, int32_t& value) {
         negative = c == '-';
         c = std::fgetc(file);
     }
-    if (c == EOF || !std::isdigit(c)) return false;
+    if (c == EOF || !std::isdigit(c)) {
+        if (stop) *stop = c;
+        return false;
+    }
     int64_t magnitude = 0;
     for (; c != EOF && std::isdigit(c); c = std::fgetc(file)) {
         if (magnitude <= INT32_MAX) magnitude = magnitude * 10 + (c - '0');
@@ -63,21 +71,35 @@ bool ReadInt(FILE* file, int32_t& value) {
     return true;
 }
 
+// Where the reading of the rows stopped, when something other than an end row or the
+// end of the file between two rows stopped it.
+struct EarlyStop {
+    int row = -1;     // index; -1 when the script ended as its format says
+    int fields = 0;   // numbers of that row that were read
+    int stop = EOF;   // what stood where the next number should have
+};
+
 // Reads time, param1, param2, type; a field that does not parse ends the row there.
-void ReadRow(FILE* file, SequenceEntry& row) {
+// Returns how many fields were read; `stop` is what stood in the way of the next one.
+int ReadRow(FILE* file, SequenceEntry& row, int& stop) {
     int32_t* const fields[] = {&row.time, &row.param1, &row.param2, &row.type};
+    int read = 0;
     for (int32_t* field : fields) {
-        if (!ReadInt(file, *field)) return;
+        if (!ReadInt(file, *field, &stop)) break;
+        ++read;
     }
+    return read;
 }
 
-bool ReadRows(FILE* file) {
+bool ReadRows(FILE* file, EarlyStop& early) {
     for (auto& row : sequencer.rows) row = SequenceEntry{};
     for (int index = 0;; ++index) {
         // The end row must fit in the table: a script without one in its first
         // kSequenceRows rows is refused rather than run past the table.
         if (index == kSequenceRows) return false;
-        ReadRow(file, sequencer.rows[index]);
+        int stop = EOF;
+        const int fields = ReadRow(file, sequencer.rows[index], stop);
+        if (fields < 4 && (stop != EOF || fields > 0)) early = EarlyStop{index, fields, stop};
         if (sequencer.rows[index].type == kTypeEnd) return true;
     }
 }
@@ -119,22 +141,56 @@ bool ReadMarkLists(FILE* file) {
     return true;
 }
 
-// The first row before the end row that names a list the script lacks; -1 when none.
-int RowNamingAMissingList() {
-    for (int index = 0; index < kSequenceRows; ++index) {
-        const SequenceEntry& row = sequencer.rows[index];
-        if (row.type == kTypeEnd) break;
-        if (row.param2 == 0) continue;
-        if (row.param2 < 1 || row.param2 > kMarkLists || !sequencer.markLists[row.param2 - 1].defined)
-            return index;
-    }
-    return -1;
+// The index of the end row (the last slot holds one when reading succeeded).
+int EndRow() {
+    int end = 0;
+    while (end < kSequenceRows - 1 && sequencer.rows[end].type != kTypeEnd) ++end;
+    return end;
 }
 
-std::string ScriptFault(const char* format, long a = 0, long b = 0) {
-    char text[256];
-    std::snprintf(text, sizeof text, format, a, b);
+std::string RowWarning(int index, const std::string& what) {
+    return std::string(kScriptFile) + ", row " + std::to_string(index + 1) + ": " + what;
+}
+
+std::string Quoted(int c) {
+    char text[16];
+    if (std::isprint(c)) std::snprintf(text, sizeof text, "'%c'", c);
+    else std::snprintf(text, sizeof text, "byte 0x%02X", c & 0xFF);
     return text;
+}
+
+void WarnEarlyStop(const EarlyStop& early, std::vector<std::string>& warnings) {
+    if (early.row < 0) return;
+    const std::string why = early.stop == EOF
+        ? "the file ends after " + std::to_string(early.fields) + " of its 4 numbers"
+        : Quoted(early.stop) + " stands where number " + std::to_string(early.fields + 1) + " of 4 should";
+    warnings.push_back(RowWarning(early.row, why + "; the script ends there, as at an end row"));
+}
+
+// Rows that play other than their author may think: one that ends before the row above
+// (it is left on its first frame), a type the show has no scene for (it draws only the
+// overlay), a mark list the script lacks (no marks), where the script has lists at all.
+void WarnRows(std::vector<std::string>& warnings) {
+    const bool hasLists = std::any_of(std::begin(sequencer.markLists), std::end(sequencer.markLists),
+                                      [](const MarkList& list) { return list.defined; });
+    const int end = EndRow();
+    for (int index = 0; index < end; ++index) {
+        const SequenceEntry& row = sequencer.rows[index];
+        // Times after a music restart count from 0 again.
+        if (index > 0 && row.type != kTypeRestartMusic && row.time < sequencer.rows[index - 1].time)
+            warnings.push_back(RowWarning(index, "ends at " + std::to_string(row.time) + " ms, before row " +
+                                                     std::to_string(index) + " above it (" +
+                                                     std::to_string(sequencer.rows[index - 1].time) +
+                                                     " ms); it lasts one frame"));
+        if (row.type != kTypeRestartMusic && row.type != kTypeNothing && !SceneKindOf(row.type))
+            warnings.push_back(RowWarning(index, "type " + std::to_string(row.type) + " is no scene of this show (1 to " +
+                                                     std::to_string(CurrentShow().scenes.count) +
+                                                     "); the row shows only the frame overlay"));
+        const bool named = row.param2 >= 1 && row.param2 <= kMarkLists && sequencer.markLists[row.param2 - 1].defined;
+        if (hasLists && row.param2 != 0 && !named)
+            warnings.push_back(RowWarning(index, "names mark list " + std::to_string(row.param2) +
+                                                     ", which the script lacks; the row has no marks"));
+    }
 }
 
 void RowChanged() {
@@ -213,23 +269,31 @@ void DrawOverlayBars() {
 }  // namespace
 
 void LoadSequence() {
-    File file(std::fopen(kScriptFile, "r"));
+    File file(std::fopen(PlatformFindFileAnyCase(kScriptFile).c_str(), "r"));
     if (!file) FatalError("cant open %s!", kScriptFile);
     std::string fault;
-    if (!ReadSequence(file.get(), &fault)) FatalError("%s", fault.c_str());
+    std::vector<std::string> warnings;
+    if (!ReadSequence(file.get(), &fault, &warnings)) FatalError("%s", fault.c_str());
+    for (const std::string& warning : warnings) std::fprintf(stderr, "driftmark: %s\n", warning.c_str());
 }
 
-bool ReadSequence(FILE* file, std::string* fault) {
+bool ReadSequence(FILE* file, std::string* fault, std::vector<std::string>* warnings) {
+    SkipByteOrderMark(file);
     std::string found;
-    if (!ReadRows(file)) {
+    EarlyStop early;
+    if (!ReadRows(file, early)) {
         found = std::string("Too many rows in ") + kScriptFile + "!";
     } else if (!ReadMarkLists(file)) {
         found = std::string("Bad mark list after the end row of ") + kScriptFile + "!";
-    } else if (const int row = RowNamingAMissingList(); row >= 0) {
-        found = ScriptFault("Row %ld names mark list %ld, which ", row + 1L, sequencer.rows[row].param2) +
-                kScriptFile + " lacks!";
     }
     if (fault) *fault = found;
+    if (warnings) {
+        warnings->clear();
+        if (found.empty()) {
+            WarnEarlyStop(early, *warnings);
+            WarnRows(*warnings);
+        }
+    }
     return found.empty();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace driftmark {
 
@@ -24,8 +25,10 @@ constexpr int kSequenceRows = 256;
 
 // After its end row, where rows are no longer read, a script may hold mark lists, opened
 // by the word "marks": each is its number (1..kMarkLists), how many marks it has
-// (0..kRowMarks), then the marks, microseconds into the scene. A row names its list by its second parameter (0: none),
-// so rows that share their lines' cues share one list.
+// (0..kRowMarks), then the marks, microseconds into the scene. A row names its list by
+// its second parameter, so rows that share their lines' cues share one list; a row
+// whose second parameter names no list (0, or a number the script has no list for, as
+// in scripts that use the parameter for something else) has no marks.
 constexpr int kMarkLists = 64;
 struct MarkList {
     bool defined = false;
@@ -51,14 +54,19 @@ struct SequencerState {
 };
 extern SequencerState sequencer;
 
-// Reads "./data/script/sequencer.ini" (first loading stage). Fatal when the file is
-// missing, holds more than kSequenceRows rows before its end row, has a mark list that
-// breaks the limits above or a row that names a list it lacks.
+// Reads "./data/script/sequencer.ini" (first loading stage), found in any case, after a
+// UTF-8 byte-order mark if it has one. Fatal when the file is missing, holds more than
+// kSequenceRows rows before its end row, or has a mark list that breaks the limits
+// above. Rows that will not play as they read (see ReadSequence) are played as read,
+// each with one warning line on stderr.
 void LoadSequence();
 // The reading half of LoadSequence, from an open file into rows and mark lists: false
 // when the script is refused, with `fault` (if given) saying why (the caller makes it
-// fatal).
-bool ReadSequence(FILE* file, std::string* fault = nullptr);
+// fatal). When it is read, `warnings` (if given) gets one line per row that ends before
+// the row above it, has a type the show has no scene for (other than -1 and -2), or
+// names a mark list the script lacks while it has some, and one for text that ended the
+// rows before an end row (a non-number, or a file cut in the middle of a row).
+bool ReadSequence(FILE* file, std::string* fault = nullptr, std::vector<std::string>* warnings = nullptr);
 
 // Reads the music time and moves to the next row when the current row's time has been
 // reached (at most one row per frame); returns musicTime.

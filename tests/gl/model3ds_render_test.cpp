@@ -2,6 +2,8 @@
 // placement, shared materials, fallbacks for missing material and mapping, the state
 // Render leaves, and fatal refusals that name the file.
 #include "core/log.h"
+#include "formats/bmp_writer.h"
+#include "formats/jpeg_writer.h"
 #include "formats/tds_writer.h"
 #include "formats/tga_writer.h"
 #include "graphics/model3ds.h"
@@ -10,6 +12,7 @@
 
 #include <GL/gl.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 using namespace driftmark;
@@ -105,6 +108,54 @@ TEST_F(Model3DSRenderTest, TexturedQuadShowsItsMapFromTheModelDirectory) {
     model.Render(kOneUnitAhead);
     EXPECT_TRUE(PixelNear(Pixel(400, 300), 0, 200, 0));
     EXPECT_TRUE(PixelNear(Pixel(400, 500), 0, 0, 0));
+}
+
+// Models and maps from Windows tools, where names are matched ignoring case: the map
+// a model names is found in another case, in a folder spelt in another case, beside a
+// model that is itself found so, in each picture format the maps come in. The log
+// keeps the names as the model and the loader wrote them.
+TEST_F(Model3DSRenderTest, MapNamedInAnotherCaseIsFoundAsWindowsFindsIt) {
+    const uint8_t green[12] = {0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200, 0};
+    const struct Case {
+        const char* model;     // as the loader is given it
+        const char* modelOnDisk;
+        const char* map;       // as the model names it
+        const char* mapOnDisk;
+        const char* logLine;
+    } cases[] = {
+        {"a/hut.3ds", "a/hut.3ds", "HOUSE_S1.TGA", "a/house_s1.tga", "VKTexture->LoadTGA: a/house_s1.tga\n"},
+        {"b/hut.3ds", "b/hut.3ds", "house_s1.tga", "b/HOUSE_S1.TGA", "VKTexture->LoadTGA: b/house_s1.tga\n"},
+        {"C/Models/hut.3ds", "C/Models/hut.3ds", "HOUSE_S1.TGA", "C/Models/House_S1.tga",
+         "VKTexture->LoadTGA: c/models/house_s1.tga\n"},
+        {"d/models/hut.3ds", "d/MODELS/HUT.3DS", "wall.tga", "d/MODELS/WALL.TGA",
+         "VKTexture->LoadTGA: d/models/wall.tga\n"},
+        {"e/hut.3ds", "e/hut.3ds", "WALL.BMP", "e/Wall.bmp", "VKTexture->LoadBMP: e/wall.bmp\n"},
+        {"f/hut.3ds", "f/hut.3ds", "Roof.JPG", "f/ROOF.jpg", "VKTexture->LoadJPG: f/roof.jpg\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        WriteFile("demo.log", "");
+        const std::string format = std::string(c.mapOnDisk).substr(std::string(c.mapOnDisk).size() - 3);
+        MakeDirs(std::filesystem::path(c.mapOnDisk).parent_path().string());
+        if (format == "TGA" || format == "tga") ASSERT_TRUE(WriteTGA(c.mapOnDisk, 2, 2, green, 24));
+        else if (format == "bmp") ASSERT_TRUE(WriteBMP(c.mapOnDisk, 2, 2, green));
+        else ASSERT_TRUE(WriteJPEG(c.mapOnDisk, 2, 2, green, 95));
+
+        TdsModel source;
+        source.materials.push_back({"leaf", 255, 0, 0, c.map});
+        TdsObject quad = Square("quad", 0, 0, 0.5f, "leaf");
+        quad.texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        source.objects.push_back(quad);
+        std::string error;
+        ASSERT_TRUE(WriteTds(c.modelOnDisk, source, &error)) << error;
+
+        Model3DS model;
+        model.Load(c.model);
+        EXPECT_EQ(ReadFile("demo.log"), std::string("VKModel3DS: ") + c.model + "\n" + c.logLine);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        model.Render(kOneUnitAhead);
+        EXPECT_TRUE(PixelNear(Pixel(400, 300), 0, 200, 0, 8));
+    }
 }
 
 // A small cube around model vertex (1, 0, 0) shows where the placement puts it: the

@@ -2,6 +2,7 @@
 // fixed-step clock, restarts the music on a -2 row, and ends on its type-0 row.
 #include <sys/wait.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,6 +93,53 @@ TEST(TimelineRun, PlaysTheRowsAndEndsOnTheEndRowFrameExactly) {
         EXPECT_EQ(Tail(log, std::string(c.lastLines).size()), c.lastLines) << Tail(log, 400);
         EXPECT_NE(log.find("FMOD: Using nosound\nFMOD: Unpausing...\n"), std::string::npos);
     }
+}
+
+// A file of the tree as a Windows tool may leave it: renamed to `spelling`, its text (for
+// a text file) saved with a byte-order mark and CRLF line ends.
+void RespellAsWindowsLeftIt(const std::string& path, const std::string& spelling, bool text) {
+    fs::create_directories(fs::path(spelling).parent_path());
+    fs::rename(path, spelling);
+    if (!text) return;
+    std::string saved = "\xEF\xBB\xBF";
+    for (char c : ReadFile(spelling)) saved += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    WriteFile(spelling, saved);
+}
+
+// The script of a show made for the format as it reads (second parameters that name no
+// mark list, a type with no scene), and a tree whose files and folders are spelt as
+// Windows tools spell them: it plays to its end row, names the odd row on stderr, and
+// logs every file as the program names it.
+TEST(TimelineRun, TreeAndScriptAsWindowsToolsLeaveThemPlayToTheEnd) {
+    ScopedWorkDir dir;
+    WriteDataTree("1500 0 0 -1\n2500 7 7 99\n0 0 0 0\n");
+    const ShowResources& show = CurrentResources();
+    const std::string model = show.models[0].path, path = show.cameraPaths[0].file;
+    const std::string picture = show.textures[0].path;
+    const std::string face = content::SkyFaceFiles(show.skyboxes[0].base)[0];
+    auto upper = [](std::string name) {
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    };
+    auto fileUpper = [&](const std::string& file) {
+        return fs::path(file).parent_path().string() + "/" + upper(fs::path(file).filename().string());
+    };
+    RespellAsWindowsLeftIt(content::kScriptFile, "./data/Script/SEQUENCER.INI", true);
+    RespellAsWindowsLeftIt(path, fileUpper(path), true);
+    RespellAsWindowsLeftIt(model, fileUpper(model), false);
+    RespellAsWindowsLeftIt(picture, fileUpper(picture), false);
+    RespellAsWindowsLeftIt(face, fileUpper(face), false);
+    RespellAsWindowsLeftIt(content::kMusicFile, "./data/Music/Tune2.ogg", false);
+    RespellAsWindowsLeftIt(content::kTerminalFontFile, "./data/font/Terminal.GLF", false);
+
+    ASSERT_EQ(RunShow("", "--autostart --no-sound --windowed --fixed-fps 30"), 0) << ReadFile("run.out");
+    EXPECT_NE(ReadFile("run.out").find("driftmark: ./data/script/sequencer.ini, row 2: type 99 is no scene"),
+              std::string::npos)
+        << ReadFile("run.out");
+    const std::string log = ReadFile("demo.log");
+    for (const std::string& file : {model, picture, face})
+        EXPECT_NE(log.find(": " + file + "\n"), std::string::npos) << file << "\n" << Tail(log, 400);
+    EXPECT_EQ(Tail(log, 16), "---- ended ----\n") << Tail(log, 400);
 }
 
 }  // namespace

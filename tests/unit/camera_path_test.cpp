@@ -99,6 +99,17 @@ TEST_F(CameraPathTest, WhitespaceIsFreeAndExtraRecordsAreIgnored) {
     EXPECT_FLOAT_EQ(path->keys[1].time, 20);
 }
 
+// Saved by a Windows editor: a byte-order mark, CRLF line ends and a name in capitals.
+TEST_F(CameraPathTest, FileWithAByteOrderMarkInAnotherCaseReadsAsThePlainOne) {
+    WriteFile("Scene01/SCENE01.VKC", "\xEF\xBB\xBF" "1\r\n0 1 2 3 0 0 0 1\r\n500 4 5 6 0 0 0 2\r\n");
+    auto path = std::make_unique<CameraPath>();
+    path->Load("scene01/scene01.vkc");
+    ASSERT_EQ(path->count, 2);
+    EXPECT_FLOAT_EQ(path->keys[0].position.x, 1);
+    EXPECT_FLOAT_EQ(path->keys[1].time, 500);
+    EXPECT_EQ(path->keys[1].mode, 2);
+}
+
 TEST_F(CameraPathTest, LoadReplacesAndLogsOneLinePerRecord) {
     auto path = LoadText("2\n0 0 0 0 0 0 0 1\n1 0 0 0 0 0 0 1\n2 0 0 0 0 0 0 1\n");
     path->Load("path.vkc");

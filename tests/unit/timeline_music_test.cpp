@@ -280,6 +280,12 @@ TEST_F(MusicTest, FilesThatAreNotOggVorbisSayWhatTheyAre) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("driftmark: ") + c.said + "\n");
         MusicClose();
     }
+    // Found in another case, as Windows finds it, and named as the data names it.
+    WriteFile("spelt.ogg", OggFirstPage("OpusHead"));
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(MusicOpen("SPELT.OGG", MusicOutput::Silent), std::runtime_error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "driftmark: SPELT.OGG is Ogg Opus, not Vorbis\n");
+    MusicClose();
     testing::internal::CaptureStderr();
     EXPECT_THROW(MusicOpen("missing.ogg", MusicOutput::Silent), std::runtime_error);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a missing file has only the fatal line";

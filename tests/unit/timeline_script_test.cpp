@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "support/data_files.h"
 #include "support/test_support.h"
 #include "timeline/sequencer.h"
 
@@ -133,8 +134,7 @@ TEST_F(ScriptTest, SceneRowsTakeTheirLengthFromTheRowBefore) {
 
 // Mark lists after the end row: a row gets the marks of the list its second parameter
 // names, in ms; a mark it lacks is its end. What follows the end row without the word
-// "marks" is not read; a list that breaks the limits, or a row naming a list the script
-// lacks, is refused with the reason.
+// "marks" is not read; a list that breaks the limits is refused with the reason.
 TEST_F(ScriptTest, RowsTakeTheMarksOfTheListTheyName) {
     Load("3000 0 2 1\n27000 0 1 2\n30000 0 0 3\n0 0 0 0\n"
          "marks\n1 3 2999002 -5 2147483647\n2 0\n64 1 7\n");
@@ -166,10 +166,6 @@ TEST_F(ScriptTest, RowsTakeTheMarksOfTheListTheyName) {
         {rows + "65 0", bad},
         {rows + "1 0 1 0", bad},                // one list twice
         {rows + "1 x", bad},
-        {"1000 0 2 1\n0 0 0 0\nmarks\n1 0\n",
-         "Row 1 names mark list 2, which ./data/script/sequencer.ini lacks!"},
-        {"1000 0 0 1\n2000 0 -3 2\n0 0 0 0\n",
-         "Row 2 names mark list -3, which ./data/script/sequencer.ini lacks!"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.script);
@@ -180,4 +176,75 @@ TEST_F(ScriptTest, RowsTakeTheMarksOfTheListTheyName) {
             EXPECT_EQ(std::string(e.what()), c.fault);
         }
     }
+}
+
+// Scripts as editors save them and as people write them: they play as they read, a
+// byte-order mark skipped, a second parameter that names no list giving no marks, and
+// each row that will not play the way it reads named in one warning.
+TEST_F(ScriptTest, ScriptsPlayAsTheyReadWithOneWarningPerOddRow) {
+    const std::string row = "./data/script/sequencer.ini, row ";
+    const std::string endsThere = "; the script ends there, as at an end row";
+    const struct Case {
+        const char* what;
+        std::string script;
+        SequenceEntry first, second;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" "1500 3 0 2\n2500 0 0 3\n0 0 0 0\n", {1500, 3, 0, 2}, {2500, 0, 0, 3}, {}},
+        {"BOM and CRLF (unix2dos -m)", "\xEF\xBB\xBF" "1500 3 0 2\r\n2500 0 0 3\r\n0 0 0 0\r\n",
+         {1500, 3, 0, 2}, {2500, 0, 0, 3}, {}},
+        {"EF that starts no BOM", "\xEF" "1500 0 0 2\n0 0 0 0\n", {0, 0, 0, 0}, {0, 0, 0, 0},
+         {row + "1: byte 0xEF stands where number 1 of 4 should" + endsThere}},
+        {"second parameters and types as the format allows", "1500 0 0 -1\n2500 7 7 99\n0 0 0 0\n",
+         {1500, 0, 0, -1}, {2500, 7, 7, 99},
+         {row + "2: type 99 is no scene of this show (1 to 11); the row shows only the frame overlay"}},
+        {"a list the script lacks, where it has lists", "1000 0 2 1\n2000 0 -3 2\n0 0 0 0\nmarks\n1 0\n",
+         {1000, 0, 2, 1}, {2000, 0, -3, 2},
+         {row + "1: names mark list 2, which the script lacks; the row has no marks",
+          row + "2: names mark list -3, which the script lacks; the row has no marks"}},
+        {"out of order, times counted afresh after a restart",
+         "5000 0 0 2\n3000 0 0 3\n0 0 0 -2\n1000 0 0 4\n0 0 0 0\n", {5000, 0, 0, 2}, {3000, 0, 0, 3},
+         {row + "2: ends at 3000 ms, before row 1 above it (5000 ms); it lasts one frame"}},
+        {"types with no scene", "1000 0 0 12\n2000 0 0 -7\n3000 0 0 -1\n0 0 0 0\n", {1000, 0, 0, 12},
+         {2000, 0, 0, -7},
+         {row + "1: type 12 is no scene of this show (1 to 11); the row shows only the frame overlay",
+          row + "2: type -7 is no scene of this show (1 to 11); the row shows only the frame overlay"}},
+        {"a comment before the end row", "1000 0 0 1\n# intro\n2000 0 0 2\n", {1000, 0, 0, 1}, {0, 0, 0, 0},
+         {row + "2: '#' stands where number 1 of 4 should" + endsThere}},
+        {"a word inside a row", "1000 0 0 1\n2000 5 x 3\n", {1000, 0, 0, 1}, {2000, 5, 0, 0},
+         {row + "2: 'x' stands where number 3 of 4 should" + endsThere}},
+        {"a file cut inside a row", "1000 0 0 1\n2000 5", {1000, 0, 0, 1}, {2000, 5, 0, 0},
+         {row + "2: the file ends after 2 of its 4 numbers" + endsThere}},
+        {"no end row, as the format allows", "1000 0 0 1\n", {1000, 0, 0, 1}, {0, 0, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(kScript, c.script);
+        std::string fault;
+        std::vector<std::string> warnings;
+        {
+            ScopedFile file(std::fopen(kScript, "r"));
+            ASSERT_TRUE(ReadSequence(file.get(), &fault, &warnings)) << fault;
+        }
+        ExpectRow(sequencer.rows[0], c.first.time, c.first.param1, c.first.param2, c.first.type);
+        ExpectRow(sequencer.rows[1], c.second.time, c.second.param1, c.second.param2, c.second.type);
+        EXPECT_EQ(warnings, c.warnings);
+    }
+}
+
+// A row naming no list plays with no marks: its lines fall where a missing mark falls,
+// at the row's end. The loader prints the warnings on stderr and writes none to the log;
+// the script is found in another case.
+TEST_F(ScriptTest, LoadingPrintsTheWarningsAndRowsWithoutAListHaveNoMarks) {
+    WriteFile("data/Script/SEQUENCER.INI", "\xEF\xBB\xBF" "1500 0 0 -1\n2500 7 7 99\n0 0 0 0\n");
+    testing::internal::CaptureStderr();
+    LoadSequence();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "driftmark: ./data/script/sequencer.ini, row 2: type 99 is no scene of this show (1 to 11); "
+              "the row shows only the frame overlay\n");
+    EXPECT_EQ(ReadFile("demo.log"), "");
+    const SceneRow second = SceneRowAt(1);
+    EXPECT_EQ(second.markCount, 0);
+    EXPECT_EQ(second.MarkMs(0), 1000.0f);
+    EXPECT_EQ(ShowEndMs(), 2500);
 }

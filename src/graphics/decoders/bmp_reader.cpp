@@ -3,6 +3,8 @@
 // or bit-field masks, and the pixel rows padded to four bytes.
 #include "graphics/decoders/bmp_reader.h"
 
+#include "platform/file_system.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -193,7 +195,7 @@ bool DecodeBMP(const uint8_t* data, size_t size, BmpImage* image, std::string* e
 }
 
 bool ReadBMPFile(const char* path, BmpImage* image, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PlatformFindFileAnyCase(path), std::ios::binary);
     if (!in) return Fail(error, "cannot open file");
     // The largest bitmap accepted is 8192 x 8192 x 32 bits plus headers; a file far
     // beyond that is not read into memory.

@@ -6,6 +6,7 @@
 #include "graphics/decoders/jpeg_decoder.h"
 
 #include "core/log.h"
+#include "platform/file_system.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -212,7 +213,7 @@ bool DecodeJpegMemory(const uint8_t* data, size_t size, JpegImage* image, std::s
 namespace {
 
 bool ReadFileBytes(const char* path, std::vector<uint8_t>* bytes) {
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = std::fopen(PlatformFindFileAnyCase(path).c_str(), "rb");
     if (!file) return false;
     uint8_t chunk[65536];
     size_t got;

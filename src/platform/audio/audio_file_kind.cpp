@@ -60,14 +60,14 @@ std::string DescribeNotVorbis(const std::string& path, const std::vector<uint8_t
     return path + " is not an Ogg file";
 }
 
-std::string DescribeNotVorbisFile(const char* path) {
+std::string DescribeNotVorbisFile(const char* path, const std::string& name) {
     FILE* file = std::fopen(path, "rb");
     if (!file) return "";
     std::vector<uint8_t> head(kHeadBytes);
     head.resize(std::fread(head.data(), 1, head.size(), file));
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    return failed ? "" : DescribeNotVorbis(path, head);
+    return failed ? "" : DescribeNotVorbis(name, head);
 }
 
 }  // namespace driftmark

@@ -13,8 +13,8 @@ namespace driftmark {
 // "PATH is empty", ...).
 std::string DescribeNotVorbis(const std::string& path, const std::vector<uint8_t>& head);
 
-// The same for the file itself; empty when it cannot be read at all (a missing file:
-// the caller's own error says so).
-std::string DescribeNotVorbisFile(const char* path);
+// The same for the file at `path`, named `name` in the sentence; empty when it cannot
+// be read at all (a missing file: the caller's own error says so).
+std::string DescribeNotVorbisFile(const char* path, const std::string& name);
 
 }  // namespace driftmark

@@ -4,6 +4,7 @@
 #include "platform/audio/vorbis_file.h"
 
 #include "platform/audio/audio_file_kind.h"
+#include "platform/file_system.h"
 
 #include <cstdio>
 #include <string>
@@ -101,8 +102,9 @@ const char* Fault(OggVorbis_File* file) {
 }  // namespace
 
 bool OpenVorbisFile(const char* path, OggVorbis_File* file) {
-    if (ov_fopen(path, file) != 0) {
-        const std::string why = DescribeNotVorbisFile(path);
+    const std::string found = PlatformFindFileAnyCase(path);
+    if (ov_fopen(found.c_str(), file) != 0) {
+        const std::string why = DescribeNotVorbisFile(found.c_str(), path);
         if (!why.empty()) std::fprintf(stderr, "driftmark: %s\n", why.c_str());
         return false;
     }
