@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using models::Vec3;
@@ -145,4 +146,54 @@ TEST(ContentSkies, NeighbouringFacesShareTheirEdges) {
     // t = 1 is the top of a side face; the back face lies at z = -40.
     EXPECT_FLOAT_EQ(skies::FacePoint(0, 0.5f, 1, 80, 20, 80).y, 10);
     EXPECT_FLOAT_EQ(skies::FacePoint(0, 0.5f, 1, 80, 20, 80).z, -40);
+}
+
+namespace {
+
+// How deep p lies inside the convex block made of `block`'s twelve triangles (faces
+// wound outwards): the least distance to its face planes, negative outside.
+float DepthInside(const models::Mesh& mesh, const models::Triangle* block, Vec3 p) {
+    float depth = 1e9f;
+    for (int i = 0; i < 12; ++i) {
+        const Vec3 a = mesh.positions[block[i].a];
+        const Vec3 n = models::Normalize(
+            models::Cross(mesh.positions[block[i].b] - a, mesh.positions[block[i].c] - a));
+        depth = std::min(depth, -models::Dot(n, p - a));
+    }
+    return depth;
+}
+
+}  // namespace
+
+// The ruin of scene 2 is built of blocks (six quads each) that may touch but never pass
+// through one another: a lintel sunk into its uprights showed its edges across their
+// faces, where the stone seemed to be glass. Points spread over every face of each
+// block are tested against every other block of the same object.
+TEST(ContentModels, IslandBlocksRestOnOneAnotherWithoutPassingThrough) {
+    const models::Model island = models::Island();
+    int checkedObjects = 0;
+    for (const models::Object& object : island.objects) {
+        if (object.name != "stones" && object.name != "arches") continue;
+        ++checkedObjects;
+        const models::Mesh& mesh = object.mesh;
+        ASSERT_EQ(mesh.triangles.size() % 12, 0u) << object.name;
+        const size_t blocks = mesh.triangles.size() / 12;
+        for (size_t a = 0; a < blocks; ++a)
+            for (size_t b = 0; b < blocks; ++b) {
+                if (a == b) continue;
+                float deepest = -1e9f;
+                for (int t = 0; t < 12; ++t) {
+                    const models::Triangle& tri = mesh.triangles[a * 12 + t];
+                    const Vec3 p = mesh.positions[tri.a], q = mesh.positions[tri.b], r = mesh.positions[tri.c];
+                    for (int i = 0; i <= 6; ++i)
+                        for (int j = 0; i + j <= 6; ++j) {
+                            const Vec3 point = p + (q - p) * (i / 6.0f) + (r - p) * (j / 6.0f);
+                            deepest = std::max(deepest, DepthInside(mesh, &mesh.triangles[b * 12], point));
+                        }
+                }
+                EXPECT_LT(deepest, 0.002f) << object.name << ": block " << a << " reaches " << deepest
+                                           << " into block " << b;
+            }
+    }
+    EXPECT_EQ(checkedObjects, 2);
 }
