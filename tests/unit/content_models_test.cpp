@@ -1,5 +1,6 @@
 // Scene models and sky faces: triangle budgets, sizes at the scale the scenes draw
 // them, faces that point outwards, and sky faces whose edges meet.
+#include "art/textures.h"
 #include "models/catalog.h"
 #include "models/mesh.h"
 #include "models/scene_models.h"
@@ -196,4 +197,60 @@ TEST(ContentModels, IslandBlocksRestOnOneAnotherWithoutPassingThrough) {
             }
     }
     EXPECT_EQ(checkedObjects, 2);
+}
+
+// Scene 7 and lanternfall's harbour lay their water over the terrain at model height
+// 2.55: under it the bank's colour must give way to the dark bed along one contour
+// line. Switching whole grid triangles left green teeth reaching into the water.
+TEST(ContentModels, TerrainBankMeetsItsBedOnOneLevelUnderTheWater) {
+    const models::Model terrain = models::Terrain();
+    ASSERT_EQ(terrain.objects.size(), 1u);
+    const models::Mesh& mesh = terrain.objects[0].mesh;
+    int bed = -1;
+    for (size_t m = 0; m < terrain.materials.size(); ++m)
+        if (terrain.materials[m].name == "lake bed") bed = int(m);
+    ASSERT_GE(bed, 0);
+    float highestBed = -1e9f, lowestBank = 1e9f;
+    for (const models::Triangle& t : mesh.triangles)
+        for (uint32_t v : {t.a, t.b, t.c}) {
+            const float y = mesh.positions[v].y;
+            if (t.material == bed) highestBed = std::max(highestBed, y);
+            else lowestBank = std::min(lowestBank, y);
+        }
+    EXPECT_LE(highestBed, lowestBank + 1e-3f) << "bed up to " << highestBed << ", bank down to " << lowestBank;
+    EXPECT_LT(highestBed, 2.55f);
+    EXPECT_GT(highestBed, 2.55f - 0.3f);
+}
+
+namespace {
+
+// Standard deviation of a texture's luma after a box blur `radius` texels wide: how
+// strongly it varies at that scale.
+double BlurredLumaSpread(const art::Image& image, int radius) {
+    std::vector<double> blurred;
+    for (int y = 0; y < image.height; y += 4)
+        for (int x = 0; x < image.width; x += 4) {
+            double sum = 0;
+            for (int dy = -radius; dy <= radius; dy += 2)
+                for (int dx = -radius; dx <= radius; dx += 2) {
+                    const art::Color c = image.Get(x + dx, y + dy);
+                    sum += 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+                }
+            blurred.push_back(255 * sum / ((radius + 1) * (radius + 1)));
+        }
+    double mean = 0, squares = 0;
+    for (double b : blurred) mean += b / blurred.size();
+    for (double b : blurred) squares += (b - mean) * (b - mean) / blurred.size();
+    return std::sqrt(squares);
+}
+
+}  // namespace
+
+// The shared grass texture (the island's turf; the lake's hills wore it too) reads as
+// one ground: its tone wanders softly, never in hard patches of two colours that read
+// as camouflage from a distance.
+TEST(ContentModels, TerrainTextureHasNoCamouflagePatches) {
+    art::Image terrain;
+    ASSERT_TRUE(art::SurfaceTexture("terrain.jpg", &terrain));
+    EXPECT_LT(BlurredLumaSpread(terrain, 8), 5.0);
 }
