@@ -1,6 +1,13 @@
 // RAR 4 writer: marker, archive header, one stored file header (+ data) per entry,
 // end-of-archive block. Header CRCs are the low 16 bits of CRC-32 over the header
 // from its type byte on; file CRCs are the full CRC-32 of the unpacked bytes.
+//
+// RAR 5 writer, per volume: signature, main header (volume flags and number), one
+// stored file header (+ data) per entry or part of an entry, end-of-archive header
+// (saying whether a volume follows). Numbers are RAR 5's variable-length integers; a
+// header's CRC-32 covers its size field and the header. A file split across volumes
+// repeats its header in each with "continued from" / "continued in" flags; every part
+// but the last carries the CRC-32 of its own bytes, the last the whole file's.
 #include "formats/rar_writer.h"
 
 #include <algorithm>
@@ -9,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -146,6 +154,134 @@ bool WriteEntries(std::ofstream& out, const std::vector<RarEntry>& entries) {
     return WriteAll(out, EndHeader());
 }
 
+
+// --- RAR 5 ---
+
+constexpr uint8_t kRar5Signature[] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x01, 0x00};
+constexpr uint64_t kRar5Main = 1, kRar5File = 2, kRar5End = 5;
+constexpr uint64_t kHeaderHasData = 0x0002, kHeaderSplitBefore = 0x0008, kHeaderSplitAfter = 0x0010;
+constexpr uint64_t kArchiveVolume = 0x0001, kArchiveVolumeNumber = 0x0002;
+constexpr uint64_t kFileDirectory = 0x0001, kFileTime = 0x0002, kFileCrc = 0x0004;
+constexpr uint64_t kEndNotLastVolume = 0x0001;
+constexpr uint64_t kHostOsUnix = 1;
+constexpr uint32_t kFixedUnixTime = 1072915200;  // 2004-01-01, as the RAR 4 entries
+
+void PutVint(Bytes& out, uint64_t v) {
+    while (v >= 0x80) {
+        out.push_back(static_cast<uint8_t>(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<uint8_t>(v));
+}
+
+// CRC-32 and size in front of a header (type field onward).
+Bytes Rar5Block(const Bytes& header) {
+    Bytes sized;
+    PutVint(sized, header.size());
+    sized.insert(sized.end(), header.begin(), header.end());
+    Bytes out;
+    Put32(out, Crc32(sized.data(), sized.size()));
+    out.insert(out.end(), sized.begin(), sized.end());
+    return out;
+}
+
+Bytes Rar5Main(int volume, bool multiVolume) {
+    Bytes header;
+    PutVint(header, kRar5Main);
+    PutVint(header, 0);
+    PutVint(header, (multiVolume ? kArchiveVolume : 0) | (volume > 0 ? kArchiveVolumeNumber : 0));
+    if (volume > 0) PutVint(header, static_cast<uint64_t>(volume));
+    return Rar5Block(header);
+}
+
+Bytes Rar5End(bool anotherFollows) {
+    Bytes header;
+    PutVint(header, kRar5End);
+    PutVint(header, 0);
+    PutVint(header, anotherFollows ? kEndNotLastVolume : 0);
+    return Rar5Block(header);
+}
+
+// One part of an entry: its bytes [begin, begin + size) of `data`.
+struct Rar5Part {
+    const RarEntry* entry;
+    const std::string* data;
+    size_t begin, size;
+    bool splitBefore, splitAfter;
+};
+
+Bytes Rar5FileHeader(const Rar5Part& part) {
+    const RarEntry& entry = *part.entry;
+    const bool directory = entry.kind == RarEntryKind::Directory;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(part.data->data());
+    uint32_t crc = part.splitAfter ? Crc32(bytes + part.begin, part.size) : Crc32(bytes, part.data->size());
+    Bytes header;
+    PutVint(header, kRar5File);
+    PutVint(header, kHeaderHasData | (part.splitBefore ? kHeaderSplitBefore : 0) |
+                        (part.splitAfter ? kHeaderSplitAfter : 0));
+    PutVint(header, part.size);
+    PutVint(header, kFileTime | (directory ? kFileDirectory : kFileCrc));
+    PutVint(header, entry.claimedSize ? entry.claimedSize : part.data->size());
+    PutVint(header, entry.unixMode ? entry.unixMode : UnixMode(entry.kind));
+    Put32(header, kFixedUnixTime);
+    if (!directory) Put32(header, crc);
+    PutVint(header, 0);  // compression: version 0, stored, the smallest dictionary
+    PutVint(header, kHostOsUnix);
+    PutVint(header, entry.name.size());
+    header.insert(header.end(), entry.name.begin(), entry.name.end());
+    return Rar5Block(header);
+}
+
+// The entries' bytes, read once; false when a source cannot be read or an entry
+// cannot be written in this format.
+bool Rar5Contents(const std::vector<RarEntry>& entries, std::vector<std::string>& contents) {
+    for (const RarEntry& entry : entries) {
+        std::string data = entry.kind == RarEntryKind::Directory ? "" : entry.data;
+        if (entry.kind == RarEntryKind::File && !entry.sourcePath.empty() && !ReadSource(entry.sourcePath, data))
+            return false;
+        if (entry.kind == RarEntryKind::Symlink || entry.name.empty()) return false;
+        contents.push_back(std::move(data));
+    }
+    return true;
+}
+
+// Lays the entries out in volumes: each volume's parts, in order.
+std::vector<std::vector<Rar5Part>> Rar5Layout(const std::vector<RarEntry>& entries,
+                                              const std::vector<std::string>& contents, uint64_t volumeSize) {
+    std::vector<std::vector<Rar5Part>> volumes(1);
+    uint64_t room = volumeSize ? volumeSize : UINT64_MAX;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& data = contents[i];
+        size_t done = 0;
+        do {
+            if (room == 0) {
+                volumes.emplace_back();
+                room = volumeSize;
+            }
+            size_t size = static_cast<size_t>(std::min<uint64_t>(room, data.size() - done));
+            bool more = done + size < data.size();
+            volumes.back().push_back({&entries[i], &data, done, size, done > 0, more});
+            done += size;
+            room -= size;
+        } while (done < data.size());
+    }
+    return volumes;
+}
+
+bool WriteRar5Volume(const std::string& path, const std::vector<Rar5Part>& parts, int index, int count) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out || !WriteAll(out, Bytes(std::begin(kRar5Signature), std::end(kRar5Signature))) ||
+        !WriteAll(out, Rar5Main(index, count > 1)))
+        return false;
+    for (const Rar5Part& part : parts) {
+        if (!WriteAll(out, Rar5FileHeader(part))) return false;
+        out.write(part.data->data() + part.begin, static_cast<std::streamsize>(part.size));
+    }
+    if (!WriteAll(out, Rar5End(index + 1 < count))) return false;
+    out.close();
+    return static_cast<bool>(out);
+}
+
 }  // namespace
 
 bool WriteRarArchive(const std::string& archivePath, const std::vector<RarEntry>& entries) {
@@ -179,4 +315,21 @@ std::vector<RarEntry> RarEntriesForTree(const std::string& root, const std::stri
         entries.push_back(entry);
     }
     return entries;
+}
+
+std::vector<std::string> WriteRar5Volumes(const std::function<std::string(int)>& volumeName,
+                                          const std::vector<RarEntry>& entries, uint64_t volumeSize) {
+    std::vector<std::string> contents;
+    std::vector<std::string> written;
+    if (!Rar5Contents(entries, contents)) return written;
+    const std::vector<std::vector<Rar5Part>> volumes = Rar5Layout(entries, contents, volumeSize);
+    const int count = static_cast<int>(volumes.size());
+    for (int i = 0; i < count; ++i) {
+        written.push_back(volumeName(i));
+        if (!WriteRar5Volume(written.back(), volumes[i], i, count)) {
+            for (const std::string& path : written) std::remove(path.c_str());
+            return {};
+        }
+    }
+    return written;
 }
