@@ -1,17 +1,22 @@
 // Data-archive reader over libarchive (RAR 4 and RAR 5 readers, disk writer with
 // its secure flags on). The entry checks here come first; libarchive's own secure
-// extraction is the second line behind them.
+// extraction is the second line behind them. Names go to and from libarchive as
+// UTF-8, so they never depend on the viewer's locale (on Windows libarchive then
+// creates the file under its wide name).
 #include "platform/rar.h"
 
 #include "platform/file_system.h"
+#include "platform/rar_volumes.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace driftmark {
 
@@ -21,13 +26,21 @@ struct RarArchive {
     archive_entry* entry = nullptr;  // owned by reader; valid after a header read
     int entriesRead = 0;
     int64_t totalWritten = 0;  // data bytes of every entry so far
-    std::string writeError;    // why the last entry could not be written; empty otherwise
+    std::string reason;        // why the last call failed; empty when nothing says
+    RarHeaders headers;        // what the first volume's own headers say
+    std::string missingVolume; // the volume the last one found says follows, not there
 };
 
 namespace {
 
 constexpr int kDiskFlags = ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS |
                            ARCHIVE_EXTRACT_SECURE_SYMLINKS;
+
+// The entry's name in UTF-8: as stored for RAR 5, converted from RAR 4's Unicode field.
+const char* EntryName(archive_entry* entry) {
+    const char* utf8 = archive_entry_pathname_utf8(entry);
+    return utf8 ? utf8 : archive_entry_pathname(entry);
+}
 
 std::string Normalized(const char* path) {
     std::string out = path ? path : "";
@@ -59,22 +72,60 @@ RarEntryInfo Describe(RarArchive* archive, const std::string& path) {
     return info;
 }
 
+int Failed(RarArchive* archive, int result, const std::string& reason) {
+    archive->reason = reason;
+    return result;
+}
+
+// libarchive before 3.7.4 overran the LZSS window of a compressed RAR 4 entry larger
+// than its dictionary by up to one match, and failed the entry's CRC (libarchive pull
+// request 2124). Named where it may be the cause, so a good archive is not blamed.
+std::string KnownReaderFault(RarArchive* archive, int64_t declaredSize) {
+    if (archive_format(archive->reader) != ARCHIVE_FORMAT_RAR || archive_version_number() >= 3007004 ||
+        declaredSize <= 64 * 1024)
+        return "";
+    const std::string name = Normalized(EntryName(archive->entry));
+    const std::vector<std::string>& compressed = archive->headers.compressedRar4;
+    if (std::find(compressed.begin(), compressed.end(), name) == compressed.end()) return "";
+    return std::string("; ") + archive_version_string() +
+           " misreads compressed RAR 4 entries larger than their dictionary, fixed in 3.7.4";
+}
+
+// What stopped the entry's data: the volume it continues in, when that is missing,
+// else what libarchive said.
+int ReadFailed(RarArchive* archive, int64_t declaredSize) {
+    if (!archive->missingVolume.empty())
+        return Failed(archive, kRarBadData, "its data continues in " + archive->missingVolume + ", which is missing");
+    const char* said = archive_error_string(archive->reader);
+    return Failed(archive, kRarBadData, std::string(said ? said : "a read error") + KnownReaderFault(archive, declaredSize));
+}
+
 // Copies the entry's data to disk. Each block must end within the entry's size limit
-// (and within its declared size, when the header gives one), and the archive's total within its own limit.
+// (and within its declared size, when the header gives one), and the archive's total
+// within its own limit; the data must reach the declared size, or the file is not whole.
 int CopyData(RarArchive* archive, int64_t declaredSize) {
+    int64_t end = 0;
     for (;;) {
         const void* block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
         int r = archive_read_data_block(archive->reader, &block, &size, &offset);
-        if (r == ARCHIVE_EOF) return kRarSuccess;
-        if (r != ARCHIVE_OK) return kRarBadData;
-        if (!RarBlockFits(offset, size, declaredSize)) return kRarRefused;
+        if (r == ARCHIVE_EOF) break;
+        if (r != ARCHIVE_OK) return ReadFailed(archive, declaredSize);
+        if (!RarBlockFits(offset, size, declaredSize))
+            return Failed(archive, kRarRefused, "more data than its header declares");
         archive->totalWritten += static_cast<int64_t>(size);
-        if (archive->totalWritten > kRarMaxTotalSize) return kRarRefused;
+        if (archive->totalWritten > kRarMaxTotalSize)
+            return Failed(archive, kRarRefused, "the archive unpacks to more than " +
+                                                    std::to_string(kRarMaxTotalSize >> 20) + " MB");
         if (archive_write_data_block(archive->disk, block, size, offset) != ARCHIVE_OK)
             return kRarCreateFailed;
+        end = std::max<int64_t>(end, offset + static_cast<int64_t>(size));
     }
+    if (declaredSize < 0 || end >= declaredSize) return kRarSuccess;
+    if (!archive->missingVolume.empty()) return ReadFailed(archive, declaredSize);
+    return Failed(archive, kRarBadData, "its data ends after " + std::to_string(end) + " of its " +
+                                            std::to_string(declaredSize) + " bytes");
 }
 
 // A file is written under this name beside its place and renamed into place once it
@@ -88,29 +139,33 @@ std::string PartialPath(const std::string& path) {
 
 // A system error gives its reason; libarchive's own refusals (a link in the way) set none.
 int WriteFailed(RarArchive* archive, int error) {
-    if (error) archive->writeError = std::strerror(error);
+    if (error) archive->reason = std::strerror(error);
     return kRarCreateFailed;
 }
 
 // Writes the entry's header and data under `diskPath`, then closes it.
 int WriteEntry(RarArchive* archive, const std::string& diskPath, const RarEntryInfo& info) {
-    archive_entry_set_pathname(archive->entry, diskPath.c_str());
+    archive_entry_set_pathname_utf8(archive->entry, diskPath.c_str());
     if (archive_write_header(archive->disk, archive->entry) != ARCHIVE_OK)
         return WriteFailed(archive, archive_errno(archive->disk));
     int64_t declared = archive_entry_size_is_set(archive->entry) ? info.size : -1;
     int result = info.regularFile ? CopyData(archive, declared) : kRarSuccess;
     const int copyErrno = archive_errno(archive->disk);
     if (result == kRarCreateFailed) WriteFailed(archive, copyErrno);
+    // A file that failed is removed by the caller; it is not padded to its size first.
+    if (result != kRarSuccess && info.regularFile) archive_entry_unset_size(archive->entry);
     if (archive_write_finish_entry(archive->disk) != ARCHIVE_OK && result == kRarSuccess)
         result = WriteFailed(archive, archive_errno(archive->disk));
     return result;
 }
 
 int Extract(RarArchive* archive) {
-    archive->writeError.clear();
-    std::string path = Normalized(archive_entry_pathname(archive->entry));
+    archive->reason.clear();
+    std::string path = Normalized(EntryName(archive->entry));
     RarEntryInfo info = Describe(archive, path);
-    if (archive->entriesRead > kRarMaxEntries || !RarEntryIsSafe(info)) return kRarRefused;
+    if (archive->entriesRead > kRarMaxEntries)
+        return Failed(archive, kRarRefused, "more than " + std::to_string(kRarMaxEntries) + " entries");
+    if (!RarEntryIsSafe(info)) return Failed(archive, kRarRefused, RarEntryRefusal(info));
 
     // Fixed permissions: the data tree is plain readable data whatever the archive says.
     archive_entry_set_perm(archive->entry, info.directory ? 0755 : 0644);
@@ -118,22 +173,83 @@ int Extract(RarArchive* archive) {
     const std::string partial = PartialPath(path);
     int result = WriteEntry(archive, partial, info);
     // Over the file a run before left (an older archive's, or one stopped half way).
-    if (result == kRarSuccess && !PlatformReplaceFile(partial, path, &archive->writeError)) result = kRarCreateFailed;
+    if (result == kRarSuccess && !PlatformReplaceFile(partial, path, &archive->reason)) result = kRarCreateFailed;
     if (result != kRarSuccess) std::remove(partial.c_str());
     return result;
 }
 
+// A format by its family, as a viewer would call it.
+std::string FormatPhrase(int format, const char* libarchiveName) {
+    switch (format & ARCHIVE_FORMAT_BASE_MASK) {
+        case ARCHIVE_FORMAT_ZIP: return "a ZIP archive";
+        case ARCHIVE_FORMAT_7ZIP: return "a 7z archive";
+        case ARCHIVE_FORMAT_TAR: return "a tar archive";
+        case ARCHIVE_FORMAT_CPIO: return "a cpio archive";
+        case ARCHIVE_FORMAT_ISO9660: return "an ISO 9660 image";
+        case ARCHIVE_FORMAT_AR: return "an ar archive";
+        case ARCHIVE_FORMAT_CAB: return "a CAB archive";
+        case ARCHIVE_FORMAT_LHA: return "an LHA archive";
+        case ARCHIVE_FORMAT_XAR: return "a XAR archive";
+        case ARCHIVE_FORMAT_EMPTY: return "an empty file";
+        default: break;
+    }
+    return std::string("a ") + (libarchiveName ? libarchiveName : "file of another format");
+}
+
+// With `compressed` the compression around it: "a gzip-compressed tar archive".
+std::string Compressed(archive* probe, const std::string& phrase) {
+    if (archive_filter_count(probe) < 2 || archive_filter_code(probe, 0) == ARCHIVE_FILTER_NONE) return phrase;
+    std::string filter = archive_filter_name(probe, 0);
+    return "a " + filter + "-compressed " + phrase.substr(phrase.find(' ') + 1);
+}
+
+// What a file that does not start as RAR does is instead, by every reader libarchive
+// has, then by its decompressors alone ("gzip-compressed data"); libarchive's own
+// reason when neither knows it.
+std::string RarWhatItIs(const char* path) {
+    std::string reason;
+    archive* probe = archive_read_new();
+    archive_read_support_format_all(probe);
+    archive_read_support_filter_all(probe);
+    archive_entry* entry = nullptr;
+    if (archive_read_open_filename(probe, path, 64 * 1024) == ARCHIVE_OK &&
+        archive_read_next_header(probe, &entry) >= ARCHIVE_WARN)
+        reason = Compressed(probe, FormatPhrase(archive_format(probe), archive_format_name(probe))) + ", not RAR";
+    else if (const char* said = archive_error_string(probe))
+        reason = std::string("not a RAR archive (") + said + ")";
+    archive_read_free(probe);
+    if (!reason.empty() && reason.compare(0, 13, "not a RAR arc") != 0) return reason;
+
+    archive* raw = archive_read_new();
+    archive_read_support_format_raw(raw);
+    archive_read_support_filter_all(raw);
+    if (archive_read_open_filename(raw, path, 64 * 1024) == ARCHIVE_OK &&
+        archive_read_next_header(raw, &entry) >= ARCHIVE_WARN && archive_filter_count(raw) > 1 &&
+        archive_filter_code(raw, 0) != ARCHIVE_FILTER_NONE)
+        reason = std::string(archive_filter_name(raw, 0)) + "-compressed data, not a RAR archive";
+    archive_read_free(raw);
+    return reason.empty() ? "not a RAR archive" : reason;
+}
+
 }  // namespace
 
-bool RarEntryIsSafe(const RarEntryInfo& entry) {
+std::string RarEntryRefusal(const RarEntryInfo& entry) {
     std::string path = Normalized(entry.path);
-    if (path.empty() || path.front() == '/' || HasDotDotComponent(path)) return false;
+    if (path.empty()) return "no name stored";
+    if (path.front() == '/') return "an absolute path";
+    if (HasDotDotComponent(path)) return "a \"..\" in its path";
     // A drive ("C:x", "C:/x") or an NTFS stream ("a:b"): the same archive is read on
     // Windows, where either would write outside the tree or somewhere unseen.
-    if (path.find(':') != std::string::npos) return false;
-    if (entry.link || entry.encrypted || !(entry.regularFile || entry.directory)) return false;
-    return entry.size >= 0 && entry.size <= kRarMaxEntrySize;
+    if (path.find(':') != std::string::npos) return "a \":\" in its path";
+    if (entry.link) return "a link";
+    if (entry.encrypted) return "encrypted, it needs a password";
+    if (!(entry.regularFile || entry.directory)) return "not a regular file or a directory";
+    if (entry.size < 0 || entry.size > kRarMaxEntrySize)
+        return "larger than " + std::to_string(kRarMaxEntrySize >> 20) + " MB";
+    return "";
 }
+
+bool RarEntryIsSafe(const RarEntryInfo& entry) { return RarEntryRefusal(entry).empty(); }
 
 bool RarBlockFits(int64_t offset, size_t size, int64_t declaredSize) {
     // The end, offset + size, is compared as one, without overflow.
@@ -144,12 +260,35 @@ bool RarBlockFits(int64_t offset, size_t size, int64_t declaredSize) {
 
 RarArchive* RarOpenArchive(RarOpenArchiveData* data) {
     data->openResult = kRarOpenFailed;
+    data->openReason.clear();
     if (!data->arcName || data->openMode != kRarOpenExtract) return nullptr;
+    if (!PlatformFileExists(data->arcName)) {
+        data->openResult = kRarNoArchive;
+        return nullptr;
+    }
+    RarHeaders headers = RarReadHeaders(data->arcName);
+    if (headers.version == 0) {
+        data->openReason = RarWhatItIs(data->arcName);
+        return nullptr;
+    }
+    if (headers.encryptedHeaders) {
+        data->openReason = "a RAR archive with encrypted headers (a password is needed to list it)";
+        return nullptr;
+    }
+    RarVolumeSet set = RarFindVolumes(data->arcName, headers);
+    std::vector<const char*> names;
+    for (const std::string& volume : set.volumes) names.push_back(volume.c_str());
+    names.push_back(nullptr);
+
     RarArchive* archive = new RarArchive;
+    archive->headers = std::move(headers);
+    archive->missingVolume = set.missing;
     archive->reader = archive_read_new();
     archive_read_support_format_rar(archive->reader);
     archive_read_support_format_rar5(archive->reader);
-    if (archive_read_open_filename(archive->reader, data->arcName, 64 * 1024) != ARCHIVE_OK) {
+    if (archive_read_open_filenames(archive->reader, names.data(), 64 * 1024) != ARCHIVE_OK) {
+        const char* said = archive_error_string(archive->reader);
+        data->openReason = said ? said : "libarchive cannot open it";
         archive_read_free(archive->reader);
         delete archive;
         return nullptr;
@@ -162,11 +301,16 @@ RarArchive* RarOpenArchive(RarOpenArchiveData* data) {
 
 int RarReadHeader(RarArchive* archive, RarHeaderData* header) {
     archive->entry = nullptr;
+    archive->reason.clear();
     int r = archive_read_next_header(archive->reader, &archive->entry);
     if (r == ARCHIVE_EOF) return kRarEndArchive;
-    if (r < ARCHIVE_WARN) return kRarBadData;
+    if (r < ARCHIVE_WARN) {
+        archive->entry = nullptr;
+        const char* said = archive_error_string(archive->reader);
+        return Failed(archive, kRarBadData, said ? said : "");
+    }
     ++archive->entriesRead;
-    std::string name = Normalized(archive_entry_pathname(archive->entry));
+    std::string name = Normalized(EntryName(archive->entry));
     // An entry libarchive gives no name (a RAR file continued by an entry of the same
     // name, say) is named by its position, so the refusal still says which one.
     if (name.empty()) name = "#" + std::to_string(archive->entriesRead) + " (no name)";
@@ -182,7 +326,9 @@ int RarProcessFile(RarArchive* archive, int operation) {
     return Extract(archive);
 }
 
-const char* RarWriteError(const RarArchive* archive) { return archive->writeError.c_str(); }
+const char* RarFailureReason(const RarArchive* archive) { return archive->reason.c_str(); }
+
+const char* RarMissingVolume(const RarArchive* archive) { return archive->missingVolume.c_str(); }
 
 void RarCloseArchive(RarArchive* archive) {
     if (!archive) return;
