@@ -272,7 +272,7 @@ RarArchive* RarOpenArchive(RarOpenArchiveData* data) {
         return nullptr;
     }
     if (headers.encryptedHeaders) {
-        data->openReason = "a RAR archive with encrypted headers (a password is needed to list it)";
+        data->openReason = "a RAR archive with encrypted headers: a password is needed to list it";
         return nullptr;
     }
     RarVolumeSet set = RarFindVolumes(data->arcName, headers);

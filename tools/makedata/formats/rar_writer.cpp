@@ -31,6 +31,7 @@ constexpr uint16_t kLongBlock = 0x8000;      // header is followed by data
 constexpr uint16_t kPassword = 0x0004;
 constexpr uint16_t kDirectory = 0x00E0;      // all dictionary bits set
 constexpr uint16_t kSkipIfUnknown = 0x4000;
+constexpr uint16_t kUnicodeName = 0x0200;    // a Unicode name follows the plain one
 
 constexpr uint8_t kHostUnix = 3;             // attributes are a Unix mode
 constexpr uint8_t kVersion = 29;             // RAR 2.9 / 4.x
@@ -108,8 +109,58 @@ uint32_t UnixMode(RarEntryKind kind) {
     return 0100644;
 }
 
+// UTF-8 to UTF-16 code units; bytes that are no UTF-8 become U+FFFD.
+std::vector<uint16_t> Utf16(const std::string& utf8) {
+    std::vector<uint16_t> units;
+    for (size_t i = 0; i < utf8.size();) {
+        const uint8_t lead = static_cast<uint8_t>(utf8[i]);
+        const int extra = lead < 0x80 ? 0 : lead >> 5 == 6 ? 1 : lead >> 4 == 14 ? 2 : lead >> 3 == 30 ? 3 : -1;
+        uint32_t code = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
+        bool valid = extra >= 0 && i + extra < utf8.size();
+        for (int k = 1; valid && k <= extra; ++k) {
+            const uint8_t next = static_cast<uint8_t>(utf8[i + k]);
+            valid = next >> 6 == 2;
+            code = code << 6 | (next & 0x3F);
+        }
+        i += valid ? extra + 1 : 1;
+        if (!valid) code = 0xFFFD;
+        if (code >= 0x10000) {
+            units.push_back(static_cast<uint16_t>(0xD800 + ((code - 0x10000) >> 10)));
+            units.push_back(static_cast<uint16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<uint16_t>(code));
+        }
+    }
+    return units;
+}
+
+// The name field as RAR writes a name outside ASCII: a plain name ('?' for each
+// character outside ASCII), a zero, then the Unicode name in RAR's encoding. Here
+// every character takes the encoding's two-byte form: groups of four, each group
+// after a byte of four 2-bit codes, 2 meaning "low byte, high byte follow".
+std::string StoredName(const std::string& name) {
+    bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+    if (ascii) return name;
+    const std::vector<uint16_t> units = Utf16(name);
+    std::string stored;
+    for (uint16_t unit : units) stored.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+    stored.push_back('\0');
+    stored.push_back('\0');  // the high byte the encoding's one-byte forms would use
+    for (size_t i = 0; i < units.size(); i += 4) {
+        const size_t group = std::min<size_t>(4, units.size() - i);
+        stored.push_back(static_cast<char>(0xAA));
+        for (size_t k = 0; k < group; ++k) {
+            stored.push_back(static_cast<char>(units[i + k] & 0xFF));
+            stored.push_back(static_cast<char>(units[i + k] >> 8));
+        }
+    }
+    return stored;
+}
+
 Bytes FileHeader(const RarEntry& entry, const std::string& data) {
+    const std::string name = StoredName(entry.name);
     uint16_t flags = kLongBlock;
+    if (name.size() != entry.name.size()) flags |= kUnicodeName;
     if (entry.kind == RarEntryKind::Directory) flags |= kDirectory;
     if (entry.encrypted) flags |= kPassword;
     uint32_t unpacked = entry.claimedSize ? static_cast<uint32_t>(entry.claimedSize)
@@ -117,7 +168,7 @@ Bytes FileHeader(const RarEntry& entry, const std::string& data) {
 
     Bytes body{kFileHeader};
     Put16(body, flags);
-    Put16(body, static_cast<uint32_t>(32 + entry.name.size()));
+    Put16(body, static_cast<uint32_t>(32 + name.size()));
     Put32(body, static_cast<uint32_t>(data.size()));  // packed size = stored bytes
     Put32(body, unpacked);
     body.push_back(kHostUnix);
@@ -125,9 +176,9 @@ Bytes FileHeader(const RarEntry& entry, const std::string& data) {
     Put32(body, kFixedDosTime);
     body.push_back(kVersion);
     body.push_back(kMethodStore);
-    Put16(body, static_cast<uint32_t>(entry.name.size()));
+    Put16(body, static_cast<uint32_t>(name.size()));
     Put32(body, entry.unixMode ? entry.unixMode : UnixMode(entry.kind));
-    body.insert(body.end(), entry.name.begin(), entry.name.end());
+    body.insert(body.end(), name.begin(), name.end());
     return Block(body);
 }
 
@@ -146,7 +197,7 @@ bool WriteEntries(std::ofstream& out, const std::vector<RarEntry>& entries) {
             return false;
         if (entry.kind == RarEntryKind::Directory) data.clear();
         if (data.size() > 0xFFFFFFFFu || entry.claimedSize > 0xFFFFFFFFu ||
-            entry.name.empty() || entry.name.size() > 0xFFFF - 32)
+            entry.name.empty() || StoredName(entry.name).size() > 0xFFFF - 32)
             return false;
         if (!WriteAll(out, FileHeader(entry, data))) return false;
         out.write(data.data(), static_cast<std::streamsize>(data.size()));
