@@ -6,6 +6,7 @@
 #include "platform/rar.h"
 
 #include "platform/file_system.h"
+#include "platform/rar_stream.h"
 #include "platform/rar_volumes.h"
 
 #include <archive.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,9 +31,29 @@ struct RarArchive {
     std::string reason;        // why the last call failed; empty when nothing says
     RarHeaders headers;        // what the first volume's own headers say
     std::string missingVolume; // the volume the last one found says follows, not there
+    std::vector<RarFileRecord> files;  // every volume's file headers, in order
+    size_t nextFile = 0;               // where the search for the next entry's header starts
+    const RarFileRecord* file = nullptr;  // the current entry's header, when found
+    std::unique_ptr<RarStream, void (*)(RarStream*)> stream{nullptr, nullptr};  // freed after the reader
 };
 
 namespace {
+
+uint32_t Crc32(uint32_t crc, const void* data, size_t size) {
+    static const std::vector<uint32_t> table = [] {
+        std::vector<uint32_t> t(256);
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    crc = ~crc;
+    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
 
 constexpr int kDiskFlags = ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS |
                            ARCHIVE_EXTRACT_SECURE_SYMLINKS;
@@ -84,9 +106,7 @@ std::string KnownReaderFault(RarArchive* archive, int64_t declaredSize) {
     if (archive_format(archive->reader) != ARCHIVE_FORMAT_RAR || archive_version_number() >= 3007004 ||
         declaredSize <= 64 * 1024)
         return "";
-    const std::string name = Normalized(EntryName(archive->entry));
-    const std::vector<std::string>& compressed = archive->headers.compressedRar4;
-    if (std::find(compressed.begin(), compressed.end(), name) == compressed.end()) return "";
+    if (!archive->file || !archive->file->compressed) return "";
     return std::string("; ") + archive_version_string() +
            " misreads compressed RAR 4 entries larger than their dictionary, fixed in 3.7.4";
 }
@@ -105,6 +125,8 @@ int ReadFailed(RarArchive* archive, int64_t declaredSize) {
 // within its own limit; the data must reach the declared size, or the file is not whole.
 int CopyData(RarArchive* archive, int64_t declaredSize) {
     int64_t end = 0;
+    uint32_t crc = 0;
+    bool inOrder = true;  // the CRC is over the bytes in order; libarchive gives them so
     for (;;) {
         const void* block = nullptr;
         size_t size = 0;
@@ -120,12 +142,29 @@ int CopyData(RarArchive* archive, int64_t declaredSize) {
                                                     std::to_string(kRarMaxTotalSize >> 20) + " MB");
         if (archive_write_data_block(archive->disk, block, size, offset) != ARCHIVE_OK)
             return kRarCreateFailed;
+        inOrder = inOrder && offset == end;
+        crc = Crc32(crc, block, size);
         end = std::max<int64_t>(end, offset + static_cast<int64_t>(size));
     }
-    if (declaredSize < 0 || end >= declaredSize) return kRarSuccess;
-    if (!archive->missingVolume.empty()) return ReadFailed(archive, declaredSize);
-    return Failed(archive, kRarBadData, "its data ends after " + std::to_string(end) + " of its " +
-                                            std::to_string(declaredSize) + " bytes");
+    if (declaredSize >= 0 && end < declaredSize) {
+        if (!archive->missingVolume.empty()) return ReadFailed(archive, declaredSize);
+        return Failed(archive, kRarBadData, "its data ends after " + std::to_string(end) + " of its " +
+                                                std::to_string(declaredSize) + " bytes");
+    }
+    // libarchive checks a compressed entry's CRC, never a stored one's.
+    if (archive->file && archive->file->hasCrc && inOrder && crc != archive->file->crc)
+        return Failed(archive, kRarBadData, "File CRC error: its data is damaged");
+    return kRarSuccess;
+}
+
+// The header of the entry named `name`: the next one of that name in archive order.
+const RarFileRecord* FindFile(RarArchive* archive, const std::string& name) {
+    for (size_t i = archive->nextFile; i < archive->files.size(); ++i) {
+        if (archive->files[i].name != name) continue;
+        archive->nextFile = i + 1;
+        return &archive->files[i];
+    }
+    return nullptr;
 }
 
 // A file is written under this name beside its place and renamed into place once it
@@ -166,6 +205,7 @@ int Extract(RarArchive* archive) {
     if (archive->entriesRead > kRarMaxEntries)
         return Failed(archive, kRarRefused, "more than " + std::to_string(kRarMaxEntries) + " entries");
     if (!RarEntryIsSafe(info)) return Failed(archive, kRarRefused, RarEntryRefusal(info));
+    archive->file = FindFile(archive, path);
 
     // Fixed permissions: the data tree is plain readable data whatever the archive says.
     archive_entry_set_perm(archive->entry, info.directory ? 0755 : 0644);
@@ -276,19 +316,17 @@ RarArchive* RarOpenArchive(RarOpenArchiveData* data) {
         return nullptr;
     }
     RarVolumeSet set = RarFindVolumes(data->arcName, headers);
-    std::vector<const char*> names;
-    for (const std::string& volume : set.volumes) names.push_back(volume.c_str());
-    names.push_back(nullptr);
+    const bool padEnd = headers.version == 5 && set.volumes.size() > 1;
 
     RarArchive* archive = new RarArchive;
     archive->headers = std::move(headers);
     archive->missingVolume = set.missing;
+    archive->files = std::move(set.files);
     archive->reader = archive_read_new();
     archive_read_support_format_rar(archive->reader);
     archive_read_support_format_rar5(archive->reader);
-    if (archive_read_open_filenames(archive->reader, names.data(), 64 * 1024) != ARCHIVE_OK) {
-        const char* said = archive_error_string(archive->reader);
-        data->openReason = said ? said : "libarchive cannot open it";
+    archive->stream = RarOpenStream(archive->reader, set.volumes, padEnd, &data->openReason);
+    if (!archive->stream) {
         archive_read_free(archive->reader);
         delete archive;
         return nullptr;

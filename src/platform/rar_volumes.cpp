@@ -7,10 +7,12 @@
 
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <utility>
 
 namespace driftmark {
 
@@ -20,7 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr int kMaxBlocks = 200000;
 constexpr int kMaxVolumes = 1000;
-constexpr size_t kMaxCompressedNames = 10000;
+constexpr size_t kMaxFiles = 20000;
 
 // Random access to the file, every read checked against its length.
 class FileBytes {
@@ -63,8 +65,112 @@ bool Vint(const std::string& bytes, size_t* at, uint64_t* value) {
     return false;
 }
 
+// The fields of a RAR 5 file header after its common part, from `at`.
+// A stored name with '\\' read as '/'.
+std::string Slashed(std::string name) {
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    return name;
+}
+
+void AppendUtf8(std::string* out, uint32_t code) {
+    if (code < 0x80) {
+        out->push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out->push_back(static_cast<char>(0xC0 | code >> 6));
+        out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out->push_back(static_cast<char>(0xE0 | code >> 12));
+        out->push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xF0 | code >> 18));
+        out->push_back(static_cast<char>(0x80 | (code >> 12 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+std::string Utf8(const std::vector<uint16_t>& units) {
+    std::string out;
+    for (size_t i = 0; i < units.size(); ++i) {
+        uint32_t code = units[i];
+        if (code >= 0xD800 && code < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
+            code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00);
+        AppendUtf8(&out, code);
+    }
+    return out;
+}
+
+// RAR 4's Unicode name after the plain one: a high byte, then per four characters a
+// byte of 2-bit codes: 0 one byte, 1 one byte under the high byte, 2 two bytes, 3 a run
+// taken from the plain name (with a correction added to each byte when its top bit is set).
+std::string Rar4UnicodeName(const std::string& plain, const std::string& encoded) {
+    std::vector<uint16_t> units;
+    size_t at = 0;
+    if (encoded.empty()) return "";
+    const uint16_t high = static_cast<uint8_t>(encoded[at++]) << 8;
+    unsigned flags = 0;
+    int bits = 0;
+    auto byte = [&](size_t i) { return static_cast<uint8_t>(encoded[i]); };
+    while (at < encoded.size() && units.size() < 0x10000) {
+        if (bits == 0) {
+            flags = byte(at++);
+            bits = 8;
+        }
+        bits -= 2;
+        const unsigned code = flags >> bits & 3;
+        if (code == 0 && at < encoded.size()) {
+            units.push_back(byte(at++));
+        } else if (code == 1 && at < encoded.size()) {
+            units.push_back(static_cast<uint16_t>(high | byte(at++)));
+        } else if (code == 2 && at + 1 < encoded.size()) {
+            units.push_back(static_cast<uint16_t>(byte(at) | byte(at + 1) << 8));
+            at += 2;
+        } else if (code == 3 && at < encoded.size()) {
+            const uint8_t length = byte(at++);
+            uint8_t correction = 0;
+            if ((length & 0x80) && at < encoded.size()) correction = byte(at++);
+            for (int k = 0; k < (length & 0x7F) + 2 && units.size() < plain.size(); ++k) {
+                const uint8_t from = static_cast<uint8_t>(plain[units.size()]);
+                units.push_back((length & 0x80) ? static_cast<uint16_t>(high | uint8_t(from + correction)) : from);
+            }
+        } else {
+            break;
+        }
+    }
+    return Utf8(units);
+}
+
+// A RAR 4 name field: the plain name, or with a Unicode name after a zero.
+std::string Rar4FieldName(const std::string& field, bool unicode) {
+    const size_t zero = field.find('\0');
+    if (!unicode || zero == std::string::npos) return Slashed(field.substr(0, zero));
+    return Slashed(Rar4UnicodeName(field.substr(0, zero), field.substr(zero + 1)));
+}
+
+void ReadRar5File(const std::string& header, size_t at, RarHeaders* headers) {
+    enum : uint64_t { kTime = 0x0002, kCrc = 0x0004 };
+    uint64_t fileFlags = 0, size = 0, attributes = 0, compression = 0, host = 0, nameSize = 0;
+    if (!Vint(header, &at, &fileFlags) || !Vint(header, &at, &size) || !Vint(header, &at, &attributes)) return;
+    if ((fileFlags & kTime)) at += 4;
+    RarFileRecord file;
+    if ((fileFlags & kCrc)) {
+        if (at + 4 > header.size()) return;
+        file.hasCrc = true;
+        file.crc = Le(header, at, 4);
+        at += 4;
+    }
+    if (!Vint(header, &at, &compression) || !Vint(header, &at, &host) || !Vint(header, &at, &nameSize) ||
+        nameSize > header.size() - std::min(at, header.size()))
+        return;
+    file.compressed = (compression >> 7 & 7) != 0;
+    file.name = Slashed(header.substr(at, static_cast<size_t>(nameSize)));
+    headers->files.push_back(std::move(file));
+}
+
 void WalkRar5(FileBytes& file, RarHeaders* headers) {
-    enum : uint64_t { kMain = 1, kCrypt = 4, kEnd = 5 };
+    enum : uint64_t { kMain = 1, kFile = 2, kCrypt = 4, kEnd = 5, kSplitAfter = 0x10 };
     uint64_t pos = 8;
     std::string start, header;
     for (int block = 0; block < kMaxBlocks; ++block) {
@@ -86,6 +192,8 @@ void WalkRar5(FileBytes& file, RarHeaders* headers) {
             return;
         }
         if (type == kMain && Vint(header, &h, &value)) headers->volume = value & 1;
+        if (type == kFile && !(flags & kSplitAfter) && headers->files.size() < kMaxFiles)
+            ReadRar5File(header, h, headers);
         if (type == kEnd) {
             headers->anotherVolume = Vint(header, &h, &value) && (value & 1);
             return;
@@ -96,17 +204,12 @@ void WalkRar5(FileBytes& file, RarHeaders* headers) {
     }
 }
 
-std::string Rar4Name(const std::string& header, size_t at, size_t size) {
-    std::string name = header.substr(at, size);
-    name = name.substr(0, name.find('\0'));  // a Unicode name follows the plain one
-    for (char& c : name)
-        if (c == '\\') c = '/';
-    return name;
-}
-
 void WalkRar4(FileBytes& file, RarHeaders* headers) {
     enum : uint8_t { kMain = 0x73, kFile = 0x74, kEnd = 0x7B };
-    enum : uint32_t { kLongBlock = 0x8000, kLarge = 0x0100, kVolume = 0x0001, kEncrypted = 0x0080 };
+    enum : uint32_t {
+        kLongBlock = 0x8000, kLarge = 0x0100, kVolume = 0x0001, kEncrypted = 0x0080,
+        kSplitAfter = 0x0002, kUnicode = 0x0200, kDirectory = 0x00E0,
+    };
     constexpr uint8_t kStore = 0x30;
     uint64_t pos = 7;
     std::string header;
@@ -130,9 +233,14 @@ void WalkRar4(FileBytes& file, RarHeaders* headers) {
                 nameAt = 40;
             }
             const size_t nameSize = Le(header, 26, 2);
-            if (static_cast<uint8_t>(header[25]) != kStore && nameAt + nameSize <= size &&
-                headers->compressedRar4.size() < kMaxCompressedNames)
-                headers->compressedRar4.push_back(Rar4Name(header, nameAt, nameSize));
+            if (!(flags & kSplitAfter) && nameAt + nameSize <= size && headers->files.size() < kMaxFiles) {
+                RarFileRecord file;
+                file.name = Rar4FieldName(header.substr(nameAt, nameSize), flags & kUnicode);
+                file.hasCrc = (flags & kDirectory) != kDirectory;
+                file.crc = Le(header, 16, 4);
+                file.compressed = static_cast<uint8_t>(header[25]) != kStore;
+                headers->files.push_back(std::move(file));
+            }
         }
         if (type == kEnd) {
             headers->anotherVolume = flags & kVolume;
@@ -194,6 +302,7 @@ std::string RarNextVolumeName(const std::string& path, int padding) {
 RarVolumeSet RarFindVolumes(const std::string& first, const RarHeaders& firstHeaders) {
     RarVolumeSet set;
     set.volumes.push_back(first);
+    set.files = firstHeaders.files;
     if (!firstHeaders.volume) return set;
     RarHeaders headers = firstHeaders;
     while (headers.anotherVolume && set.volumes.size() < size_t(kMaxVolumes)) {
@@ -210,6 +319,8 @@ RarVolumeSet RarFindVolumes(const std::string& first, const RarHeaders& firstHea
         }
         set.volumes.push_back(next);
         headers = RarReadHeaders(next);
+        for (RarFileRecord& file : headers.files)
+            if (set.files.size() < kMaxFiles) set.files.push_back(std::move(file));
     }
     return set;
 }

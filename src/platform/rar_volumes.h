@@ -11,8 +11,9 @@
 //   followed by the rest as RAR wrote them, "driftmark.dat.part2.rar" (or part02 ...).
 // The headers are read here, without libarchive, only as far as they tell whether the
 // file is a volume, whether another volume follows it, whether its headers are
-// encrypted, and which RAR 4 entries are compressed. Every size read is checked
-// against the file's length.
+// encrypted, and each file's CRC and whether it is compressed: libarchive checks no
+// CRC of a stored entry (3.6 and 3.7 alike), so the reader checks them itself. Every
+// size read is checked against the file's length.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +22,20 @@
 
 namespace driftmark {
 
+// A file entry as its header (its last part's, for a file split across volumes) gives it.
+struct RarFileRecord {
+    std::string name;  // UTF-8, '/' separators
+    bool hasCrc = false;
+    uint32_t crc = 0;  // CRC-32 of the whole unpacked file
+    bool compressed = false;
+};
+
 struct RarHeaders {
     int version = 0;                // 4 or 5; 0 when the file does not start as RAR does
     bool volume = false;            // one volume of a set
     bool anotherVolume = false;     // its end-of-archive header says a volume follows
     bool encryptedHeaders = false;  // nothing past the signature can be read without a password
-    std::vector<std::string> compressedRar4;  // RAR 4 entries stored with a method other than "store"
+    std::vector<RarFileRecord> files;  // in archive order; the files that end in this volume
 };
 
 // Reads the headers of the RAR file at `path` (UTF-8); a missing or unreadable file
@@ -40,6 +49,7 @@ std::string RarNextVolumeName(const std::string& path, int padding = 1);
 struct RarVolumeSet {
     std::vector<std::string> volumes;  // the first, then each one found after it
     std::string missing;               // the volume the last one found says follows, when it is not there
+    std::vector<RarFileRecord> files;  // of every volume found, in order
 };
 
 // The volumes of the set `first` begins (just `first` when it is no volume).

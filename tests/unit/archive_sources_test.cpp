@@ -114,10 +114,21 @@ TEST_F(ArchiveSources, AVolumeSetPlaysWhenItsVolumesLieBesideTheFirst) {
         ASSERT_EQ(volumes.size(), 13u);
         EXPECT_EQ(Extract(volumes.front()), "");
         EXPECT_EQ(ReadFile("demo.log"), kSpanningLog);
-        EXPECT_EQ(ReadFile("data/music/tune2.ogg"), Pattern(12000, 1));
+        EXPECT_TRUE(ReadFile("data/music/tune2.ogg") == Pattern(12000, 1));
         EXPECT_EQ(ReadFile("data/late.txt"), "late");
         for (const std::string& volume : volumes) fs::remove(volume);
     }
+}
+
+// A volume that ends with a file's last byte, then a last volume of a few bytes: the
+// reader must find that volume's start all the same.
+TEST_F(ArchiveSources, AShortLastVolumeAfterAFileThatFilledItsVolumePlays) {
+    std::vector<std::string> volumes = WriteRar5Volumes([](int i) { return Numbered("set.part%d.rar", i + 1); },
+                                                        {File("a.bin", Pattern(1000, 3)), File("b.bin", "b")}, 1000);
+    ASSERT_EQ(volumes.size(), 2u);
+    EXPECT_EQ(Extract(volumes.front()), "");
+    EXPECT_TRUE(ReadFile("a.bin") == Pattern(1000, 3));
+    EXPECT_EQ(ReadFile("b.bin"), "b");
 }
 
 // Nothing of the entry the lost volume cuts is left, neither under its name nor as a
@@ -181,8 +192,8 @@ TEST_F(ArchiveSources, DamagedDataIsFatalAndLeavesNoFile) {
         std::string fatal;
     };
     const Case cases[] = {
-        {"RAR 4", false, "Cant unpack data/sequencer.ini! (File CRC error)"},
-        {"RAR 5", true, "Cant unpack data/sequencer.ini! (Checksum error in RAR5)"},
+        {"RAR 4", false, "Cant unpack data/sequencer.ini! (File CRC error: its data is damaged)"},
+        {"RAR 5", true, "Cant unpack data/sequencer.ini! (File CRC error: its data is damaged)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
