@@ -1,8 +1,9 @@
 // Data-archive reader over libarchive (RAR 4 and RAR 5 readers, disk writer with
 // its secure flags on). The entry checks here come first; libarchive's own secure
 // extraction is the second line behind them. Names go to and from libarchive as
-// UTF-8, so they never depend on the viewer's locale (on Windows libarchive then
-// creates the file under its wide name).
+// UTF-8, so they never depend on the viewer's locale: on Windows libarchive then
+// creates the file under its wide name; elsewhere it converts names in the calling
+// thread's character type, which every call here sets to UTF-8 for its own length.
 #include "platform/rar.h"
 
 #include "platform/file_system.h"
@@ -11,6 +12,10 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#if !defined(_WIN32)
+#include <clocale>
+#include <locale.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -38,6 +43,29 @@ struct RarArchive {
 };
 
 namespace {
+
+// The thread's character type as UTF-8 while an archive call runs, and only that: the
+// process locale stays as it is. libarchive converts RAR 4's UTF-16 names, and the
+// names it writes to disk, through the character type; under LANG=C none outside
+// ASCII converts ("#1 (no name)"). Set process-wide instead, it would change more than
+// names: SDL then gives X11 window names in an encoding C-locale clients cannot read.
+class Utf8Names {
+public:
+#if !defined(_WIN32)
+    Utf8Names() {
+        static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        if (utf8) previous_ = uselocale(utf8);
+    }
+    ~Utf8Names() {
+        if (previous_) uselocale(previous_);
+    }
+    Utf8Names(const Utf8Names&) = delete;
+    Utf8Names& operator=(const Utf8Names&) = delete;
+
+private:
+    locale_t previous_ = nullptr;
+#endif
+};
 
 uint32_t Crc32(uint32_t crc, const void* data, size_t size) {
     static const std::vector<uint32_t> table = [] {
@@ -111,13 +139,12 @@ std::string KnownReaderFault(RarArchive* archive, int64_t declaredSize) {
            " misreads compressed RAR 4 entries larger than their dictionary, fixed in 3.7.4";
 }
 
-// What stopped the entry's data: the volume it continues in, when that is missing,
-// else what libarchive said.
+// What libarchive said stopped the entry's data, with the volume the set lacks.
 int ReadFailed(RarArchive* archive, int64_t declaredSize) {
-    if (!archive->missingVolume.empty())
-        return Failed(archive, kRarBadData, "its data continues in " + archive->missingVolume + ", which is missing");
     const char* said = archive_error_string(archive->reader);
-    return Failed(archive, kRarBadData, std::string(said ? said : "a read error") + KnownReaderFault(archive, declaredSize));
+    std::string reason = std::string(said ? said : "a read error") + KnownReaderFault(archive, declaredSize);
+    if (!archive->missingVolume.empty()) reason += "; the volume " + archive->missingVolume + " is missing";
+    return Failed(archive, kRarBadData, reason);
 }
 
 // Copies the entry's data to disk. Each block must end within the entry's size limit
@@ -147,7 +174,9 @@ int CopyData(RarArchive* archive, int64_t declaredSize) {
         end = std::max<int64_t>(end, offset + static_cast<int64_t>(size));
     }
     if (declaredSize >= 0 && end < declaredSize) {
-        if (!archive->missingVolume.empty()) return ReadFailed(archive, declaredSize);
+        if (!archive->missingVolume.empty())
+            return Failed(archive, kRarBadData,
+                          "its data continues in " + archive->missingVolume + ", which is missing");
         return Failed(archive, kRarBadData, "its data ends after " + std::to_string(end) + " of its " +
                                                 std::to_string(declaredSize) + " bytes");
     }
@@ -191,8 +220,6 @@ int WriteEntry(RarArchive* archive, const std::string& diskPath, const RarEntryI
     int result = info.regularFile ? CopyData(archive, declared) : kRarSuccess;
     const int copyErrno = archive_errno(archive->disk);
     if (result == kRarCreateFailed) WriteFailed(archive, copyErrno);
-    // A file that failed is removed by the caller; it is not padded to its size first.
-    if (result != kRarSuccess && info.regularFile) archive_entry_unset_size(archive->entry);
     if (archive_write_finish_entry(archive->disk) != ARCHIVE_OK && result == kRarSuccess)
         result = WriteFailed(archive, archive_errno(archive->disk));
     return result;
@@ -243,32 +270,54 @@ std::string Compressed(archive* probe, const std::string& phrase) {
     return "a " + filter + "-compressed " + phrase.substr(phrase.find(' ') + 1);
 }
 
-// What a file that does not start as RAR does is instead, by every reader libarchive
-// has, then by its decompressors alone ("gzip-compressed data"); libarchive's own
-// reason when neither knows it.
-std::string RarWhatItIs(const char* path) {
-    std::string reason;
+// The archive format libarchive finds in the file, by all its readers: 0 when none
+// knows it, with libarchive's reason in `said`; `phrase` names it.
+int ArchiveFormatOf(const char* path, std::string* phrase, std::string* said) {
     archive* probe = archive_read_new();
     archive_read_support_format_all(probe);
     archive_read_support_filter_all(probe);
     archive_entry* entry = nullptr;
+    int format = 0;
     if (archive_read_open_filename(probe, path, 64 * 1024) == ARCHIVE_OK &&
-        archive_read_next_header(probe, &entry) >= ARCHIVE_WARN)
-        reason = Compressed(probe, FormatPhrase(archive_format(probe), archive_format_name(probe))) + ", not RAR";
-    else if (const char* said = archive_error_string(probe))
-        reason = std::string("not a RAR archive (") + said + ")";
+        archive_read_next_header(probe, &entry) >= ARCHIVE_WARN) {
+        format = archive_format(probe);
+        *phrase = Compressed(probe, FormatPhrase(format, archive_format_name(probe)));
+    } else if (const char* reason = archive_error_string(probe)) {
+        *said = reason;
+    }
     archive_read_free(probe);
-    if (!reason.empty() && reason.compare(0, 13, "not a RAR arc") != 0) return reason;
+    return format;
+}
 
+// The compression around data that is no archive ("gzip"); "" for none.
+std::string CompressionOf(const char* path) {
     archive* raw = archive_read_new();
     archive_read_support_format_raw(raw);
     archive_read_support_filter_all(raw);
+    archive_entry* entry = nullptr;
+    std::string filter;
     if (archive_read_open_filename(raw, path, 64 * 1024) == ARCHIVE_OK &&
         archive_read_next_header(raw, &entry) >= ARCHIVE_WARN && archive_filter_count(raw) > 1 &&
         archive_filter_code(raw, 0) != ARCHIVE_FILTER_NONE)
-        reason = std::string(archive_filter_name(raw, 0)) + "-compressed data, not a RAR archive";
+        filter = archive_filter_name(raw, 0);
     archive_read_free(raw);
-    return reason.empty() ? "not a RAR archive" : reason;
+    return filter;
+}
+
+// Whether a file that does not start as RAR does is RAR all the same (a self-extracting
+// RAR: a program with the archive after it); else `what` says what it is instead.
+bool IsRarAfterAll(const char* path, std::string* what) {
+    std::string phrase, said;
+    const int format = ArchiveFormatOf(path, &phrase, &said) & ARCHIVE_FORMAT_BASE_MASK;
+    if (format == ARCHIVE_FORMAT_RAR || format == ARCHIVE_FORMAT_RAR_V5) return true;
+    const std::string filter = format ? "" : CompressionOf(path);
+    if (format)
+        *what = phrase + ", not RAR";
+    else if (!filter.empty())
+        *what = filter + "-compressed data, not a RAR archive";
+    else
+        *what = "not a RAR archive" + (said.empty() ? std::string() : " (" + said + ")");
+    return false;
 }
 
 }  // namespace
@@ -299,6 +348,7 @@ bool RarBlockFits(int64_t offset, size_t size, int64_t declaredSize) {
 }
 
 RarArchive* RarOpenArchive(RarOpenArchiveData* data) {
+    Utf8Names utf8Names;
     data->openResult = kRarOpenFailed;
     data->openReason.clear();
     if (!data->arcName || data->openMode != kRarOpenExtract) return nullptr;
@@ -307,10 +357,7 @@ RarArchive* RarOpenArchive(RarOpenArchiveData* data) {
         return nullptr;
     }
     RarHeaders headers = RarReadHeaders(data->arcName);
-    if (headers.version == 0) {
-        data->openReason = RarWhatItIs(data->arcName);
-        return nullptr;
-    }
+    if (headers.version == 0 && !IsRarAfterAll(data->arcName, &data->openReason)) return nullptr;
     if (headers.encryptedHeaders) {
         data->openReason = "a RAR archive with encrypted headers: a password is needed to list it";
         return nullptr;
@@ -338,6 +385,7 @@ RarArchive* RarOpenArchive(RarOpenArchiveData* data) {
 }
 
 int RarReadHeader(RarArchive* archive, RarHeaderData* header) {
+    Utf8Names utf8Names;
     archive->entry = nullptr;
     archive->reason.clear();
     int r = archive_read_next_header(archive->reader, &archive->entry);
@@ -358,6 +406,7 @@ int RarReadHeader(RarArchive* archive, RarHeaderData* header) {
 }
 
 int RarProcessFile(RarArchive* archive, int operation) {
+    Utf8Names utf8Names;
     if (!archive->entry) return kRarBadData;
     if (operation == kRarSkip) return archive_read_data_skip(archive->reader) == ARCHIVE_OK ? kRarSuccess : kRarBadData;
     if (operation != kRarExtract) return kRarBadData;
@@ -369,6 +418,7 @@ const char* RarFailureReason(const RarArchive* archive) { return archive->reason
 const char* RarMissingVolume(const RarArchive* archive) { return archive->missingVolume.c_str(); }
 
 void RarCloseArchive(RarArchive* archive) {
+    Utf8Names utf8Names;
     if (!archive) return;
     archive_write_free(archive->disk);
     archive_read_free(archive->reader);

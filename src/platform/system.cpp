@@ -7,18 +7,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <clocale>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace driftmark {
@@ -148,11 +145,6 @@ ProcessUsage PlatformProcessUsage() {
 }
 
 void PlatformUseStartingTerminal() {}
-
-void PlatformUseLocaleForNames() {
-    if (std::setlocale(LC_CTYPE, "") && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
-    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C");
-}
 
 void PlatformHideTaskBar() {}
 

@@ -14,14 +14,6 @@ namespace driftmark {
 // beside the dialog. Call first thing.
 void PlatformUseStartingTerminal();
 
-// Sets the character type from the environment, so names outside ASCII convert (the
-// archive's entry names among them), and only that: numbers keep the "C" locale, which
-// the text formats' float parsing and printing rely on. Where the environment's
-// locale has no UTF-8 (LANG=C), Linux takes C.UTF-8 instead, so a name's bytes on disk
-// never depend on the viewer's locale. Windows names files in UTF-16 and needs no more.
-// Call first thing, before any thread starts.
-void PlatformUseLocaleForNames();
-
 int64_t PlatformPerformanceCounter();
 int64_t PlatformPerformanceFrequency();   // counter ticks per second
 

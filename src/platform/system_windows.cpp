@@ -9,7 +9,6 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
@@ -98,10 +97,6 @@ void PlatformUseStartingTerminal() {
     DWORD processes[2];
     if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
 }
-
-// File names reach libarchive and the file system as UTF-8 turned into UTF-16; the
-// code page matters only to what the C library prints.
-void PlatformUseLocaleForNames() { std::setlocale(LC_CTYPE, ""); }
 
 // SDL's full-screen window already covers the task bar.
 void PlatformHideTaskBar() {}

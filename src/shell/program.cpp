@@ -148,7 +148,6 @@ std::string ShowNames(ShowTable<const Show*> shows) {
 
 int RunProgram(int argc, char** argv, ShowTable<const Show*> shows, const char* build) {
     PlatformUseStartingTerminal();
-    PlatformUseLocaleForNames();
     CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     const Show* show = ChooseShow(shows, commandLine.options);
     if (commandLine.action == CommandLineAction::Run && !show) {

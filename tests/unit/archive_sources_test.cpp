@@ -5,7 +5,6 @@
 #include "core/log.h"
 #include "formats/rar_writer.h"
 #include "loading/archive.h"
-#include "platform/system.h"
 #include "support/other_archives.h"
 #include "support/test_support.h"
 
@@ -262,32 +261,27 @@ TEST_F(ArchiveSources, AnotherFormatIsNamed) {
     }
 }
 
-// The locale as the environment gives it, then back to "C" for the tests after.
-class LocaleFromEnvironment {
+// The process's character type as a viewer's environment may set it, then back to "C".
+class ProcessLocale {
 public:
-    explicit LocaleFromEnvironment(const char* lang) {
-        unsetenv("LC_ALL");
-        unsetenv("LC_CTYPE");
-        setenv("LANG", lang, 1);
-        PlatformUseLocaleForNames();
-    }
-    ~LocaleFromEnvironment() { std::setlocale(LC_CTYPE, "C"); }
+    explicit ProcessLocale(const char* name) { std::setlocale(LC_CTYPE, name); }
+    ~ProcessLocale() { std::setlocale(LC_CTYPE, "C"); }
 };
 
 TEST_F(ArchiveSources, NamesOutsideAsciiUnpackUnderEveryLocale) {
     const std::string folder = "data/\xC3\xA9t\xC3\xA9";                        // "été"
     const std::string name = folder + "/caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5.txt";  // "café € 🎵.txt"
     const std::vector<RarEntry> entries = {Dir("data"), Dir(folder), File(name, "bytes")};
-    for (const char* lang : {"C.UTF-8", "C"}) {
+    for (const char* locale : {"C.UTF-8", "C"}) {
         for (bool rar5 : {false, true}) {
-            SCOPED_TRACE(std::string("LANG=") + lang + (rar5 ? ", RAR 5" : ", RAR 4"));
+            SCOPED_TRACE(std::string("LC_CTYPE=") + locale + (rar5 ? ", RAR 5" : ", RAR 4"));
             fs::remove_all("data");
             fs::remove("demo.log");
             if (rar5)
                 ASSERT_EQ(WriteRar5Volumes([](int) { return std::string(kDataArchive); }, entries, 0).size(), 1u);
             else
                 ASSERT_TRUE(WriteRarArchive(kDataArchive, entries));
-            LocaleFromEnvironment locale(lang);
+            ProcessLocale process(locale);
             EXPECT_EQ(Extract(), "");
             EXPECT_EQ(ReadFile(name), "bytes");
             EXPECT_EQ(ReadFile("demo.log"),
