@@ -117,7 +117,7 @@ RarEntryInfo Describe(RarArchive* archive, const std::string& path) {
     info.regularFile = archive_entry_filetype(entry) == AE_IFREG;
     info.directory = archive_entry_filetype(entry) == AE_IFDIR;
     info.link = archive_entry_hardlink(entry) != nullptr || archive_entry_symlink(entry) != nullptr;
-    info.encrypted = archive_entry_is_encrypted(entry) != 0;
+    info.encrypted = archive_entry_is_encrypted(entry) != 0 || (archive->file && archive->file->encrypted);
     info.size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
     return info;
 }
@@ -228,11 +228,11 @@ int WriteEntry(RarArchive* archive, const std::string& diskPath, const RarEntryI
 int Extract(RarArchive* archive) {
     archive->reason.clear();
     std::string path = Normalized(EntryName(archive->entry));
+    archive->file = FindFile(archive, path);
     RarEntryInfo info = Describe(archive, path);
     if (archive->entriesRead > kRarMaxEntries)
         return Failed(archive, kRarRefused, "more than " + std::to_string(kRarMaxEntries) + " entries");
     if (!RarEntryIsSafe(info)) return Failed(archive, kRarRefused, RarEntryRefusal(info));
-    archive->file = FindFile(archive, path);
 
     // Fixed permissions: the data tree is plain readable data whatever the archive says.
     archive_entry_set_perm(archive->entry, info.directory ? 0755 : 0644);

@@ -149,7 +149,22 @@ std::string Rar4FieldName(const std::string& field, bool unicode) {
     return Slashed(Rar4UnicodeName(field.substr(0, zero), field.substr(zero + 1)));
 }
 
-void ReadRar5File(const std::string& header, size_t at, RarHeaders* headers) {
+// Whether the extra area (the header's last `extraSize` bytes) holds an encryption
+// record: records of a size, then a type.
+bool HasRar5CryptRecord(const std::string& header, uint64_t extraSize) {
+    constexpr uint64_t kCrypt = 0x01;
+    if (extraSize > header.size()) return false;
+    size_t at = header.size() - static_cast<size_t>(extraSize);
+    uint64_t size = 0, type = 0;
+    while (at < header.size() && Vint(header, &at, &size) && size > 0 && size <= header.size() - at) {
+        size_t record = at;
+        if (Vint(header, &record, &type) && type == kCrypt) return true;
+        at += static_cast<size_t>(size);
+    }
+    return false;
+}
+
+void ReadRar5File(const std::string& header, size_t at, uint64_t extraSize, RarHeaders* headers) {
     enum : uint64_t { kTime = 0x0002, kCrc = 0x0004 };
     uint64_t fileFlags = 0, size = 0, attributes = 0, compression = 0, host = 0, nameSize = 0;
     if (!Vint(header, &at, &fileFlags) || !Vint(header, &at, &size) || !Vint(header, &at, &attributes)) return;
@@ -166,6 +181,7 @@ void ReadRar5File(const std::string& header, size_t at, RarHeaders* headers) {
         return;
     file.compressed = (compression >> 7 & 7) != 0;
     file.name = Slashed(header.substr(at, static_cast<size_t>(nameSize)));
+    file.encrypted = HasRar5CryptRecord(header, extraSize);
     headers->files.push_back(std::move(file));
 }
 
@@ -193,7 +209,7 @@ void WalkRar5(FileBytes& file, RarHeaders* headers) {
         }
         if (type == kMain && Vint(header, &h, &value)) headers->volume = value & 1;
         if (type == kFile && !(flags & kSplitAfter) && headers->files.size() < kMaxFiles)
-            ReadRar5File(header, h, headers);
+            ReadRar5File(header, h, extraSize, headers);
         if (type == kEnd) {
             headers->anotherVolume = Vint(header, &h, &value) && (value & 1);
             return;

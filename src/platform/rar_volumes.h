@@ -28,6 +28,7 @@ struct RarFileRecord {
     bool hasCrc = false;
     uint32_t crc = 0;  // CRC-32 of the whole unpacked file
     bool compressed = false;
+    bool encrypted = false;  // a RAR 5 encryption record (libarchive 3.6 and 3.7 overlook it)
 };
 
 struct RarHeaders {

@@ -183,25 +183,34 @@ void Damage(const std::string& path, const std::string& at, size_t offset) {
     WriteFile(path, bytes);
 }
 
-TEST_F(ArchiveSources, DamagedDataIsFatalAndLeavesNoFile) {
+// Entries whose data cannot be read whole: a byte changed in a stored entry (which
+// libarchive does not check), and a RAR 5 entry encrypted (which libarchive reads as
+// if it were not).
+TEST_F(ArchiveSources, AnEntryThatCannotBeReadWholeIsFatalAndLeavesNoFile) {
     const std::string payload = "the stored bytes of the timeline script\n";
+    RarEntry locked = File("data/sequencer.ini", payload);
+    locked.encrypted = true;
     struct Case {
         const char* label;
         bool rar5;
+        RarEntry entry;
+        bool damage;
         std::string fatal;
     };
+    const std::string damaged = "Cant unpack data/sequencer.ini! (File CRC error: its data is damaged)";
     const Case cases[] = {
-        {"RAR 4", false, "Cant unpack data/sequencer.ini! (File CRC error: its data is damaged)"},
-        {"RAR 5", true, "Cant unpack data/sequencer.ini! (File CRC error: its data is damaged)"},
+        {"RAR 4, damaged", false, File("data/sequencer.ini", payload), true, damaged},
+        {"RAR 5, damaged", true, File("data/sequencer.ini", payload), true, damaged},
+        {"RAR 5, encrypted", true, locked, false, "Cant unpack data/sequencer.ini! (encrypted, it needs a password)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::vector<RarEntry> entries = {File("data/ok.txt", "ok"), File("data/sequencer.ini", payload)};
+        const std::vector<RarEntry> entries = {File("data/ok.txt", "ok"), c.entry};
         if (c.rar5)
             ASSERT_EQ(WriteRar5Volumes([](int) { return std::string(kDataArchive); }, entries, 0).size(), 1u);
         else
             ASSERT_TRUE(WriteRarArchive(kDataArchive, entries));
-        Damage(kDataArchive, payload, 5);
+        if (c.damage) Damage(kDataArchive, payload, 5);
         EXPECT_EQ(Extract(), c.fatal);
         EXPECT_EQ(ReadFile("data/ok.txt"), "ok");
         EXPECT_FALSE(LeftAnything("data/sequencer.ini"));

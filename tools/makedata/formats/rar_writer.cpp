@@ -210,11 +210,12 @@ bool WriteEntries(std::ofstream& out, const std::vector<RarEntry>& entries) {
 
 constexpr uint8_t kRar5Signature[] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x01, 0x00};
 constexpr uint64_t kRar5Main = 1, kRar5File = 2, kRar5End = 5;
-constexpr uint64_t kHeaderHasData = 0x0002, kHeaderSplitBefore = 0x0008, kHeaderSplitAfter = 0x0010;
+constexpr uint64_t kHeaderHasExtra = 0x0001, kHeaderHasData = 0x0002, kHeaderSplitBefore = 0x0008, kHeaderSplitAfter = 0x0010;
 constexpr uint64_t kArchiveVolume = 0x0001, kArchiveVolumeNumber = 0x0002;
 constexpr uint64_t kFileDirectory = 0x0001, kFileTime = 0x0002, kFileCrc = 0x0004;
 constexpr uint64_t kEndNotLastVolume = 0x0001;
 constexpr uint64_t kHostOsUnix = 1;
+constexpr uint8_t kRar5ExtraCrypt = 0x01;
 constexpr uint32_t kFixedUnixTime = 1072915200;  // 2004-01-01, as the RAR 4 entries
 
 void PutVint(Bytes& out, uint64_t v) {
@@ -266,10 +267,14 @@ Bytes Rar5FileHeader(const Rar5Part& part) {
     const bool directory = entry.kind == RarEntryKind::Directory;
     const auto* bytes = reinterpret_cast<const uint8_t*>(part.data->data());
     uint32_t crc = part.splitAfter ? Crc32(bytes + part.begin, part.size) : Crc32(bytes, part.data->size());
+    // An encrypted entry's extra area holds its encryption record; only its type is
+    // written here (the data stays plain).
+    const Bytes extra = entry.encrypted ? Bytes{1, kRar5ExtraCrypt} : Bytes{};
     Bytes header;
     PutVint(header, kRar5File);
-    PutVint(header, kHeaderHasData | (part.splitBefore ? kHeaderSplitBefore : 0) |
+    PutVint(header, kHeaderHasData | (extra.empty() ? 0 : kHeaderHasExtra) | (part.splitBefore ? kHeaderSplitBefore : 0) |
                         (part.splitAfter ? kHeaderSplitAfter : 0));
+    if (!extra.empty()) PutVint(header, extra.size());
     PutVint(header, part.size);
     PutVint(header, kFileTime | (directory ? kFileDirectory : kFileCrc));
     PutVint(header, entry.claimedSize ? entry.claimedSize : part.data->size());
@@ -280,6 +285,7 @@ Bytes Rar5FileHeader(const Rar5Part& part) {
     PutVint(header, kHostOsUnix);
     PutVint(header, entry.name.size());
     header.insert(header.end(), entry.name.begin(), entry.name.end());
+    header.insert(header.end(), extra.begin(), extra.end());
     return Rar5Block(header);
 }
 
