@@ -64,6 +64,8 @@ public:
 
 private:
     locale_t previous_ = nullptr;
+#else
+    Utf8Names() {}  // Windows names files in UTF-16: nothing to set
 #endif
 };
 
