@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "formats/rar_writer.h"
 #include "loading/archive.h"
+#include "platform/rar_volumes.h"
 #include "support/other_archives.h"
 #include "support/test_support.h"
 
@@ -297,6 +298,24 @@ TEST_F(ArchiveSources, NamesOutsideAsciiUnpackUnderEveryLocale) {
                       "Unpacked: data OK\nUnpacked: " + folder + " OK\nUnpacked: " + name + " OK\n");
         }
     }
+}
+
+// The names that follow a volume's, scheme by scheme, where the volume-set tests do
+// not reach: the old scheme's turn from .r99 to .s00, upper case, widening padding.
+TEST(RarVolumeNames, FollowRarsSchemes) {
+    const struct {
+        const char* name;
+        int padding;
+        const char* next;
+    } cases[] = {
+        {"set.part1.rar", 1, "set.part2.rar"},       {"set.part9.rar", 1, "set.part10.rar"},
+        {"set.part099.rar", 1, "set.part100.rar"},   {"dir/SET.PART01.RAR", 1, "dir/SET.PART02.RAR"},
+        {"set.rar", 1, "set.r00"},                   {"SET.RAR", 1, "SET.R00"},
+        {"set.r41", 1, "set.r42"},                   {"set.r99", 1, "set.s00"},
+        {"./driftmark.dat", 1, "./driftmark.dat.part2.rar"},
+        {"./driftmark.dat", 3, "./driftmark.dat.part002.rar"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RarNextVolumeName(c.name, c.padding), c.next) << c.name;
 }
 
 }  // namespace
