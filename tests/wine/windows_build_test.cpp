@@ -519,7 +519,7 @@ TEST_F(WindowsBuild, HostileArchivesAreRefusedWithTheSameErrors) {
         return entry;
     };
     const std::vector<Case> cases = {
-        {"parent", "../x! (a \"..\" in its path)", named("..\\x")},
+        {"parent", "../escaped-by-archive! (a \"..\" in its path)", named("..\\escaped-by-archive")},
         {"drive", "C:/x! (a \":\" in its path)", named("C:\\x")},
         {"drive-relative", "C:x! (a \":\" in its path)", named("C:x")},
         {"root of the drive", "/x! (an absolute path)", named("\\x")},
@@ -538,7 +538,8 @@ TEST_F(WindowsBuild, HostileArchivesAreRefusedWithTheSameErrors) {
         EXPECT_NE(ReadFile("demo.log").find("Unpacked: data/ok.txt OK\n" + line + "\n"), std::string::npos)
             << ReadFile("demo.log");
         EXPECT_FALSE(fs::exists("data/late.txt"));
-        EXPECT_FALSE(fs::exists("../x"));
+        // A name no other program leaves beside the work folder (it lies in /tmp).
+        EXPECT_FALSE(fs::exists("../escaped-by-archive"));
     }
 }
 
