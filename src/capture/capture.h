@@ -40,6 +40,7 @@ struct CaptureRequest {
     PixelSize output;           // the size of each written frame
     int fixedFps = 0;           // 0: kDefaultCaptureFps
     bool pcmAudio = false;
+    bool lossless = false;      // a .mkv kept lossless: FFV1 in RGB and FLAC
     double fromSeconds = 0;     // the range written (--from/--to); toSeconds < 0: to the end
     double toSeconds = -1;
 };
