@@ -80,6 +80,7 @@ struct CaptureState {
     int64_t frames = 0;           // frames captured (their sound is written at once)
     int64_t totalFrames = 0;
     std::deque<QueuedRead> reads;
+    int64_t copiedFrame = 0;      // the frame whose picture was copied last
     ChildProcess encoder;
     std::set<int64_t> chosenFrames;   // PNG frames only: write just these (empty: all)
     int64_t startCounter = 0;
@@ -182,8 +183,11 @@ void StartOutput() {
     std::string error;
     if (state.kind == OutputKind::Video) {
         state.scratchDir = MakeScratchDir();
-        std::vector<std::string> args = EncodeArguments(state.ffmpeg, state.layout, state.fps, state.quality,
-                                                        state.scratchDir + "/" + kScratchVideoName);
+        MakeFrameReads(kSpareReads + 1, state.layout.pictureWidth, state.layout.pictureHeight);
+        std::vector<std::string> args =
+            EncodeArguments(state.ffmpeg, state.layout, state.fps, state.quality,
+                            state.scratchDir + "/" + kScratchVideoName,
+                            FrameReadFormat() == FrameReadOrder::Rgba ? "rgba" : "bgra");
         if (!StartProcess(args, true, &state.encoder, &error)) CaptureFailed(error);
     }
     StartPictureWriters();
@@ -194,6 +198,11 @@ void StartOutput() {
                  state.layout.outputHeight, state.fps, state.path.c_str());
     state.progressOnTerminal = isatty(STDERR_FILENO) == 1;
     state.startCounter = state.lastProgressCounter = PlatformPerformanceCounter();
+}
+
+double SecondsSince(int64_t counter) {
+    return static_cast<double>(PlatformPerformanceCounter() - counter) /
+           static_cast<double>(PlatformPerformanceFrequency());
 }
 
 bool FrameChosen(int64_t frame) {
@@ -222,8 +231,8 @@ bool WritePicturePng(const PictureJob& job, CaptureQueue& queue, std::string* er
     // Each worker keeps its frame: the bars stay black, the picture is overwritten.
     thread_local std::vector<uint8_t> frame;
     if (frame.size() != frameRow * l.outputHeight) frame.assign(frameRow * l.outputHeight, 0);
-    FlipBgraToRgb(job.pixels, l.pictureWidth, l.pictureHeight,
-                  frame.data() + static_cast<size_t>(l.y) * frameRow + static_cast<size_t>(l.x) * 3, frameRow);
+    FlipFrameReadToRgb(job.pixels, FrameReadFormat(), l.pictureWidth, l.pictureHeight,
+                       frame.data() + static_cast<size_t>(l.y) * frameRow + static_cast<size_t>(l.x) * 3, frameRow);
     queue.Release(job);
     thread_local std::vector<uint8_t> png;
     if (!EncodePng(l.outputWidth, l.outputHeight, frame.data(), &png, error)) return false;
@@ -238,14 +247,16 @@ int PngWorkers() {
     return std::clamp(processors / 2, 1, kMaxPngWorkers);
 }
 
+// One writer keeps the pipe's bytes in order; PNG frames compress side by side.
 void StartPictureWriters() {
-    // One writer keeps the pipe's bytes in order; PNG frames compress side by side.
-    const int workers = state.kind == OutputKind::Video ? 1 : PngWorkers();
+    if (state.kind == OutputKind::Video) {
+        // The reads are made before the encoder starts: it is told their order.
+        pictureQueue.Start(1, "dm-encode", SendPicture);
+        return;
+    }
+    const int workers = PngWorkers();
     MakeFrameReads(workers + kSpareReads, state.layout.pictureWidth, state.layout.pictureHeight);
-    if (state.kind == OutputKind::Video)
-        pictureQueue.Start(workers, "dm-encode", SendPicture);
-    else
-        pictureQueue.Start(workers, "dm-png", WritePicturePng);
+    pictureQueue.Start(workers, "dm-png", WritePicturePng);
 }
 
 // A worker failed: the run ends with its error. The encoder's output so far is of no
@@ -287,13 +298,20 @@ void WaitForFreeRead() {
     }
 }
 
-// The frame just drawn: its read is queued, and the read queued a frame ago goes to
-// the workers while the driver draws on.
-void QueuePictureRead(int64_t frame) {
+// The read of the last copy, into a buffer of the ring (waiting for one to be free).
+void QueueCopyRead() {
     WaitForFreeRead();
     const int buffer = StartFrameRead();
     if (buffer < 0) CaptureFailed("no read-back buffer is free");
-    state.reads.push_back(QueuedRead{buffer, frame});
+    state.reads.push_back(QueuedRead{buffer, state.copiedFrame});
+}
+
+// The read of the copy made a frame ago is queued, then the frame just drawn is
+// copied; reads a frame old go to the workers while the driver draws on.
+void QueuePicture(int64_t frame) {
+    if (FramePictureCopied()) QueueCopyRead();
+    CopyFramePicture();
+    state.copiedFrame = frame;
     while (state.reads.size() > kMapLag) HandOverOldestRead();
     CheckPictureWriters();
 }
@@ -301,11 +319,6 @@ void QueuePictureRead(int64_t frame) {
 void WriteFrameSound() {
     std::string error;
     if (!AddCaptureAudioFrame(frameClock.frameNumber, MusicGetTime(), &error)) CaptureFailed(error);
-}
-
-double SecondsSince(int64_t counter) {
-    return static_cast<double>(PlatformPerformanceCounter() - counter) /
-           static_cast<double>(PlatformPerformanceFrequency());
 }
 
 void ShowProgress(bool force) {
@@ -424,7 +437,7 @@ void CaptureFrame() {
     if (state.frames == 0) state.startCounter = state.lastProgressCounter = PlatformPerformanceCounter();
     const int64_t number = state.firstFrame + state.frames;
     // A PNG capture of chosen frames reads back only those.
-    if (state.kind == OutputKind::Video || FrameChosen(number)) QueuePictureRead(number);
+    if (state.kind == OutputKind::Video || FrameChosen(number)) QueuePicture(number);
     WriteFrameSound();
     ++state.frames;
     ShowProgress(false);
@@ -432,6 +445,7 @@ void CaptureFrame() {
 
 void FlushCapture() {
     if (!state.active || !state.started || !pictureQueue.Running()) return;
+    if (FramePictureCopied()) QueueCopyRead();
     while (!state.reads.empty()) HandOverOldestRead();
     pictureQueue.Finish();
     ReturnReleasedReads();

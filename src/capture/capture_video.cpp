@@ -99,11 +99,12 @@ std::vector<std::string> Lossless(const CaptureLayout& layout) {
 }  // namespace
 
 std::vector<std::string> EncodeArguments(const std::string& ffmpeg, const CaptureLayout& layout, int fps,
-                                         VideoQuality quality, const std::string& videoFile) {
+                                         VideoQuality quality, const std::string& videoFile,
+                                         const std::string& readFormat) {
     std::vector<std::string> args = QuietFfmpeg(ffmpeg);
     const std::vector<std::string> input = {
         "-nostdin",     // the frames arrive on standard input through -i pipe:0 only
-        "-f", "rawvideo", "-pix_fmt", "bgra",
+        "-f", "rawvideo", "-pix_fmt", readFormat,
         "-video_size", Size(layout.pictureWidth, layout.pictureHeight),
         "-framerate", std::to_string(fps), "-i", "pipe:0"};
     args.insert(args.end(), input.begin(), input.end());

@@ -44,10 +44,12 @@ VideoColours ColoursForSize(int width, int height);
 // lossless for an archive (FFV1 in RGB, every pixel as drawn; Matroska only).
 enum class VideoQuality { Distribution, Lossless };
 
-// Arguments of step 1: pictures of layout's picture size at fps on standard input, in
-// read-back layout; the video of the layout's output size into `videoFile`.
+// Arguments of step 1: pictures of layout's picture size at fps on standard input, as
+// read back (bottom row first, four bytes a pixel in ffmpeg's `readFormat`, "bgra" or
+// "rgba"); the video of the layout's output size into `videoFile`.
 std::vector<std::string> EncodeArguments(const std::string& ffmpeg, const CaptureLayout& layout, int fps,
-                                         VideoQuality quality, const std::string& videoFile);
+                                         VideoQuality quality, const std::string& videoFile,
+                                         const std::string& readFormat = "bgra");
 
 // Arguments of step 2: `videoFile` and `wavFile` into `output`; the music as AAC, as
 // 16-bit PCM with pcmAudio, or as FLAC for a lossless video (both Matroska only).
