@@ -7,10 +7,12 @@
 # split render's speed-up per job count. Prints figures; not a test.
 #
 # Every time is the run's wall time less that of a run that reaches the range and
-# writes one frame, so loading and the frames played ahead count in none of them.
-# "render alone" is a PNG capture told to write no frame (DRIFTMARK_CAPTURE_FRAMES);
-# "ffmpeg alone" encodes the PNG capture's frames, put in memory first as raw RGB, with
-# the capture's encoder settings.
+# writes one frame, so loading and the frames played ahead count in none of them; the
+# processor time (user and system, every thread) is printed beside it, which other
+# work on a shared machine hardly moves. "render alone" is a PNG capture told to write
+# no frame (DRIFTMARK_CAPTURE_FRAMES), which reads nothing back; "ffmpeg alone" encodes
+# the PNG capture's frames, put in memory first as the program sends them (the picture
+# without the bars, bottom row first, BGRA), with the capture's encoder settings.
 #
 # usage: bench/capture_pipeline.sh [BUILD_DIR]
 # environment: SIZES="1024x768 1920x1080" FROM=45 TO=55 REACH=200 (empty: skip)
@@ -42,12 +44,25 @@ run() { # NAME ENV... -- FLAGS...: the program's wall time in seconds
   while [ "$1" != -- ]; do envs+=("$1"); shift; done
   shift
   rm -rf -- data "$name"
-  local start end
-  start=$(now)
-  env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "${envs[@]}" "$build/driftmark" --fixed-fps "$fps" "$@" \
-    >"$name.err" 2>&1 || { cat "$name.err" >&2; exit 1; }
-  end=$(now)
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }'
+  /usr/bin/time -f '%e %U %S' -o "$name.time" env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "${envs[@]}" \
+    "$build/driftmark" --fixed-fps "$fps" "$@" >"$name.err" 2>&1 || { cat "$name.err" >&2; exit 1; }
+  awk '{ printf "%.2f", $1 }' "$name.time"
+}
+cpu() { awk '{ printf "%.1f", $2 + $3 }' "$1.time"; } # NAME: processor seconds of its last run
+minus_cpu() { awk -v a="$(cpu "$1")" -v b="$(cpu "$2")" 'BEGIN { printf "%.1f", a - b }'; }
+# The picture's place in an output of WxH: the largest 4:3 size that fits, centred.
+picture_of() {
+  awk -v s="$1" 'BEGIN { split(s, d, "x"); w = d[1]; h = d[2]
+    if (w * 3 >= h * 4) { ph = h; pw = int(h * 4 / 3) } else { pw = w; ph = int(w * 3 / 4) }
+    printf "%d %d %d %d %d %d", w, h, pw, ph, int((w - pw) / 2), int((h - ph) / 2) }'
+}
+# The capture's encoder settings (capture/capture_video.cpp) for pictures of that size.
+encoder_flags() { # W H PW PH X Y
+  local matrix=bt601 tag=smpte170m
+  if [ "$1" -ge 1280 ] || [ "$2" -gt 576 ]; then matrix=bt709 tag=bt709; fi
+  printf '%s\n' -vf "vflip,scale=out_color_matrix=$matrix:out_range=tv,format=yuv420p,pad=$1:$2:$5:$6:black" \
+    -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p -colorspace "$tag" -color_primaries bt709 \
+    -color_trc bt709 -color_range tv
 }
 minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a - b }'; }
 ratio() { awk -v a="$1" -v b="$2" -v c="${3:-0}" 'BEGIN { m = (b + 0 > c + 0) ? b + 0 : c + 0; printf "%.2f", (m > 0) ? a / m : 0 }'; }
@@ -55,7 +70,8 @@ ratio() { awk -v a="$1" -v b="$2" -v c="${3:-0}" 'BEGIN { m = (b + 0 > c + 0) ? 
 frames=$(awk -v a="$from" -v b="$to" -v f="$fps" 'BEGIN { printf "%d", (b - a) * f }')
 first=$(awk -v a="$from" -v f="$fps" 'BEGIN { printf "%d", a * f }')
 printf '\nrange %s-%s s at %d fps (%d frames); seconds beyond reaching the range\n' "$from" "$to" "$fps" "$frames"
-printf '%-10s %8s %8s %8s %8s %8s %8s %9s\n' size reach render ffmpeg mp4 png mp4_x png_x
+printf '%-10s %8s %8s %8s %8s %8s %8s %9s   %s\n' size reach render ffmpeg mp4 png mp4_x png_x \
+  "cpu_s: render ffmpeg mp4 png"
 for size in $sizes; do
   range=(--resolution "$size" --from "$from" --to "$to")
   base=$(run reach -- --resolution "$size" --from "$from" --to "$(awk -v a="$from" -v f="$fps" 'BEGIN { print a + 1 / f }')" \
@@ -63,19 +79,21 @@ for size in $sizes; do
   render=$(run render DRIFTMARK_CAPTURE_FRAMES=999999999 -- "${range[@]}" --capture render)
   mp4=$(run mp4 -- "${range[@]}" --capture show.mp4)
   png=$(run png -- "${range[@]}" --capture png)
-  # The same frames, raw, for the encoder alone.
+  # The same frames, raw, as the program sends them, for the encoder alone.
+  read -r w h pw ph x y <<<"$(picture_of "$size")"
   ffmpeg -hide_banner -loglevel error -nostdin -y -framerate "$fps" -start_number "$first" -i png/frame%06d.png \
-    -f rawvideo -pix_fmt rgb24 "$raw_dir/frames.rgb"
-  start=$(now)
-  ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt rgb24 -video_size "$size" -framerate "$fps" \
-    -i "$raw_dir/frames.rgb" -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p -f matroska alone.mkv
-  encode=$(awk -v s="$start" -v e="$(now)" 'BEGIN { printf "%.2f", e - s }')
-  rm -f -- "$raw_dir/frames.rgb"
+    -vf "crop=$pw:$ph:$x:$y,vflip" -f rawvideo -pix_fmt bgra "$raw_dir/frames.raw"
+  mapfile -t flags < <(encoder_flags "$w" "$h" "$pw" "$ph" "$x" "$y")
+  /usr/bin/time -f '%e %U %S' -o encode.time ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo \
+    -pix_fmt bgra -video_size "${pw}x$ph" -framerate "$fps" -i "$raw_dir/frames.raw" "${flags[@]}" -f matroska alone.mkv
+  encode=$(awk '{ printf "%.2f", $1 }' encode.time)
+  rm -f -- "$raw_dir/frames.raw"
   render=$(minus "$render" "$base")
   mp4=$(minus "$mp4" "$base")
   png=$(minus "$png" "$base")
-  printf '%-10s %8s %8s %8s %8s %8s %8s %9s\n' "$size" "$base" "$render" "$encode" "$mp4" "$png" \
-    "$(ratio "$mp4" "$render" "$encode")" "$(ratio "$png" "$render")"
+  printf '%-10s %8s %8s %8s %8s %8s %8s %9s   %s %s %s %s\n' "$size" "$base" "$render" "$encode" "$mp4" "$png" \
+    "$(ratio "$mp4" "$render" "$encode")" "$(ratio "$png" "$render")" \
+    "$(minus_cpu render reach)" "$(cpu encode)" "$(minus_cpu mp4 reach)" "$(minus_cpu png reach)"
   rm -rf -- png render show.mp4 reach.mp4 alone.mkv
 done
 echo "mp4_x: capture to mp4 / max(render, ffmpeg); png_x: capture to PNG / render"
