@@ -92,11 +92,17 @@ bool EncodePng(int width, int height, const uint8_t* rgb, std::vector<uint8_t>* 
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
     FileCloser closer{nullptr};
     if (!OpenForWriting(path, &closer, error)) return false;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), closer.file) != bytes.size()) {
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), closer.file) == bytes.size();
+    if (!ok) {
         *error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
+        std::fclose(closer.file);
+        closer.file = nullptr;
+    } else {
+        ok = CloseChecked(path, &closer, error);
     }
-    return CloseChecked(path, &closer, error);
+    // A short file under the name would pass for a whole one.
+    if (!ok) std::remove(path.c_str());
+    return ok;
 }
 
 namespace {

@@ -20,7 +20,8 @@ bool WritePngFile(const std::string& path, int width, int height, const uint8_t*
 bool EncodePng(int width, int height, const uint8_t* rgb, std::vector<uint8_t>* bytes, std::string* error);
 
 // Writes `bytes` as the whole of a new file, checked up to its close (a full disk is
-// an error, not a short file). False with a reason that names the file.
+// an error, not a short file: what was written goes). False with a reason that names
+// the file.
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
 
 // Writes a baseline JPEG file at libjpeg quality 1..100. False with a reason.
