@@ -5,8 +5,8 @@
 #   scripts/render-parallel.sh OUT.mp4|OUT.mkv [--jobs N] [--hosts FILE] [capture flags...]
 #
 # The show (or the range --from/--to among the capture flags) is split on frame
-# boundaries into N segments (--jobs, default: a third of the processors here; each
-# segment keeps about three busy, its GL driver's threads and ffmpeg's). Each is
+# boundaries into N segments (--jobs, default: a third of the processors here, the best
+# measured: each segment's GL driver and ffmpeg run threads of their own). Each is
 # rendered with --from/--to by scripts/render-segment.sh, all with the same encoder
 # settings, through GNU parallel; a fixed-step run is deterministic, so the segments
 # meet exactly. They are joined with ffmpeg's concat demuxer: the video stream-copied,
