@@ -60,7 +60,7 @@ picture_of() {
 encoder_flags() { # W H PW PH X Y
   local matrix=bt601 tag=smpte170m
   if [ "$1" -ge 1280 ] || [ "$2" -gt 576 ]; then matrix=bt709 tag=bt709; fi
-  printf '%s\n' -vf "vflip,scale=out_color_matrix=$matrix:out_range=tv,format=yuv420p,pad=$1:$2:$5:$6:black" \
+  printf '%s\n' -vf "vflip,scale=out_color_matrix=$matrix:out_range=tv:threads=4,format=yuv420p,pad=$1:$2:$5:$6:black" \
     -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p -colorspace "$tag" -color_primaries bt709 \
     -color_trc bt709 -color_range tv
 }

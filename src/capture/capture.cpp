@@ -1,5 +1,5 @@
-// Capture: options, the per-frame read-back and its two sinks (PNG files or the
-// encoder's pipe), the audio track, the progress line and the final mux.
+// Capture: options, the per-frame read-back and its two sinks on worker threads (PNG
+// files or the encoder's pipe), the audio track, the progress line and the final mux.
 #include "capture/capture.h"
 
 #include "capture/capture_audio.h"
@@ -17,13 +17,11 @@
 #include "timeline/sequencer.h"
 #include "timeline/show.h"
 
-#include <GL/gl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <set>
