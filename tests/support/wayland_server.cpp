@@ -269,22 +269,36 @@ bool WaylandServer::Start(int width, int height, int scale, std::string* error) 
 }
 
 // XWayland takes clients of the compositor's user only; the tests' user (root beside
-// nobody) is let on by that user, through a command sway runs.
+// nobody) is let on by that user, through a command sway runs. Nothing connects before
+// that command has ended: a connection refused meanwhile would be Xlib's "Authorization
+// required" on the test's output, a false lead when a test fails for another reason.
 bool WaylandServer::LetThisUserOnX(double deadline, std::string* error) {
     const passwd* self = getpwuid(getuid());
     if (!self) {
         *error = "this process's user has no name";
         return false;
     }
-    SwayMsg("exec " + Quoted("xhost +si:localuser:" + std::string(self->pw_name)));
-    while (Now() < deadline) {
-        if (Display* x = XOpenDisplay(xDisplay_.c_str())) {
-            XCloseDisplay(x);
-            return true;
-        }
-        SleepSeconds(0.1);
+    // A script, as sway would take the ";" of a command line as its own separator.
+    const std::string script = dir_ + "/xhost.sh";
+    const std::string done = runtime_ + "/xhost.status";
+    std::ofstream(script) << "xhost +si:localuser:" << self->pw_name << " >\"$XDG_RUNTIME_DIR/xhost.out\" 2>&1\n"
+                          << "echo $? >\"$XDG_RUNTIME_DIR/xhost.status\"\n";
+    fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+    SwayMsg("exec " + Quoted("sh " + script));
+    while (Now() < deadline && ReadFile(done).find('\n') == std::string::npos) SleepSeconds(0.05);
+    const std::string status = ReadFile(done);
+    if (status != "0\n") {
+        *error = "xhost on XWayland's " + xDisplay_ + (status.empty() ? " did not end" : " failed") + ": " +
+                 ReadFile(runtime_ + "/xhost.out") + "\n" + ReadFile(dir_ + "/sway.log");
+        Stop();
+        return false;
     }
-    *error = "XWayland on " + xDisplay_ + " takes no clients:\n" + ReadFile(dir_ + "/sway.log");
+    if (Display* x = XOpenDisplay(xDisplay_.c_str())) {
+        XCloseDisplay(x);
+        return true;
+    }
+    *error = "XWayland on " + xDisplay_ + " takes no clients after xhost:\n" + ReadFile(dir_ + "/sway.log");
     Stop();
     return false;
 }
