@@ -56,10 +56,11 @@ void Watch(Deadline* deadline) {
     }
 }
 
-// Before video starts the driver is not known yet: it may be one with a server.
+// The drivers that wait on a server (X11, Wayland); before video starts the driver is
+// not known yet and may be one of them. Windows' own windowing has no server to hang.
 bool ServerBehindDriver() {
     const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
-    return !driver || (std::string(driver) != "offscreen" && std::string(driver) != "dummy");
+    return !driver || std::string(driver) == "x11" || std::string(driver) == "wayland";
 }
 
 Deadline* theDeadline = nullptr;   // made with the first call

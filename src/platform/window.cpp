@@ -190,7 +190,10 @@ void PlatformShowCursor(bool show) {
 }
 
 void PlatformSwapBuffers(PlatformWindow* window) {
-    if (window && window->window && window->context) SDL_GL_SwapWindow(window->window);
+    if (!window || !window->window || !window->context) return;
+    DisplayCall call("presenting a frame");
+    AwaitDisplayAnswer(window->window);
+    SDL_GL_SwapWindow(window->window);
 }
 
 void PlatformDrawableSize(PlatformWindow* window, int* width, int* height) {

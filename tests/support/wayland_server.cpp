@@ -333,6 +333,7 @@ bool WaylandServer::StartPointer(double deadline, std::string* error) {
 }
 
 void WaylandServer::Stop() {
+    Freeze(false);
     if (pointerInput_ >= 0) close(pointerInput_);
     pointerInput_ = -1;
     if (pointerPid_ > 0) StopChild(pointerPid_);
@@ -401,6 +402,17 @@ void WaylandServer::ClickAt(int x, int y) const {
                        std::to_string(layoutHeight_) + "\n";
     if (send(pointerInput_, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) return;
     SleepSeconds(0.5);
+}
+
+void WaylandServer::Freeze(bool frozen) const {
+    if (pid_ > 0) kill(pid_, frozen ? SIGSTOP : SIGCONT);
+}
+
+void WaylandServer::Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
 }
 
 void WaylandServer::PressKey(const std::string& key) const {

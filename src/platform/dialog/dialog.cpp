@@ -151,7 +151,11 @@ void Paint(DialogView* view) {
     // context current before (the main window's, while loading) is current again after.
     SDL_Window* currentWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext currentContext = SDL_GL_GetCurrentContext();
-    SDL_RenderPresent(view->renderer);
+    {
+        DisplayCall call("presenting the dialog");
+        AwaitDisplayAnswer(view->owner->window);
+        SDL_RenderPresent(view->renderer);
+    }
     if (currentContext && SDL_GL_GetCurrentContext() != currentContext)
         SDL_GL_MakeCurrent(currentWindow, currentContext);
 }
