@@ -1,5 +1,6 @@
 // Display deadline: the calls that wait on the display server's answer (video start,
-// a window, its showing, a GL context, full screen) get a bounded time. A server that
+// a window, its showing, a GL context, full screen, a frame's presentation) get a
+// bounded time. A server that
 // takes connections but never answers (a hung compositor, a stale socket held by a
 // stopped process) would otherwise keep the program waiting for ever, with no window
 // and no word. One watcher thread, started with the first call, ends the run with a
