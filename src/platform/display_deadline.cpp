@@ -1,10 +1,9 @@
 // Display deadline: the calls that wait on the display server's answer (video start,
 // a window, its showing, a GL context, full screen, a frame's presentation) get a
-// bounded time. A server that
-// takes connections but never answers (a hung compositor, a stale socket held by a
-// stopped process) would otherwise keep the program waiting for ever, with no window
-// and no word. One watcher thread, started with the first call, ends the run with a
-// message naming the display when a call outlives its time.
+// bounded time. A server that takes connections but never answers (a hung compositor,
+// a stale socket held by a stopped process) would otherwise keep the program waiting
+// for ever, with no window and no word. One watcher thread, started with the first
+// call, ends the run with a message naming the display when a call outlives its time.
 #include "platform/platform_internal.h"
 
 #include "platform/thread.h"
