@@ -3,12 +3,14 @@
 
 #include "capture/capture.h"
 #include "core/frame_clock.h"   // NextFrameTime, AtOrAfter
+#include "core/log.h"           // FatalError
 #include "core/settings.h"
 #include "platform/events.h"   // PlatformKey
 #include "platform/system.h"
 #include "shell/relaunch.h"
 #include "timeline/fps_counter.h"
-#include "timeline/sequencer.h"   // CurrentSceneType
+#include "timeline/sequencer.h"   // the current row, ScriptRowCount
+#include "timeline/show.h"        // SceneKindOf
 #include "timeline/show_clock.h"
 
 #include <GL/gl.h>
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace driftmark {
 
@@ -92,14 +95,41 @@ bool DriverHasRasterizerDiscard() {
     return version && std::atoi(version) >= 3;
 }
 
+// --row names a row of the script, which is read by the first frame: one past its
+// last row ends the run before anything plays.
+void CheckStartRow(int row) {
+    const int rows = ScriptRowCount();
+    if (row <= rows) return;
+    const std::string message = "--row " + std::to_string(row) + ": the script has " + std::to_string(rows) +
+                                " rows before its end row (use 1 to " + std::to_string(rows) + ")";
+    FatalError("%s", message.c_str());
+}
+
 void Start() {
     playback.started = true;
     playback.useDiscard = DriverHasRasterizerDiscard();
     const Settings& settings = CurrentSettings();
     const bool paused = settings.dev && settings.startPaused;
     playback.showOne = paused;
-    StartShowClock(settings.fixedFps, settings.fromSeconds, paused);
+    if (settings.startRow > 0) {
+        CheckStartRow(settings.startRow);
+        StartShowClockAtRow(settings.fixedFps, settings.startRow - 1, paused);
+    } else {
+        StartShowClock(settings.fixedFps, settings.fromSeconds, paused);
+    }
     if (ShowSeeking()) NoteSeekStarted();
+}
+
+// The current row as the HUD names it: its number from 1, as the script's warnings
+// count, and what it runs.
+std::string RowText() {
+    const int row = ShowRow();
+    const int type = row >= 0 && row < kSequenceRows ? sequencer.rows[row].type : 0;
+    std::string text = "row " + std::to_string(row + 1) + " - ";
+    if (const SceneKind* scene = SceneKindOf(type)) return text + "scene " + std::to_string(type) + " " + scene->name;
+    if (type == 0) return text + "end";
+    if (type == -2) return text + "music restart";
+    return text + "type " + std::to_string(type) + ", no scene";
 }
 
 // Seeking ahead plays on; seeking back starts the program again at the target.
@@ -174,8 +204,8 @@ void DrawPlaybackHud() {
     char line[160];
     char rate[32] = "-- fps";   // until a second has been measured
     if (playback.hudFps > 0) std::snprintf(rate, sizeof rate, "%.1f fps", playback.hudFps);
-    std::snprintf(line, sizeof line, "%.2f s  frame %lld  row %d  scene %d  %s%s", ShowSeconds(),
-                  static_cast<long long>(frameClock.frameNumber), ShowRow(), CurrentSceneType(), rate,
+    std::snprintf(line, sizeof line, "%.2f s  frame %lld  %s  %s%s", ShowSeconds(),
+                  static_cast<long long>(frameClock.frameNumber), RowText().c_str(), rate,
                   ShowPaused() ? "  paused" : "");
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glMatrixMode(GL_MODELVIEW);

@@ -167,6 +167,21 @@ void WarnEarlyStop(const EarlyStop& early, std::vector<std::string>& warnings) {
     warnings.push_back(RowWarning(early.row, why + "; the script ends there, as at an end row"));
 }
 
+// A mark later than its row lasts keys a line or a cut the row never reaches: the
+// scene moves on first. One warning for the row, naming its first such mark.
+void WarnMarksPastEnd(int index, std::vector<std::string>& warnings) {
+    const SceneRow row = SceneRowAt(index);
+    const int64_t endUs = int64_t{row.lengthMs} * 1000;
+    for (int mark = 0; mark < row.markCount; ++mark) {
+        if (row.marksUs[mark] <= endUs) continue;
+        warnings.push_back(RowWarning(index, "mark " + std::to_string(mark + 1) + " of list " +
+                                                 std::to_string(row.param2) + " (" +
+                                                 std::to_string(row.marksUs[mark]) + " us) lies past the row's end (" +
+                                                 std::to_string(row.lengthMs) + " ms); what it keys is not seen"));
+        return;
+    }
+}
+
 // Rows that play other than their author may think: one that ends before the row above
 // (it is left on its first frame), a type the show has no scene for (it draws only the
 // overlay), a mark list the script lacks (no marks), where the script has lists at all.
@@ -190,6 +205,7 @@ void WarnRows(std::vector<std::string>& warnings) {
         if (hasLists && row.param2 != 0 && !named)
             warnings.push_back(RowWarning(index, "names mark list " + std::to_string(row.param2) +
                                                      ", which the script lacks; the row has no marks"));
+        if (named && row.type != kTypeRestartMusic) WarnMarksPastEnd(index, warnings);
     }
 }
 
@@ -348,6 +364,8 @@ int32_t ShowEndMs() {
     while (end < kSequenceRows && sequencer.rows[end].type != kTypeEnd) ++end;
     return end > 0 ? sequencer.rows[end - 1].time : 0;
 }
+
+int ScriptRowCount() { return EndRow(); }
 
 int CurrentSceneType() {
     if (sequencer.currentRow < 0 || sequencer.currentRow >= kSequenceRows) return 0;

@@ -216,6 +216,14 @@ TEST_F(ScriptTest, ScriptsPlayAsTheyReadWithOneWarningPerOddRow) {
         {"a file cut inside a row", "1000 0 0 1\n2000 5", {1000, 0, 0, 1}, {2000, 5, 0, 0},
          {row + "2: the file ends after 2 of its 4 numbers" + endsThere}},
         {"no end row, as the format allows", "1000 0 0 1\n", {1000, 0, 0, 1}, {0, 0, 0, 0}, {}},
+        // Row 2 lasts 1500 ms from the end of row 1: a mark on its end is seen, one after
+        // it is not; row 1 shares the list but lasts 2500 ms.
+        {"marks past a row's end, the row's length from the row above",
+         "2500 0 1 1\n4000 0 1 2\n0 0 0 0\nmarks\n1 3 500000 1500000 2000000\n", {2500, 0, 1, 1},
+         {4000, 0, 1, 2},
+         {row + "2: mark 3 of list 1 (2000000 us) lies past the row's end (1500 ms); what it keys is not seen"}},
+        {"a mark on the row's end", "1500 0 1 1\n0 0 0 0\nmarks\n1 1 1500000\n", {1500, 0, 1, 1},
+         {0, 0, 0, 0}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
