@@ -168,12 +168,16 @@ void WarnEarlyStop(const EarlyStop& early, std::vector<std::string>& warnings) {
 }
 
 // A mark later than its row lasts keys a line or a cut the row never reaches: the
-// scene moves on first. One warning for the row, naming its first such mark.
+// scene moves on first. One warning for the row, naming its first such mark. A mark
+// less than a frame (at 60 fps) past the end is a fade timed to end on the cut, which
+// the row's last frame shows all but finished, as driftmark's title fades.
+constexpr int64_t kMarkPastEndSlackUs = 1000000 / 60;
+
 void WarnMarksPastEnd(int index, std::vector<std::string>& warnings) {
     const SceneRow row = SceneRowAt(index);
     const int64_t endUs = int64_t{row.lengthMs} * 1000;
     for (int mark = 0; mark < row.markCount; ++mark) {
-        if (row.marksUs[mark] <= endUs) continue;
+        if (row.marksUs[mark] <= endUs + kMarkPastEndSlackUs) continue;
         warnings.push_back(RowWarning(index, "mark " + std::to_string(mark + 1) + " of list " +
                                                  std::to_string(row.param2) + " (" +
                                                  std::to_string(row.marksUs[mark]) + " us) lies past the row's end (" +

@@ -65,8 +65,9 @@ void LoadSequence();
 // fatal). When it is read, `warnings` (if given) gets one line per row that ends before
 // the row above it, has a type the show has no scene for (other than -1 and -2),
 // names a mark list the script lacks while it has some, or has a mark later than the
-// row lasts (the first such mark), and one for text that ended the
-// rows before an end row (a non-number, or a file cut in the middle of a row).
+// row lasts by more than a frame at 60 fps (the first such mark), and one for text
+// that ended the rows before an end row (a non-number, or a file cut in the middle of
+// a row).
 bool ReadSequence(FILE* file, std::string* fault = nullptr, std::vector<std::string>* warnings = nullptr);
 
 // Reads the music time and moves to the next row when the current row's time has been

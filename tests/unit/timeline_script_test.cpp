@@ -222,8 +222,12 @@ TEST_F(ScriptTest, ScriptsPlayAsTheyReadWithOneWarningPerOddRow) {
          "2500 0 1 1\n4000 0 1 2\n0 0 0 0\nmarks\n1 3 500000 1500000 2000000\n", {2500, 0, 1, 1},
          {4000, 0, 1, 2},
          {row + "2: mark 3 of list 1 (2000000 us) lies past the row's end (1500 ms); what it keys is not seen"}},
-        {"a mark on the row's end", "1500 0 1 1\n0 0 0 0\nmarks\n1 1 1500000\n", {1500, 0, 1, 1},
-         {0, 0, 0, 0}, {}},
+        {"marks on the row's end and less than a frame past it",
+         "1500 0 1 1\n3000 0 2 2\n0 0 0 0\nmarks\n1 1 1500000\n2 1 1516666\n", {1500, 0, 1, 1},
+         {3000, 0, 2, 2}, {}},
+        {"a mark a frame past the row's end", "1500 0 1 1\n0 0 0 0\nmarks\n1 1 1516667\n", {1500, 0, 1, 1},
+         {0, 0, 0, 0},
+         {row + "1: mark 1 of list 1 (1516667 us) lies past the row's end (1500 ms); what it keys is not seen"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
