@@ -100,8 +100,10 @@ bool DriverHasRasterizerDiscard() {
 void CheckStartRow(int row) {
     const int rows = ScriptRowCount();
     if (row <= rows) return;
-    const std::string message = "--row " + std::to_string(row) + ": the script has " + std::to_string(rows) +
-                                " rows before its end row (use 1 to " + std::to_string(rows) + ")";
+    const std::string message = "--row " + std::to_string(row) + ": the script has " +
+                                (rows == 0 ? std::string("no rows before its end row")
+                                           : std::to_string(rows) + " rows before its end row (use 1 to " +
+                                                 std::to_string(rows) + ")");
     FatalError("%s", message.c_str());
 }
 
