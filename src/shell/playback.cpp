@@ -9,8 +9,7 @@
 #include "platform/system.h"
 #include "shell/relaunch.h"
 #include "timeline/fps_counter.h"
-#include "timeline/sequencer.h"   // the current row, ScriptRowCount
-#include "timeline/show.h"        // SceneKindOf
+#include "timeline/sequencer.h"   // ScriptRowCount, DescribeRow
 #include "timeline/show_clock.h"
 
 #include <GL/gl.h>
@@ -122,17 +121,6 @@ void Start() {
     if (ShowSeeking()) NoteSeekStarted();
 }
 
-// The current row as the HUD names it: its number from 1, as the script's warnings
-// count, and what it runs.
-std::string RowText() {
-    const int row = ShowRow();
-    const int type = row >= 0 && row < kSequenceRows ? sequencer.rows[row].type : 0;
-    std::string text = "row " + std::to_string(row + 1) + " - ";
-    if (const SceneKind* scene = SceneKindOf(type)) return text + "scene " + std::to_string(type) + " " + scene->name;
-    if (type == 0) return text + "end";
-    if (type == -2) return text + "music restart";
-    return text + "type " + std::to_string(type) + ", no scene";
-}
 
 // Seeking ahead plays on; seeking back starts the program again at the target.
 void SeekTo(double seconds) {
@@ -207,7 +195,7 @@ void DrawPlaybackHud() {
     char rate[32] = "-- fps";   // until a second has been measured
     if (playback.hudFps > 0) std::snprintf(rate, sizeof rate, "%.1f fps", playback.hudFps);
     std::snprintf(line, sizeof line, "%.2f s  frame %lld  %s  %s%s", ShowSeconds(),
-                  static_cast<long long>(frameClock.frameNumber), RowText().c_str(), rate,
+                  static_cast<long long>(frameClock.frameNumber), DescribeRow(ShowRow()).c_str(), rate,
                   ShowPaused() ? "  paused" : "");
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glMatrixMode(GL_MODELVIEW);

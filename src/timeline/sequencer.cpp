@@ -371,6 +371,16 @@ int32_t ShowEndMs() {
 
 int ScriptRowCount() { return EndRow(); }
 
+std::string DescribeRow(int row) {
+    const int32_t type = row >= 0 && row < kSequenceRows ? sequencer.rows[row].type : kTypeEnd;
+    const std::string text = "row " + std::to_string(row + 1) + " - ";
+    if (const SceneKind* scene = SceneKindOf(type)) return text + "scene " + std::to_string(type) + " " + scene->name;
+    if (type == kTypeEnd) return text + "end";
+    if (type == kTypeRestartMusic) return text + "music restart";
+    if (type == kTypeNothing) return text + "nothing";
+    return text + "type " + std::to_string(type) + ", no scene";
+}
+
 int CurrentSceneType() {
     if (sequencer.currentRow < 0 || sequencer.currentRow >= kSequenceRows) return 0;
     const int32_t type = sequencer.rows[sequencer.currentRow].type;

@@ -92,6 +92,10 @@ void RewindScenes();
 int32_t ShowEndMs();
 // How many rows come before the end row (the rows a viewer can start at).
 int ScriptRowCount();
+// The row at index `row` as a viewer is told of it: its number from 1, as the
+// warnings count, and what it runs ("row 7 - scene 6 lanterns", "row 3 - music
+// restart", "row 12 - end").
+std::string DescribeRow(int row);
 // Scene type (1..the show's kinds) of the current row; 0 on a row that runs no scene.
 int CurrentSceneType();
 // The row at index `row` as its scene's init receives it (its length from the row

@@ -260,3 +260,15 @@ TEST_F(ScriptTest, LoadingPrintsTheWarningsAndRowsWithoutAListHaveNoMarks) {
     EXPECT_EQ(second.MarkMs(0), 1000.0f);
     EXPECT_EQ(ShowEndMs(), 2500);
 }
+
+// A viewer is told of a row by its number from 1, as the warnings count, and by what
+// it runs: one of the show's kinds by its number and name, or what else a type does.
+TEST_F(ScriptTest, RowsAreDescribedByTheirNumberFromOneAndWhatTheyRun) {
+    Load("1000 0 0 6\n2000 0 0 -2\n3000 0 0 -1\n4000 0 0 42\n0 0 0 0\n");
+    const std::string scene6 = "row 1 - scene 6 " + std::string(SceneKindOf(6)->name);
+    const std::pair<int, std::string> cases[] = {
+        {0, scene6},       {1, "row 2 - music restart"},       {2, "row 3 - nothing"},
+        {3, "row 4 - type 42, no scene"}, {4, "row 5 - end"},
+    };
+    for (const auto& [row, text] : cases) EXPECT_EQ(DescribeRow(row), text);
+}
