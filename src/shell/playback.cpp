@@ -69,7 +69,8 @@ void ShowSeekProgress() {
     if (SecondsSince(playback.lastProgressCounter) < kProgressInterval) return;
     playback.lastProgressCounter = PlatformPerformanceCounter();
     if (ShowSeekTargetRow() >= 0)
-        std::fprintf(stderr, "driftmark: playing ahead to row %d: %.2f s\n", ShowSeekTargetRow(), ShowSeconds());
+        // Counted from 1, as --row and the script's warnings count.
+        std::fprintf(stderr, "driftmark: playing ahead to row %d: %.2f s\n", ShowSeekTargetRow() + 1, ShowSeconds());
     else
         std::fprintf(stderr, "driftmark: playing ahead: %.2f of %.2f s\n", ShowSeconds(), ShowSeekTargetSeconds());
 }
