@@ -122,7 +122,6 @@ void Start() {
     if (ShowSeeking()) NoteSeekStarted();
 }
 
-
 // Seeking ahead plays on; seeking back starts the program again at the target.
 void SeekTo(double seconds) {
     seconds = std::max(seconds, 0.0);
