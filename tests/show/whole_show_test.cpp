@@ -126,12 +126,14 @@ TEST(WholeShow, PlaysEverySceneToTheEndRow) {
     for (const SkyboxFile& sky : resources.skyboxes) skyBases.insert(sky.base);
     EXPECT_GE(CountOccurrences(log, "VKTexture->LoadSkyboxTex: "), 6 * skyBases.size());
     const char* const loaders[] = {"LoadJPG", "LoadEnvMapJPG"};
-    for (const TextureFile& texture : resources.textures)
-        if (texture.loader != TextureLoader::ByExtension)
+    for (const TextureFile& texture : resources.textures) {
+        if (texture.loader != TextureLoader::ByExtension) {
             EXPECT_NE(log.find(std::string("VKTexture->") + loaders[static_cast<int>(texture.loader)] + ": " +
                                texture.path + "\n"),
                       std::string::npos)
                 << texture.path;
+        }
+    }
     // Every camera path is read with its keys; a flight has well over twenty.
     EXPECT_GT(CountOccurrences(log, "Added keyframe "), resources.cameraPaths.size() * 20u);
     EXPECT_NE(log.find("FMOD: Using "), std::string::npos);
