@@ -49,12 +49,18 @@ void DrawBand(float a) {
     glEnd();
 }
 // Twenty blocks would otherwise hold twenty copies of the same atlas, in memory and
-// as textures. A refused font is not kept: each block tries, and logs, for itself.
-std::shared_ptr<BFLFont> SharedFont(FILE* file) {
+// as textures. A refused font is not kept: each block tries, and logs, for itself. The
+// atlas is shared only while the file is the one it was read from: a font file
+// replaced since (a new data tree unpacked) is read anew.
+std::shared_ptr<BFLFont> SharedFont(FILE* file, const std::string& identity) {
     static std::weak_ptr<BFLFont> shared;
-    if (std::shared_ptr<BFLFont> font = shared.lock()) return font;
+    static std::string sharedIdentity;
+    if (std::shared_ptr<BFLFont> font = shared.lock(); font && identity == sharedIdentity) return font;
     std::shared_ptr<BFLFont> font(BFL_LoadFont(file), BFL_FreeFont);
-    if (font) shared = font;
+    if (font) {
+        shared = font;
+        sharedIdentity = identity;
+    }
     return font;
 }
 
@@ -85,11 +91,12 @@ void TextBlock::Setup(float t1, float x1, float y1, float z1, const char* text1,
 }
 
 void TextBlock::LoadFont() {
-    FILE* file = std::fopen(PlatformFindFileAnyCase(kFontPath).c_str(), "rb");
+    const std::string path = PlatformFindFileAnyCase(kFontPath);
+    FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) FatalError("can't find font: %s\n", kFontPath);
     LogText("reading font: %s\n", kFontPath);
     if (!font) {
-        font = SharedFont(file);
+        font = SharedFont(file, PlatformFileIdentity(path));
         if (!font) {
             std::string why = std::string(kFontPath) + " (" + BFL_GetError() + ")";
             LogText("TextBlock->LoadFont: refused %s\n", why.c_str());
