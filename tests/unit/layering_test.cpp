@@ -19,12 +19,13 @@ namespace {
 
 // From the bottom up. content/ (the data tree's layout, no GL) may be used by anyone.
 // A sub-folder named here is a layer of its own: the audio engine and the dialog
-// toolkit sit above the OS layer, the GL-free decoders below the GL objects.
+// toolkit sit above the OS layer, the GL-free decoders and the render layer (the one
+// place that calls the GL) below the engine's graphics.
 // "shows/*" stands for every show's folder: they share one place and see each other
 // as strangers.
 const std::vector<std::string> kLayers = {
     "content",  "platform",  "platform/audio", "platform/dialog", "core",
-    "graphics/decoders",     "graphics",       "animation",       "timeline",
+    "graphics/decoders",     "graphics/render", "graphics",       "animation",       "timeline",
     "loading",  "capture",   "shell",          "shows/*",         "shows",
 };
 
