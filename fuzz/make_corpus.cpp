@@ -14,6 +14,8 @@
 #include "formats/vkc_writer.h"
 #include "music/music.h"
 
+#include <ogg/ogg.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -261,18 +263,44 @@ void Arguments() {
     Seed("test_input", "one", "key:PageDown@123456789");
 }
 
+// An encoded track with every page given another serial number, so that tracks put one
+// after the other make a chain.
+std::string WithSerial(const std::string& track, int serial) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(track.size()));
+    std::copy(track.begin(), track.end(), buffer);
+    ogg_sync_wrote(&sync, static_cast<long>(track.size()));
+    std::string out;
+    ogg_page page;
+    while (ogg_sync_pageout(&sync, &page) == 1) {
+        for (int b = 0; b < 4; ++b) page.header[14 + b] = static_cast<unsigned char>(serial >> (8 * b));
+        ogg_page_checksum_set(&page);
+        out.append(reinterpret_cast<char*>(page.header), static_cast<size_t>(page.header_len));
+        out.append(reinterpret_cast<char*>(page.body), static_cast<size_t>(page.body_len));
+    }
+    ogg_sync_clear(&sync);
+    return out;
+}
+
 // Short Ogg Vorbis tracks from the show's own encoder: mono, stereo and the most
-// channels a track may have, at low rates so the files stay small.
+// channels a track may have, at low rates so the files stay small; and the three as the
+// links of one chain, each in its own format.
 void Music() {
     const std::pair<int, int> formats[] = {{1, 8000}, {2, 11025}, {8, 8000}};
     fs::path scratch = fs::temp_directory_path() / "fuzzcorpus-music.ogg";
+    std::string chain;
+    int serial = 1;
     for (const auto& [channels, rate] : formats) {
         std::vector<float> samples(size_t(rate / 20) * channels);
         for (size_t i = 0; i < samples.size(); ++i) samples[i] = float((i * 37) % 200) / 100.0f - 1.0f;
-        if (music::WriteOggVorbis(scratch.string(), samples, rate, channels, 0.0f))
-            for (const char* target : {"music", "music_stream"})
-                Seed(target, std::to_string(channels) + "ch-" + std::to_string(rate) + ".ogg", Slurp(scratch));
+        if (!music::WriteOggVorbis(scratch.string(), samples, rate, channels, 0.0f)) continue;
+        const std::string track = Slurp(scratch);
+        chain += WithSerial(track, serial++);
+        for (const char* target : {"music", "music_stream"})
+            Seed(target, std::to_string(channels) + "ch-" + std::to_string(rate) + ".ogg", track);
     }
+    for (const char* target : {"music", "music_stream"}) Seed(target, "chain-1ch-8000-2ch-11025-8ch-8000.ogg", chain);
     fs::remove(scratch);
 }
 

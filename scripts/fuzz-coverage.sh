@@ -32,8 +32,8 @@ reader_files() {
     bf) echo src/graphics/bitmap_font.cpp ;;
     command_line) echo src/shell/command_line.cpp ;;
     test_input) echo src/shell/message_loop.cpp ;;
-    music) echo src/platform/audio/pcm_track.cpp src/platform/audio/vorbis_file.cpp ;;
-    music_stream) echo src/platform/audio/stream_decoder.cpp src/platform/audio/vorbis_file.cpp ;;
+    music) echo src/platform/audio/pcm_track.cpp src/platform/audio/link_converter.cpp src/platform/audio/vorbis_file.cpp src/platform/audio/audio_file_kind.cpp ;;
+    music_stream) echo src/platform/audio/stream_decoder.cpp src/platform/audio/link_converter.cpp src/platform/audio/vorbis_file.cpp src/platform/audio/audio_file_kind.cpp ;;
     *) echo "fuzz-coverage: no reader files listed for $1" >&2; exit 2 ;;
   esac
 }

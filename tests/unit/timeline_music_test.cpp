@@ -2,6 +2,8 @@
 // open/close life cycle and the exact log lines.
 #include <gtest/gtest.h>
 
+#include <ogg/ogg.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -34,6 +36,27 @@ void WriteSineOgg(const std::string& path, double seconds) {
         samples.push_back(v);
     }
     ASSERT_TRUE(music::WriteOggVorbis(path, samples, rate, 2));
+}
+
+// A first Ogg page whose one packet starts with `magic`, as another codec's file
+// begins.
+std::string OggFirstPage(const std::string& magic) {
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 7);
+    std::string body = magic + std::string(19, '\x01');
+    ogg_packet packet{};
+    packet.packet = reinterpret_cast<unsigned char*>(body.data());
+    packet.bytes = static_cast<long>(body.size());
+    packet.b_o_s = 1;
+    ogg_stream_packetin(&stream, &packet);
+    ogg_page page;
+    std::string bytes;
+    while (ogg_stream_flush(&stream, &page)) {
+        bytes.append(reinterpret_cast<char*>(page.header), static_cast<size_t>(page.header_len));
+        bytes.append(reinterpret_cast<char*>(page.body), static_cast<size_t>(page.body_len));
+    }
+    ogg_stream_clear(&stream);
+    return bytes;
 }
 
 [[noreturn]] void ThrowOnFatal(const char* message) { throw std::runtime_error(message); }
@@ -200,7 +223,7 @@ TEST_F(MusicTest, UnreadableMusicIsFatalWithItsPath) {
         const char* why;  // on stderr; empty when libvorbisfile itself refuses
     } cases[] = {
         {"missing.ogg", ""},
-        {"noise.ogg", ""},
+        {"noise.ogg", "noise.ogg is not an Ogg file"},
         {"broken-setup.ogg", "cannot decode broken-setup.ogg: its setup header describes no working decoder"},
         {"rate-beyond-int.ogg", "cannot decode rate-beyond-int.ogg: its format is out of range"},
         {"rate-1-hz.ogg", "cannot decode rate-1-hz.ogg: its format is out of range"},
@@ -221,6 +244,51 @@ TEST_F(MusicTest, UnreadableMusicIsFatalWithItsPath) {
         EXPECT_EQ(ReadFile("demo.log"), "FMOD: Using nosound\n" + expected);
         MusicClose();
     }
+}
+
+// Files people name .ogg that are not Ogg Vorbis: one line says what each is, before
+// the fatal line that stays as it is.
+TEST_F(MusicTest, FilesThatAreNotOggVorbisSayWhatTheyAre) {
+    const std::string wave = std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0", 20) + std::string(24, '\0');
+    const struct {
+        const char* path;
+        std::string bytes;
+        const char* said;  // the whole of stderr
+    } cases[] = {
+        {"opus.ogg", OggFirstPage("OpusHead"), "opus.ogg is Ogg Opus, not Vorbis"},
+        {"flac.ogg", OggFirstPage("\x7f" "FLAC\x01\x00"), "flac.ogg is Ogg FLAC, not Vorbis"},
+        {"speex.ogg", OggFirstPage("Speex   1.2"), "speex.ogg is Ogg Speex, not Vorbis"},
+        {"video.ogg", OggFirstPage("\x80theora"), "video.ogg is Ogg Theora (video), not Vorbis"},
+        {"skeleton.ogg", OggFirstPage(std::string("fishead\0", 8)), "skeleton.ogg is an Ogg file without Vorbis audio"},
+        {"cut.ogg", OggFirstPage("\x01vorbis"), "cannot decode cut.ogg: its Vorbis headers cannot be read"},
+        {"id3.ogg", std::string("ID3\x04\0\0\0\0\0\x10", 10) + std::string(64, '\xff'), "id3.ogg is MP3, not Ogg Vorbis"},
+        {"mpeg.ogg", std::string("\xff\xfb\x90\x64", 4) + std::string(400, '\0'), "mpeg.ogg is MP3, not Ogg Vorbis"},
+        {"wave.ogg", wave, "wave.ogg is a RIFF WAVE file, not Ogg Vorbis"},
+        {"native.ogg", std::string("fLaC\0\0\0\x22", 8) + std::string(34, '\0'), "native.ogg is FLAC, not Ogg Vorbis"},
+        {"text.ogg", "tune2 goes here\n", "text.ogg is not an Ogg file"},
+        {"empty.ogg", "", "empty.ogg is empty"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(c.path, c.bytes);
+        testing::internal::CaptureStderr();
+        try {
+            MusicOpen(c.path, MusicOutput::Silent);
+            ADD_FAILURE() << c.path << " opened";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), std::string("Cant find ") + c.path + "!");
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("driftmark: ") + c.said + "\n");
+        MusicClose();
+    }
+    // Found in another case, as Windows finds it, and named as the data names it.
+    WriteFile("spelt.ogg", OggFirstPage("OpusHead"));
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(MusicOpen("SPELT.OGG", MusicOutput::Silent), std::runtime_error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "driftmark: SPELT.OGG is Ogg Opus, not Vorbis\n");
+    MusicClose();
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(MusicOpen("missing.ogg", MusicOutput::Silent), std::runtime_error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a missing file has only the fatal line";
 }
 
 TEST_F(MusicTest, SoundStartFailureIsFatal) {

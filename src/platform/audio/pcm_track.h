@@ -1,8 +1,13 @@
 // An Ogg Vorbis file read as 16-bit PCM at any position: the capture builds its audio
 // track from it. (Playback streams through sound.h instead.)
 //
-// Positions and counts are in sample frames (one sample per channel). Reading past the
-// end of the track gives silence, so a caller can ask for any stretch of time.
+// The track has one format: the file's, when every link of a chained file shares it;
+// otherwise the highest rate and the most channels of its links, each link converted
+// to that from its own format and lasting as long as it plays.
+//
+// Positions and counts are in sample frames (one sample per channel) of the track's
+// format. Reading past the end of the track gives silence, so a caller can ask for any
+// stretch of time.
 #pragma once
 
 #include <cstdint>

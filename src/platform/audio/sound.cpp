@@ -231,7 +231,7 @@ int SoundStreamGetTime(SoundStream* stream) {
 
 bool SoundStreamSetPosition(SoundStream* stream, int milliseconds) {
     if (!stream || stream->openState != SoundOpenState::Ready || milliseconds < 0) return false;
-    if (stream->decoder.converter) {
+    if (stream->decoder.ring) {
         std::lock_guard<std::mutex> lock(stream->decoder.mutex);
         if (!SeekDecoder(stream, milliseconds)) return false;
     } else {

@@ -21,25 +21,30 @@ size_t SecondsToBytes(const StreamDecoder* decoder, double seconds) {
     return static_cast<size_t>(seconds * decoder->rate) * decoder->frameBytes;
 }
 
+// Decodes one chunk into the converter, from the format of the link it came from; at
+// the end of the track (or a link the converter cannot take) the converter gives out
+// all it holds (caller holds the mutex).
+void DecodeChunk(StreamDecoder* decoder) {
+    char chunk[kDecodeChunk];
+    int section = 0;
+    long got = ov_read(&decoder->file, chunk, sizeof chunk, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
+    if (got == OV_HOLE) return;
+    const vorbis_info* link = got > 0 ? ov_info(&decoder->file, section) : nullptr;
+    if (!link ||
+        !decoder->converter->Put(chunk, static_cast<int>(got), static_cast<int>(link->rate), link->channels)) {
+        decoder->decodeEnded = true;
+        decoder->converter->Flush();
+    }
+}
+
 // Decodes `bytes` of device audio from the decoder's position into `out` (caller holds
 // the mutex); less at the end of the track.
 void DecodeAhead(StreamDecoder* decoder, size_t bytes, std::vector<uint8_t>* out) {
     uint8_t block[kDecodeChunk];
     while (out->size() < bytes && !decoder->decodeEnded) {
-        char chunk[kDecodeChunk];
-        int section = 0;
-        long got = ov_read(&decoder->file, chunk, sizeof chunk, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1,
-                           &section);
-        if (got == OV_HOLE) continue;
-        if (got <= 0) {
-            decoder->decodeEnded = true;
-            SDL_AudioStreamFlush(decoder->converter);
-        } else {
-            SDL_AudioStreamPut(decoder->converter, chunk, static_cast<int>(got));
-        }
+        DecodeChunk(decoder);
         int n;
-        while ((n = SDL_AudioStreamGet(decoder->converter, block, sizeof block)) > 0)
-            out->insert(out->end(), block, block + n);
+        while ((n = decoder->converter->Get(block, sizeof block)) > 0) out->insert(out->end(), block, block + n);
     }
 }
 
@@ -47,30 +52,37 @@ void DecodeAhead(StreamDecoder* decoder, size_t bytes, std::vector<uint8_t>* out
 bool Drain(StreamDecoder* decoder) {
     uint8_t block[kDecodeChunk];
     for (;;) {
-        int available = SDL_AudioStreamAvailable(decoder->converter);
+        int available = decoder->converter->Available();
         if (available <= 0) return true;
         int room = static_cast<int>(decoder->ring->Free()) / decoder->frameBytes * decoder->frameBytes;
         int take = std::min({available, room, static_cast<int>(sizeof block)});
         if (take <= 0) return false;
-        int got = SDL_AudioStreamGet(decoder->converter, block, take);
+        int got = decoder->converter->Get(block, take);
         if (got <= 0) return true;
         decoder->ring->Write(block, static_cast<size_t>(got));
     }
 }
 
+// Whether every link's format converts to the device's.
+bool EveryLinkConverts(StreamDecoder* decoder) {
+    for (int link = 0; link < ov_streams(&decoder->file); ++link) {
+        const vorbis_info* info = ov_info(&decoder->file, link);
+        if (!info || !decoder->converter->Accepts(static_cast<int>(info->rate), info->channels)) return false;
+    }
+    return true;
+}
+
 // One step of decoding (caller holds the mutex); false when there is nothing to do
-// until the callback has taken audio from the ring. A step decodes one chunk, which
-// converts to at most a few times its size: it runs only with room to spare for that.
+// until the callback has taken audio from the ring. A step decodes one chunk only once
+// the converter's output is all in the ring; what does not fit waits in the converter.
 bool DecodeStep(StreamDecoder* decoder) {
     if (!Drain(decoder)) return false;
     if (decoder->decodeEnded) {
         decoder->allQueued.store(true, std::memory_order_release);
         return false;
     }
-    if (decoder->ring->Free() < 16 * kDecodeChunk) return false;
-    std::vector<uint8_t> block;
-    DecodeAhead(decoder, kDecodeChunk, &block);
-    decoder->ring->Write(block.data(), block.size());
+    DecodeChunk(decoder);
+    Drain(decoder);
     return true;
 }
 
@@ -96,13 +108,13 @@ bool DecoderOpenFile(StreamDecoder* decoder, const char* path) {
 }
 
 bool DecoderPrepare(StreamDecoder* decoder, const SDL_AudioSpec& device) {
-    vorbis_info* info = ov_info(&decoder->file, -1);
-    decoder->converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels),
-                                            static_cast<int>(info->rate), device.format, device.channels,
-                                            device.freq);
-    if (!decoder->converter) return false;
+    decoder->converter = std::make_unique<LinkConverter>(AUDIO_S16SYS, device.format, device.channels, device.freq);
+    if (!EveryLinkConverts(decoder)) {
+        decoder->converter.reset();
+        return false;
+    }
     decoder->rate = device.freq;
-    decoder->frameBytes = SDL_AUDIO_BITSIZE(device.format) / 8 * device.channels;
+    decoder->frameBytes = decoder->converter->OutputFrameBytes();
     decoder->ring = std::make_unique<SampleRing>(SecondsToBytes(decoder, kRingSeconds));
     std::vector<uint8_t> first;
     DecodeAhead(decoder, SecondsToBytes(decoder, kOpenAheadSeconds), &first);
@@ -118,7 +130,7 @@ bool DecoderStart(StreamDecoder* decoder, const SDL_AudioSpec& device) {
 
 bool DecoderSeek(StreamDecoder* decoder, int milliseconds, std::vector<uint8_t>* first) {
     if (ov_time_seek(&decoder->file, milliseconds / 1000.0) != 0) return false;
-    SDL_AudioStreamClear(decoder->converter);
+    decoder->converter->Clear();  // the new position may lie in a link of another format
     decoder->decodeEnded = false;
     DecodeAhead(decoder, SecondsToBytes(decoder, kSeekAheadSeconds), first);
     return true;
@@ -139,7 +151,7 @@ void DecoderClose(StreamDecoder* decoder) {
         decoder->wake.notify_one();
         decoder->thread.join();
     }
-    if (decoder->converter) SDL_FreeAudioStream(decoder->converter);
+    decoder->converter.reset();
     if (decoder->fileOpen) ov_clear(&decoder->file);
 }
 

@@ -1,5 +1,5 @@
-// A device stream's decoder: libvorbisfile, then an SDL_AudioStream to the device's
-// format, into a ring that a thread of its own keeps up to a second and a half ahead of
+// A device stream's decoder: libvorbisfile, then a converter from each link's own
+// format to the device's (link_converter.h), into a ring that a thread of its own keeps up to a second and a half ahead of
 // the play position. The device callback only reads the ring, so a slow decode or a
 // busy machine never reaches the device.
 //
@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/link_converter.h"
 #include "platform/audio/sample_ring.h"
 
 namespace driftmark {
@@ -29,7 +30,7 @@ struct StreamDecoder {
     bool fileOpen = false;
     int rate = 0;                          // the device's frames a second
     int frameBytes = 0;                    // bytes of one device frame
-    SDL_AudioStream* converter = nullptr;  // file format -> device format
+    std::unique_ptr<LinkConverter> converter;  // each link's format -> device format
     bool decodeEnded = false;              // ov_read reported the end
     std::mutex mutex;
     std::condition_variable wake;
@@ -43,7 +44,7 @@ struct StreamDecoder {
 bool DecoderOpenFile(StreamDecoder* decoder, const char* path);
 
 // Makes the converter to `device`'s format and decodes the first half second into the
-// ring; false when SDL cannot convert the file's format. No thread yet: the fuzz target
+// ring; false when SDL cannot convert some link's format. No thread yet: the fuzz target
 // drives the decoding from here on by seeking.
 bool DecoderPrepare(StreamDecoder* decoder, const SDL_AudioSpec& device);
 
@@ -55,7 +56,7 @@ bool DecoderStart(StreamDecoder* decoder, const SDL_AudioSpec& device);
 // audio is taken from the ring.
 bool DecoderStep(StreamDecoder* decoder);
 
-// Moves the file to `milliseconds` and decodes the first quarter second from there into
+// Moves the file to `milliseconds` (in whichever link holds that time) and decodes the first quarter second from there into
 // `first` (caller holds the mutex); false when the file cannot seek there. The ring
 // still plays the old position until DecoderRefill.
 bool DecoderSeek(StreamDecoder* decoder, int milliseconds, std::vector<uint8_t>* first);

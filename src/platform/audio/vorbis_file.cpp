@@ -3,9 +3,11 @@
 // here, once, and not half way into the show.
 #include "platform/audio/vorbis_file.h"
 
+#include "platform/audio/audio_file_kind.h"
 #include "platform/file_system.h"
 
 #include <cstdio>
+#include <string>
 
 namespace driftmark {
 
@@ -76,6 +78,11 @@ bool FirstAudioPageSeekable(OggVorbis_File* file, long link) {
     return file->callbacks.seek_func(file->datasource, resume, SEEK_SET) == 0 && fits;
 }
 
+// libvorbisfile 1.3.7's open of a chain whose first link has all its audio on one page
+// leaves the decoder past that link: the link would never play. A file not at its
+// first frame after the open is put there; false when it cannot be.
+bool AtItsStart(OggVorbis_File* file) { return ov_pcm_tell(file) == 0 || ov_raw_seek(file, 0) == 0; }
+
 // Why the file cannot be played, or null. The header's rate is any 32-bit number.
 const char* Fault(OggVorbis_File* file) {
     const long links = ov_streams(file);
@@ -88,13 +95,19 @@ const char* Fault(OggVorbis_File* file) {
         if (!DecoderBuilds(info)) return "its setup header describes no working decoder";
         if (!FirstAudioPageSeekable(file, link)) return "its first audio page is no valid start of the audio";
     }
+    if (!AtItsStart(file)) return "it cannot be read from its start";
     return nullptr;
 }
 
 }  // namespace
 
 bool OpenVorbisFile(const char* path, OggVorbis_File* file) {
-    if (ov_fopen(PlatformFindFileAnyCase(path).c_str(), file) != 0) return false;
+    const std::string found = PlatformFindFileAnyCase(path);
+    if (ov_fopen(found.c_str(), file) != 0) {
+        const std::string why = DescribeNotVorbisFile(found.c_str(), path);
+        if (!why.empty()) std::fprintf(stderr, "driftmark: %s\n", why.c_str());
+        return false;
+    }
     const char* fault = Fault(file);
     if (!fault) return true;
     std::fprintf(stderr, "driftmark: cannot decode %s: %s\n", path, fault);

@@ -15,7 +15,7 @@
 // page and that page gives it no packet (libogg refuses the page, or no packet starts
 // or ends on it). A valid stream's first audio page starts one, so a file whose first
 // page does not is refused too. Each refusal is one line on stderr naming the file and
-// why.
+// why; a file that is no Ogg Vorbis at all says what it is (audio_file_kind.h).
 #pragma once
 
 #include <vorbis/vorbisfile.h>
