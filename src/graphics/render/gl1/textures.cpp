@@ -3,6 +3,8 @@
 
 #include "graphics/render/gl1/gl_names.h"
 
+#include <cstddef>
+
 namespace driftmark::render {
 
 namespace {
