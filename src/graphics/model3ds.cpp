@@ -4,6 +4,8 @@
 
 #include "core/log.h"
 #include "graphics/decoders/model3ds_parse.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/mesh.h"
 #include "platform/file_system.h"
 #include "platform/window.h"
 
@@ -88,24 +90,21 @@ void Model3DS::Load(const char* rawPath) {
 void Model3DS::Render(const Placement& placement) {
     const Vector3& p = placement.position;
     const Vector3& r = placement.rotation;
-    glTranslatef(p.x, p.y, p.z);
-    glRotatef(r.x, 1.0f, 0.0f, 0.0f);
-    glRotatef(r.y, 0.0f, 1.0f, 0.0f);
-    glRotatef(r.z, 0.0f, 0.0f, 1.0f);
-    glScalef(placement.scale, placement.scale, placement.scale);
+    render::Translate(p.x, p.y, p.z);
+    render::Rotate(r.x, 1.0f, 0.0f, 0.0f);
+    render::Rotate(r.y, 0.0f, 1.0f, 0.0f);
+    render::Rotate(r.z, 0.0f, 0.0f, 1.0f);
+    render::Scale(placement.scale, placement.scale, placement.scale);
 
     for (ModelObject& object : objects) {
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, 0, object.texCoords.data());
-        glNormalPointer(GL_FLOAT, 0, object.normals.data());
-        glVertexPointer(3, GL_FLOAT, 0, object.vertices.data());
+        render::VertexArrays arrays;
+        arrays.positions = object.vertices.data();
+        arrays.normals = object.normals.data();
+        arrays.texCoords = object.texCoords.data();
         for (MaterialGroup& group : object.groups) {
             bool matched = group.materialIndex >= 0 && group.materialIndex < numMaterials;
             (matched ? materials[group.materialIndex].texture : neutralTexture).Bind();
-            glDrawElements(GL_TRIANGLES, group.numIndices, GL_UNSIGNED_SHORT,
-                           group.indices.data());
+            render::DrawTriangles(arrays, group.indices.data(), group.numIndices);
         }
     }
 }
