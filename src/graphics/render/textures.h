@@ -13,6 +13,9 @@ namespace driftmark::render {
 
 // A new texture, bound. Its sampler is the default one until SetSampler.
 TextureId CreateTexture();
+// A new texture's handle with nothing bound: the texture takes shape when it is
+// first bound, so reserving one changes nothing that is drawn.
+TextureId ReserveTexture();
 // Deletes the texture (0 is ignored) and sets *id to 0.
 void DeleteTexture(TextureId* id);
 bool IsTexture(TextureId id);

@@ -41,6 +41,12 @@ void DeleteTexture(TextureId* id) {
     *id = 0;
 }
 
+TextureId ReserveTexture() {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    return id;
+}
+
 bool IsTexture(TextureId id) { return id != 0 && glIsTexture(id) == GL_TRUE; }
 
 void BindTexture(TextureId id) { glBindTexture(GL_TEXTURE_2D, id); }
