@@ -37,4 +37,8 @@ void SetTwoSidedLighting(bool on);
 void PushState();
 void PopState();
 
+// Asks for the best interpolation of colours and texture coordinates the driver has
+// (perspective-correct where it offers a cheaper one).
+void PreferNicestInterpolation();
+
 }  // namespace driftmark::render

@@ -5,6 +5,7 @@
 
 #include "graphics/render/types.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace driftmark::render {
@@ -36,5 +37,15 @@ void Clear(bool color, bool depth);
 
 // The lower-left width x height of the read target as tight RGB rows, bottom row first.
 void ReadPixelsRgb(int width, int height, uint8_t* out);
+
+// Read-backs that finish later, so reading a frame overlaps drawing the next: a
+// driver buffer of `bytes`; StartReadback copies into it what ReadPixelsRgb would give
+// without waiting; MapReadback waits for the copy and lends the rows until
+// UnmapReadback (null where the driver cannot map it).
+ReadbackId CreateReadback(size_t bytes);
+void DeleteReadback(ReadbackId* readback);
+void StartReadback(ReadbackId readback, int width, int height);
+const uint8_t* MapReadback(ReadbackId readback);
+void UnmapReadback(ReadbackId readback);
 
 }  // namespace driftmark::render

@@ -27,9 +27,10 @@ struct Vec4 {
     float x = 0, y = 0, z = 0, w = 0;
 };
 
-// On/off switches of the pipeline. TextureGen turns on generation of both s and t.
+// On/off switches of the pipeline. TextureGen turns on generation of both s and t;
+// RasterizerDiscard drops every primitive before it reaches a pixel.
 enum class Feature {
-    Blend, DepthTest, CullFace, Lighting, Normalize, Texture2D, TextureGen, ScissorTest,
+    Blend, DepthTest, CullFace, Lighting, Normalize, Texture2D, TextureGen, ScissorTest, RasterizerDiscard,
 };
 
 enum class BlendFactor {
@@ -104,6 +105,8 @@ struct Sampler {
 using TextureId = uint32_t;
 using MeshId = uint32_t;
 using TargetId = uint32_t;
+using FenceId = uintptr_t;
+using ReadbackId = uint32_t;
 
 // A rectangle in target pixels, origin bottom left.
 struct Rect {

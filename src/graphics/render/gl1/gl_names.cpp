@@ -29,6 +29,7 @@ GLenum FeatureName(Feature feature) {
         case Feature::Texture2D: return GL_TEXTURE_2D;
         case Feature::TextureGen: return GL_TEXTURE_GEN_S;  // and T: see state.cpp
         case Feature::ScissorTest: return GL_SCISSOR_TEST;
+        case Feature::RasterizerDiscard: return GL_RASTERIZER_DISCARD;
     }
     return GL_BLEND;
 }

@@ -109,6 +109,8 @@ void EnableLight(int index, bool on) {
 
 void SetTwoSidedLighting(bool on) { glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, on ? GL_TRUE : GL_FALSE); }
 
+void PreferNicestInterpolation() { glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST); }
+
 void PushState() { glPushAttrib(GL_ALL_ATTRIB_BITS); }
 void PopState() { glPopAttrib(); }
 

@@ -110,6 +110,57 @@ void Clear(bool color, bool depth) {
     if (mask) glClear(mask);
 }
 
+namespace {
+
+// Rows as ReadPixelsRgb gives them, whatever the caller's pixel-store state.
+void ReadTightRgb(int width, int height, void* out) {
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, out);
+    glPopClientAttrib();
+}
+
+}  // namespace
+
+ReadbackId CreateReadback(size_t bytes) {
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+    glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    return buffer;
+}
+
+void DeleteReadback(ReadbackId* readback) {
+    if (*readback) {
+        const GLuint buffer = *readback;
+        glDeleteBuffers(1, &buffer);
+    }
+    *readback = 0;
+}
+
+void StartReadback(ReadbackId readback, int width, int height) {
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, readback);
+    ReadTightRgb(width, height, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+}
+
+const uint8_t* MapReadback(ReadbackId readback) {
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, readback);
+    const void* rows = glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    return static_cast<const uint8_t*>(rows);
+}
+
+void UnmapReadback(ReadbackId readback) {
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, readback);
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+}
+
 void ReadPixelsRgb(int width, int height, uint8_t* out) {
     // Tight rows in memory: a row of 3 * width bytes need not be a multiple of 4.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
