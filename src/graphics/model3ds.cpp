@@ -82,6 +82,23 @@ void Model3DS::Load(const char* rawPath) {
         for (const MaterialGroup& group : object.groups)
             if (group.materialIndex == numMaterials && neutralTexture.id == 0)
                 neutralTexture.CreateSolidColor(255, 255, 255);
+    Upload();
+}
+
+void Model3DS::Upload() {
+    for (UploadedObject& done : uploaded) render::DeleteMesh(&done.mesh);
+    uploaded.clear();
+    for (const ModelObject& object : objects) {
+        UploadedObject& done = uploaded.emplace_back();
+        render::VertexArrays arrays;
+        arrays.positions = object.vertices.data();
+        arrays.normals = object.normals.data();
+        arrays.texCoords = object.texCoords.data();
+        done.mesh = render::CreateIndexedMesh(arrays, static_cast<int>(object.vertices.size() / 3));
+        for (const MaterialGroup& group : object.groups)
+            done.groupLists.push_back(
+                render::AddTriangleList(done.mesh, group.indices.data(), static_cast<int>(group.indices.size())));
+    }
 }
 
 // Every object is drawn with its own texture-coordinate array: the file's mapping, or
@@ -96,15 +113,13 @@ void Model3DS::Render(const Placement& placement) {
     render::Rotate(r.z, 0.0f, 0.0f, 1.0f);
     render::Scale(placement.scale, placement.scale, placement.scale);
 
-    for (ModelObject& object : objects) {
-        render::VertexArrays arrays;
-        arrays.positions = object.vertices.data();
-        arrays.normals = object.normals.data();
-        arrays.texCoords = object.texCoords.data();
-        for (MaterialGroup& group : object.groups) {
+    for (size_t o = 0; o < objects.size() && o < uploaded.size(); ++o) {
+        const ModelObject& object = objects[o];
+        for (size_t g = 0; g < object.groups.size() && g < uploaded[o].groupLists.size(); ++g) {
+            const MaterialGroup& group = object.groups[g];
             bool matched = group.materialIndex >= 0 && group.materialIndex < numMaterials;
             (matched ? materials[group.materialIndex].texture : neutralTexture).Bind();
-            render::DrawTriangles(arrays, group.indices.data(), group.numIndices);
+            render::DrawTriangleList(uploaded[o].mesh, uploaded[o].groupLists[g]);
         }
     }
 }

@@ -1,5 +1,5 @@
-// Static 3D Studio (.3ds) models: loaded once, placed by three fields, drawn from
-// their vertex arrays. The log calls them "VKModel3DS: <file>", demo.log's own wording.
+// Static 3D Studio (.3ds) models: loaded once, handed to the render layer as one
+// indexed mesh per object, placed by three fields. The log calls them "VKModel3DS: <file>", demo.log's own wording.
 //
 // Load reads the file's materials and mesh objects, converts them from the file's
 // Z-up axes to the renderer's Y-up axes, computes area-weighted vertex normals and
@@ -11,6 +11,7 @@
 
 #include "graphics/decoders/model3ds_parse.h"   // ModelObject, ModelMaterialSource
 #include "graphics/math.h"
+#include "graphics/render/types.h"
 #include "graphics/texture.h"
 
 #include <cstdint>
@@ -56,7 +57,17 @@ public:
     // such a group exists.
     Texture neutralTexture;
 
+    // One indexed mesh per object, a triangle list per material group, in the order of
+    // objects and groups. Like the textures, they live until the process ends.
+    struct UploadedObject {
+        render::MeshId mesh = 0;
+        std::vector<int> groupLists;
+    };
+    std::vector<UploadedObject> uploaded;
+
 private:
+    // Hands every object's arrays and groups to the render layer.
+    void Upload();
     // Materials (without textures yet), objects and counts from a parsed file.
     void TakeParsed(ParsedModel3DS&& parsed);
 };

@@ -314,21 +314,48 @@ TEST_F(RenderLayerTest, RecordedMeshesReplayGeometryAndState) {
         render::PopMatrix();
         EXPECT_TRUE(PixelNear(At(x, 0), 255, 0, 255)) << x;
     }
+    const render::MeshId deleted = mesh;
     render::DeleteMesh(&mesh);
     EXPECT_EQ(mesh, 0u);
-    EXPECT_FALSE(render::IsMesh(mesh));
+    EXPECT_FALSE(render::IsMesh(deleted));
 }
 
-// Indexed triangles read positions, normals and texture coordinates from the arrays.
-TEST_F(RenderLayerTest, IndexedTrianglesDrawFromTheArrays) {
-    const float positions[] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
-    const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
-    const float texCoords[] = {0, 0, 1, 0, 1, 1, 0, 1};
-    const uint16_t lowerRight[] = {0, 1, 2};
+// An indexed mesh keeps copies of its arrays: each triangle list draws the triangles it
+// names, after the caller's arrays are gone; lists that name no vertex are refused.
+TEST_F(RenderLayerTest, IndexedMeshesDrawEachTriangleListFromTheirOwnCopy) {
+    render::MeshId mesh = 0;
+    int lowerRight = -1, upperLeft = -1;
+    {
+        std::vector<float> positions = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
+        std::vector<float> normals(12, 0.0f);
+        std::vector<float> texCoords = {0, 0, 1, 0, 1, 1, 0, 1};
+        mesh = render::CreateIndexedMesh({positions.data(), normals.data(), texCoords.data()}, 4);
+        const uint16_t first[] = {0, 1, 2};
+        const uint16_t second[] = {0, 2, 3};
+        const uint16_t beyond[] = {0, 2, 4};
+        lowerRight = render::AddTriangleList(mesh, first, 3);
+        upperLeft = render::AddTriangleList(mesh, second, 3);
+        EXPECT_EQ(render::AddTriangleList(mesh, beyond, 3), -1);
+        EXPECT_EQ(render::AddTriangleList(0, first, 3), -1);
+        positions.assign(positions.size(), 9.0f);  // the mesh must not read these
+    }
+    ASSERT_TRUE(render::IsMesh(mesh));
+    EXPECT_EQ(lowerRight, 0);
+    EXPECT_EQ(upperLeft, 1);
+
     render::Color(1, 1, 0);
-    render::DrawTriangles({positions, normals, texCoords}, lowerRight, 3);
+    render::DrawTriangleList(mesh, lowerRight);
     EXPECT_TRUE(PixelNear(At(0.3f, -0.3f), 255, 255, 0));
     EXPECT_TRUE(PixelNear(At(-0.3f, 0.3f), 0, 0, 0));
+    render::DrawTriangleList(mesh, upperLeft);
+    render::DrawTriangleList(mesh, 2);  // no such list: nothing
+    EXPECT_TRUE(PixelNear(At(-0.3f, 0.3f), 255, 255, 0));
+    EXPECT_TRUE(PixelNear(At(0.7f, 0.7f), 0, 0, 0));
+
+    const render::MeshId deleted = mesh;
+    render::DeleteMesh(&mesh);
+    EXPECT_EQ(mesh, 0u);
+    EXPECT_FALSE(render::IsMesh(deleted));
 }
 
 // A light's record lights a face turned to it; the light off (or one that does not

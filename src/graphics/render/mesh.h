@@ -1,8 +1,9 @@
 // Meshes: geometry handed to the driver once and drawn many times.
 //
 // A recorded mesh keeps everything drawn between BeginMesh and EndMesh, state calls
-// included (a texture bound, a switch set), and DrawMesh replays it. An indexed draw
-// takes vertex arrays with a list of triangles.
+// included (a texture bound, a switch set), and DrawMesh replays it. An indexed mesh
+// holds vertex arrays and lists of triangles into them, each list drawn on its own
+// (with its own texture, say).
 #pragma once
 
 #include "graphics/render/types.h"
@@ -15,7 +16,7 @@ namespace driftmark::render {
 MeshId BeginMesh();
 void EndMesh();
 void DrawMesh(MeshId mesh);
-// Deletes the mesh (0 is ignored) and sets *mesh to 0.
+// Deletes the mesh, recorded or indexed (0 is ignored), and sets *mesh to 0.
 void DeleteMesh(MeshId* mesh);
 bool IsMesh(MeshId mesh);
 
@@ -27,7 +28,13 @@ struct VertexArrays {
     const float* texCoords = nullptr;
 };
 
-// Triangles through `count` indices into the arrays.
-void DrawTriangles(const VertexArrays& arrays, const uint16_t* indices, int count);
+// An indexed mesh of vertexCount vertices, copied from the arrays.
+MeshId CreateIndexedMesh(const VertexArrays& arrays, int vertexCount);
+// Adds `count` indices (count / 3 triangles) to the mesh; returns the list's number,
+// counting from 0, or -1 (adding nothing) when the mesh is not an indexed mesh, the
+// count is negative or an index names no vertex.
+int AddTriangleList(MeshId mesh, const uint16_t* indices, int count);
+// Draws one list of the mesh; an unknown mesh or list draws nothing.
+void DrawTriangleList(MeshId mesh, int list);
 
 }  // namespace driftmark::render

@@ -1,10 +1,37 @@
-// gl1 back end: a recorded mesh is a display list; indexed triangles are client
-// vertex arrays drawn with glDrawElements.
+// gl1 back end: a recorded mesh is a display list; an indexed mesh keeps its vertices
+// in the layer and draws each triangle list from client arrays with glDrawElements.
 #include "graphics/render/mesh.h"
 
 #include "graphics/render/gl1/gl_names.h"
 
+#include <cstddef>
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace driftmark::render {
+
+namespace {
+
+// Indexed meshes' handles have the top bit set, which display-list names never reach.
+constexpr MeshId kIndexedBit = 0x80000000u;
+
+struct IndexedMesh {
+    std::vector<float> positions, normals, texCoords;
+    std::vector<std::vector<uint16_t>> lists;
+};
+
+std::map<MeshId, IndexedMesh> indexedMeshes;
+MeshId nextIndexed = kIndexedBit | 1u;
+
+bool IsIndexed(MeshId mesh) { return (mesh & kIndexedBit) != 0; }
+
+IndexedMesh* FindIndexed(MeshId mesh) {
+    const auto found = indexedMeshes.find(mesh);
+    return found == indexedMeshes.end() ? nullptr : &found->second;
+}
+
+}  // namespace
 
 MeshId BeginMesh() {
     const GLuint list = glGenLists(1);
@@ -17,21 +44,51 @@ void EndMesh() { glEndList(); }
 void DrawMesh(MeshId mesh) { glCallList(mesh); }
 
 void DeleteMesh(MeshId* mesh) {
-    if (*mesh) glDeleteLists(*mesh, 1);
+    if (IsIndexed(*mesh)) indexedMeshes.erase(*mesh);
+    else if (*mesh) glDeleteLists(*mesh, 1);
     *mesh = 0;
 }
 
-bool IsMesh(MeshId mesh) { return mesh != 0 && glIsList(mesh) == GL_TRUE; }
+bool IsMesh(MeshId mesh) {
+    if (IsIndexed(mesh)) return FindIndexed(mesh) != nullptr;
+    return mesh != 0 && glIsList(mesh) == GL_TRUE;
+}
 
-// The arrays stay enabled: the next object sets its own pointers before it draws.
-void DrawTriangles(const VertexArrays& arrays, const uint16_t* indices, int count) {
+MeshId CreateIndexedMesh(const VertexArrays& arrays, int vertexCount) {
+    const size_t count = vertexCount > 0 ? static_cast<size_t>(vertexCount) : 0;
+    IndexedMesh mesh;
+    if (count > 0) {
+        mesh.positions.assign(arrays.positions, arrays.positions + 3 * count);
+        mesh.normals.assign(arrays.normals, arrays.normals + 3 * count);
+        mesh.texCoords.assign(arrays.texCoords, arrays.texCoords + 2 * count);
+    }
+    const MeshId id = nextIndexed++;
+    indexedMeshes[id] = std::move(mesh);
+    return id;
+}
+
+int AddTriangleList(MeshId id, const uint16_t* indices, int count) {
+    IndexedMesh* mesh = FindIndexed(id);
+    if (!mesh || count < 0) return -1;
+    const size_t vertices = mesh->positions.size() / 3;
+    for (int i = 0; i < count; ++i)
+        if (indices[i] >= vertices) return -1;
+    mesh->lists.emplace_back(indices, indices + count);
+    return static_cast<int>(mesh->lists.size()) - 1;
+}
+
+// The arrays stay enabled: the next list sets its own pointers before it draws.
+void DrawTriangleList(MeshId id, int list) {
+    const IndexedMesh* mesh = FindIndexed(id);
+    if (!mesh || list < 0 || list >= static_cast<int>(mesh->lists.size())) return;
+    const std::vector<uint16_t>& indices = mesh->lists[static_cast<size_t>(list)];
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, arrays.texCoords);
-    glNormalPointer(GL_FLOAT, 0, arrays.normals);
-    glVertexPointer(3, GL_FLOAT, 0, arrays.positions);
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, indices);
+    glTexCoordPointer(2, GL_FLOAT, 0, mesh->texCoords.data());
+    glNormalPointer(GL_FLOAT, 0, mesh->normals.data());
+    glVertexPointer(3, GL_FLOAT, 0, mesh->positions.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, indices.data());
 }
 
 }  // namespace driftmark::render
