@@ -5,6 +5,7 @@
 #include "graphics/render/immediate.h"
 #include "graphics/render/matrix.h"
 #include "graphics/render/mesh.h"
+#include "graphics/render/shapes.h"
 #include "graphics/render/state.h"
 #include "graphics/render/target.h"
 #include "graphics/render/textures.h"
@@ -356,6 +357,32 @@ TEST_F(RenderLayerTest, IndexedMeshesDrawEachTriangleListFromTheirOwnCopy) {
     render::DeleteMesh(&mesh);
     EXPECT_EQ(mesh, 0u);
     EXPECT_FALSE(render::IsMesh(deleted));
+}
+
+// A tube seen from inside along its axis fills the view around its far opening; its
+// outside faces are culled away from inside, its inside ones are not.
+TEST_F(RenderLayerTest, CylindersFaceTheWayTheyAreAskedTo) {
+    render::SelectMatrix(render::MatrixStack::Projection);
+    render::LoadIdentity();
+    render::Perspective(90.0, 4.0 / 3.0, 0.01, 100.0);
+    render::SelectMatrix(render::MatrixStack::ModelView);
+    render::Translate(0, 0, -1);   // the tube runs from z = -1 back to the eye and past it
+    render::Rotate(180, 0, 1, 0);  // +z of the tube away from the eye: z = -1 .. -11
+    render::Enable(render::Feature::CullFace);
+    render::Color(1, 1, 1);
+    render::Cylinder tube;
+    tube.baseRadius = tube.topRadius = 0.5;
+    tube.height = 10;
+    tube.slices = 32;
+    tube.flatNormals = true;
+    render::DrawCylinder(tube);
+    EXPECT_TRUE(PixelNear(Pixel(400, 300), 0, 0, 0)) << "the far opening";
+    EXPECT_TRUE(PixelNear(Pixel(400, 200), 0, 0, 0)) << "outside faces seen from inside";
+    tube.inside = true;
+    render::DrawCylinder(tube);
+    EXPECT_TRUE(PixelNear(Pixel(400, 300), 0, 0, 0)) << "the far opening";
+    EXPECT_TRUE(PixelNear(Pixel(400, 200), 255, 255, 255)) << "inside faces";
+    render::Disable(render::Feature::CullFace);
 }
 
 // A light's record lights a face turned to it; the light off (or one that does not
