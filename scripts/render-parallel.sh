@@ -5,7 +5,8 @@
 #   scripts/render-parallel.sh OUT.mp4|OUT.mkv [--jobs N] [--hosts FILE] [capture flags...]
 #
 # The show (or the range --from/--to among the capture flags) is split on frame
-# boundaries into N segments (--jobs, default: the number of processors here). Each is
+# boundaries into N segments (--jobs, default: a third of the processors here, the best
+# measured: each segment's GL driver and ffmpeg run threads of their own). Each is
 # rendered with --from/--to by scripts/render-segment.sh, all with the same encoder
 # settings, through GNU parallel; a fixed-step run is deterministic, so the segments
 # meet exactly. They are joined with ffmpeg's concat demuxer: the video stream-copied,
@@ -29,7 +30,11 @@
 # installs them), and the same machine architecture as this one.
 #
 # Environment: DRIFTMARK (the program; default build/driftmark) and DRIFTMARK_DATA (the
-# archive; default ./driftmark.dat, else build/driftmark.dat).
+# archive; default ./driftmark.dat, else build/driftmark.dat). Local segments share the
+# processors: unless LP_NUM_THREADS is set, each segment's llvmpipe draws with this
+# machine's processors divided among the jobs (30 s at 1920x1080 in 5 jobs on 15
+# processors: 12.9 s, against 14.8 s with llvmpipe's default of a thread per processor
+# in each; 8 jobs were no faster than 5).
 set -euo pipefail
 
 here=$(cd "$(dirname -- "$0")" && pwd)
@@ -39,12 +44,25 @@ fail() {
   echo "render-parallel: $*" >&2
   exit 1
 }
+usage_text() {
+  cat <<'EOF_USAGE'
+usage: render-parallel.sh OUT.mp4|OUT.mkv [--jobs N] [--hosts FILE] [capture flags...]
+  --jobs N        segments rendered at once (default: a third of the processors)
+  --hosts FILE    a GNU parallel --sshloginfile: render the segments there
+  capture flags   --resolution WxH, --fixed-fps N (default 60), --show-fps,
+                  --from S, --to S
+Memory: each segment running needs about 1 GB at 1920x1080 (the program 0.3 GB,
+its ffmpeg 0.7 GB) and 0.6 GB at 1024x768 (0.3 GB each); --jobs N needs N times
+that, on each host.
+EOF_USAGE
+}
 usage() {
-  echo "usage: render-parallel.sh OUT.mp4|OUT.mkv [--jobs N] [--hosts FILE] [capture flags...]" >&2
+  usage_text >&2
   exit 2
 }
 
 [ $# -ge 1 ] || usage
+case "$1" in -h | --help) usage_text; exit 0 ;; esac
 out=$1
 shift
 case "$out" in
@@ -53,7 +71,9 @@ case "$out" in
   *) fail "the output must end in .mp4 or .mkv: $out" ;;
 esac
 
-jobs=$(nproc 2>/dev/null || echo 2)
+processors=$(nproc 2>/dev/null || echo 2)
+jobs=$((processors / 3))
+[ "$jobs" -ge 1 ] || jobs=1
 hosts=
 fps=60
 from=0
@@ -175,6 +195,11 @@ if [ "$missing" -gt 0 ]; then
   # -q: the command and every argument reach bash render-segment.sh as the words given
   # here, locally and through ssh alike.
   started=$(date +%s)
+  if [ -z "${LP_NUM_THREADS:-}" ] && [ -z "$hosts" ]; then
+    LP_NUM_THREADS=$((processors / jobs))
+    [ "$LP_NUM_THREADS" -ge 2 ] || LP_NUM_THREADS=2
+    export LP_NUM_THREADS
+  fi
   if ! parallel --will-cite -q --jobs "$jobs" --colsep '\t' --halt soon,fail=1 --line-buffer \
     --tagstring '{1}' --joblog jobs.log "${remote[@]}" \
     bash render-segment.sh ./driftmark driftmark.dat '{1}' '{2}' '{3}' "${flags[@]}" --fixed-fps "$fps" \

@@ -1,9 +1,10 @@
-// Capture: options, the per-frame read-back and its two sinks (PNG files or the
-// encoder's pipe), the audio track, the progress line and the final mux.
+// Capture: options, the per-frame read-back and its two sinks on worker threads (PNG
+// files or the encoder's pipe), the audio track, the progress line and the final mux.
 #include "capture/capture.h"
 
 #include "capture/capture_audio.h"
 #include "capture/capture_progress.h"
+#include "capture/capture_queue.h"
 #include "capture/capture_readback.h"
 #include "capture/capture_video.h"
 #include "core/frame_clock.h"
@@ -16,15 +17,15 @@
 #include "timeline/sequencer.h"
 #include "timeline/show.h"
 
-#include <GL/gl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace driftmark {
@@ -40,6 +41,25 @@ constexpr const char* kChosenFramesVariable = "DRIFTMARK_CAPTURE_FRAMES";
 constexpr const char* kScratchVideoName = "video.mkv";
 constexpr double kProgressIntervalTerminal = 0.25;   // seconds between progress lines
 constexpr double kProgressIntervalLog = 5.0;
+// A read is mapped once this many newer reads have been queued behind it: by then the
+// driver has finished it and the map does not wait.
+constexpr size_t kMapLag = 1;
+// Read buffers beyond those the workers hold: the read being drawn, the one waiting
+// to be mapped, and one spare so that a slow write is absorbed, not waited for.
+constexpr int kSpareReads = 3;
+// PNG compression threads at most; the machine's processors are shared with the
+// driver's own rendering threads.
+constexpr int kMaxPngWorkers = 8;
+
+const char* const kEncoderStopped =
+    "the video encoder (ffmpeg) stopped taking frames (it was killed or failed; any messages of its own "
+    "are above); the partial video was removed and nothing was written to ";
+
+// A read queued and not yet mapped, oldest first.
+struct QueuedRead {
+    int buffer = -1;
+    int64_t frame = 0;
+};
 
 struct CaptureState {
     bool active = false;
@@ -52,12 +72,13 @@ struct CaptureState {
     CaptureLayout layout;
     int fps = kDefaultCaptureFps;
     bool pcmAudio = false;
+    VideoQuality quality = VideoQuality::Distribution;
     int64_t firstFrame = 0;       // the first frame of the range (--from)
     double toSeconds = -1;        // the end of the range (--to); < 0: the show's end
     int64_t frames = 0;           // frames captured (their sound is written at once)
-    int64_t picturesWritten = 0;  // their pictures follow one frame later
     int64_t totalFrames = 0;
-    std::vector<uint8_t> frame;     // output rows, top row first, bars black
+    std::deque<QueuedRead> reads;
+    int64_t copiedFrame = 0;      // the frame whose picture was copied last
     ChildProcess encoder;
     std::set<int64_t> chosenFrames;   // PNG frames only: write just these (empty: all)
     int64_t startCounter = 0;
@@ -66,6 +87,7 @@ struct CaptureState {
 };
 
 CaptureState state;
+CaptureQueue pictureQueue;   // the pictures' way out: compression and writes
 
 [[noreturn]] void CaptureFailed(const std::string& message) {
     FatalError("Capture: %s\n", message.c_str());
@@ -151,18 +173,22 @@ std::string WavPath() {
                                            : (fs::path(state.path) / kWavName).string();
 }
 
+void StartPictureWriters();
+
 void StartOutput() {
     state.started = true;
     state.totalFrames = ExpectedCaptureFrames();
-    state.frame.assign(static_cast<size_t>(state.layout.outputWidth) * state.layout.outputHeight * 3, 0);
     std::string error;
     if (state.kind == OutputKind::Video) {
         state.scratchDir = MakeScratchDir();
+        MakeFrameReads(kSpareReads + 1, state.layout.pictureWidth, state.layout.pictureHeight);
         std::vector<std::string> args =
-            EncodeArguments(state.ffmpeg, state.layout.outputWidth, state.layout.outputHeight, state.fps,
-                            state.scratchDir + "/" + kScratchVideoName);
+            EncodeArguments(state.ffmpeg, state.layout, state.fps, state.quality,
+                            state.scratchDir + "/" + kScratchVideoName,
+                            FrameReadFormat() == FrameReadOrder::Rgba ? "rgba" : "bgra");
         if (!StartProcess(args, true, &state.encoder, &error)) CaptureFailed(error);
     }
+    StartPictureWriters();
     std::string warning;
     if (!OpenCaptureAudio(CurrentShow().musicFile, WavPath(), state.fps, &warning, &error)) CaptureFailed(error);
     if (!warning.empty()) std::fprintf(stderr, "capture: %s\n", warning.c_str());
@@ -172,52 +198,125 @@ void StartOutput() {
     state.startCounter = state.lastProgressCounter = PlatformPerformanceCounter();
 }
 
-// GL's bottom-up rows into the output frame, top row first, at the picture's place.
-void ComposeFrame(const uint8_t* picture) {
-    const CaptureLayout& l = state.layout;
-    const size_t frameRow = static_cast<size_t>(l.outputWidth) * 3;
-    uint8_t* corner = state.frame.data() + static_cast<size_t>(l.y) * frameRow + static_cast<size_t>(l.x) * 3;
-    FlipRows(picture, l.pictureWidth, l.pictureHeight, corner, frameRow);
+double SecondsSince(int64_t counter) {
+    return static_cast<double>(PlatformPerformanceCounter() - counter) /
+           static_cast<double>(PlatformPerformanceFrequency());
 }
 
 bool FrameChosen(int64_t frame) {
     return state.chosenFrames.empty() || state.chosenFrames.count(frame) != 0;
 }
 
-// The picture of the oldest frame whose read is pending, to its file or the encoder.
-void WriteOldestPicture() {
-    const int64_t number = state.firstFrame + state.picturesWritten++;
-    const bool wanted = state.kind == OutputKind::Video || FrameChosen(number);
-    if (wanted) {
-        const uint8_t* picture = TakeOldestFrameRead();
-        if (!picture) CaptureFailed("cannot map the frame read back from OpenGL");
-        ComposeFrame(picture);
+size_t PictureBytes() {
+    return static_cast<size_t>(state.layout.pictureWidth) * state.layout.pictureHeight * kFrameReadBytes;
+}
+
+// Worker: the picture as read, straight down the encoder's pipe (ffmpeg turns it and
+// adds the bars).
+bool SendPicture(const PictureJob& job, CaptureQueue& queue, std::string* error) {
+    const bool sent = WriteToProcess(&state.encoder, job.pixels, PictureBytes());
+    queue.Release(job);
+    if (!sent) *error = kEncoderStopped + state.path;
+    return sent;
+}
+
+// Worker: the picture upright in RGB at its place in a black output frame,
+// compressed, then written in frame order. Frames are named by their number in a full
+// run (--from starts past 0).
+bool WritePicturePng(const PictureJob& job, CaptureQueue& queue, std::string* error) {
+    const CaptureLayout& l = state.layout;
+    const size_t frameRow = static_cast<size_t>(l.outputWidth) * 3;
+    // Each worker keeps its frame: the bars stay black, the picture is overwritten.
+    thread_local std::vector<uint8_t> frame;
+    if (frame.size() != frameRow * l.outputHeight) frame.assign(frameRow * l.outputHeight, 0);
+    FlipFrameReadToRgb(job.pixels, FrameReadFormat(), l.pictureWidth, l.pictureHeight,
+                       frame.data() + static_cast<size_t>(l.y) * frameRow + static_cast<size_t>(l.x) * 3, frameRow);
+    queue.Release(job);
+    thread_local std::vector<uint8_t> png;
+    if (!EncodePng(l.outputWidth, l.outputHeight, frame.data(), &png, error)) return false;
+    if (!queue.TakeTurn(job)) return false;
+    const bool written = WriteWholeFile((fs::path(state.path) / FrameFileName(job.frame)).string(), png, error);
+    queue.EndTurn(job);
+    return written;
+}
+
+int PngWorkers() {
+    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(processors / 2, 1, kMaxPngWorkers);
+}
+
+// One writer keeps the pipe's bytes in order; PNG frames compress side by side.
+void StartPictureWriters() {
+    if (state.kind == OutputKind::Video) {
+        // The reads are made before the encoder starts: it is told their order.
+        pictureQueue.Start(1, "dm-encode", SendPicture);
+        return;
     }
-    ReleaseFrameRead();
-    if (!wanted) return;
-    std::string error;
-    if (state.kind == OutputKind::Frames) {
-        // Frames are named by their number in a full run (--from starts past 0).
-        std::string name = FrameFileName(number);
-        if (!WritePngFile((fs::path(state.path) / name).string(), state.layout.outputWidth,
-                          state.layout.outputHeight, state.frame.data(), &error))
-            CaptureFailed(error);
-    } else if (!WriteToProcess(&state.encoder, state.frame.data(), state.frame.size())) {
-        AbandonVideo();
-        CaptureFailed("the video encoder (ffmpeg) stopped taking frames (it was killed or failed; any "
-                      "messages of its own are above); the partial video was removed and nothing was "
-                      "written to " + state.path);
+    const int workers = PngWorkers();
+    MakeFrameReads(workers + kSpareReads, state.layout.pictureWidth, state.layout.pictureHeight);
+    pictureQueue.Start(workers, "dm-png", WritePicturePng);
+}
+
+// A worker failed: the run ends with its error. The encoder's output so far is of no
+// use and goes.
+void CheckPictureWriters() {
+    std::string failure = pictureQueue.Failure();
+    if (failure.empty()) return;
+    pictureQueue.Finish();
+    state.reads.clear();
+    DeleteFrameReads();
+    if (state.kind == OutputKind::Video) AbandonVideo();
+    CaptureFailed(failure);
+}
+
+void ReturnReleasedReads() {
+    for (int buffer : pictureQueue.TakeReleased()) ReleaseFrameRead(buffer);
+}
+
+// The oldest queued read, mapped, to the workers.
+void HandOverOldestRead() {
+    const QueuedRead read = state.reads.front();
+    state.reads.pop_front();
+    const uint8_t* pixels = MapFrameRead(read.buffer);
+    if (!pixels) CaptureFailed("cannot map the frame read back from OpenGL");
+    pictureQueue.Push(read.frame, read.buffer, pixels);
+}
+
+// Waits, only when every buffer is in use, for the workers to give one back.
+void WaitForFreeRead() {
+    ReturnReleasedReads();
+    while (!FrameReadFree()) {
+        CheckPictureWriters();
+        if (!state.reads.empty()) {
+            HandOverOldestRead();
+            continue;
+        }
+        pictureQueue.WaitForReleased();
+        ReturnReleasedReads();
     }
+}
+
+// The read of the last copy, into a buffer of the ring (waiting for one to be free).
+void QueueCopyRead() {
+    WaitForFreeRead();
+    const int buffer = StartFrameRead();
+    if (buffer < 0) CaptureFailed("no read-back buffer is free");
+    state.reads.push_back(QueuedRead{buffer, state.copiedFrame});
+}
+
+// The read of the copy made a frame ago is queued, then the frame just drawn is
+// copied; reads a frame old go to the workers while the driver draws on.
+void QueuePicture(int64_t frame) {
+    if (FramePictureCopied()) QueueCopyRead();
+    CopyFramePicture();
+    state.copiedFrame = frame;
+    while (state.reads.size() > kMapLag) HandOverOldestRead();
+    CheckPictureWriters();
 }
 
 void WriteFrameSound() {
     std::string error;
     if (!AddCaptureAudioFrame(frameClock.frameNumber, MusicGetTime(), &error)) CaptureFailed(error);
-}
-
-double SecondsSince(int64_t counter) {
-    return static_cast<double>(PlatformPerformanceCounter() - counter) /
-           static_cast<double>(PlatformPerformanceFrequency());
 }
 
 void ShowProgress(bool force) {
@@ -243,7 +342,7 @@ bool RunMux() {
     ChildProcess mux;
     std::vector<std::string> args =
         MuxArguments(state.ffmpeg, state.scratchDir + "/" + kScratchVideoName, WavPath(), state.path,
-                     state.container, state.pcmAudio);
+                     state.container, state.pcmAudio, state.quality);
     if (!StartProcess(args, false, &mux, &error)) {
         std::fprintf(stderr, "capture: %s\n", error.c_str());
         return false;
@@ -291,6 +390,7 @@ bool PrepareCapture(const CaptureRequest& request, std::string* error) {
     state.path = request.path;
     state.fps = CaptureFps(request);
     state.pcmAudio = request.pcmAudio;
+    state.quality = request.lossless ? VideoQuality::Lossless : VideoQuality::Distribution;
     state.firstFrame = FrameAtOrAfter(request.fromSeconds, state.fps);
     state.toSeconds = request.toSeconds;
     state.layout = LayoutForOutput(request.output.width, request.output.height);
@@ -333,18 +433,21 @@ void CaptureFrame() {
     if (!state.started) StartOutput();
     // Speed and time left count from the first written frame, not from frames played ahead.
     if (state.frames == 0) state.startCounter = state.lastProgressCounter = PlatformPerformanceCounter();
-    // This frame's read is queued; the previous frame's picture, long finished, goes
-    // out while the driver still renders this one.
-    StartFrameRead(state.layout.pictureWidth, state.layout.pictureHeight);
+    const int64_t number = state.firstFrame + state.frames;
+    // A PNG capture of chosen frames reads back only those.
+    if (state.kind == OutputKind::Video || FrameChosen(number)) QueuePicture(number);
     WriteFrameSound();
     ++state.frames;
-    if (PendingFrameReads() > 1) WriteOldestPicture();
     ShowProgress(false);
 }
 
 void FlushCapture() {
-    if (!state.active || !state.started) return;
-    while (PendingFrameReads() > 0) WriteOldestPicture();
+    if (!state.active || !state.started || !pictureQueue.Running()) return;
+    if (FramePictureCopied()) QueueCopyRead();
+    while (!state.reads.empty()) HandOverOldestRead();
+    pictureQueue.Finish();
+    ReturnReleasedReads();
+    CheckPictureWriters();
     DeleteFrameReads();
 }
 
@@ -355,6 +458,7 @@ bool FinishCapture() {
         std::fprintf(stderr, "capture: the show ended before its first frame%s; nothing was written\n",
                      state.started ? " to write (after --from)" : "");
         if (state.started) {
+            pictureQueue.Finish();
             std::string ignored;
             CloseCaptureAudio(&ignored);
             if (state.kind == OutputKind::Video) {
@@ -365,9 +469,12 @@ bool FinishCapture() {
         }
         return false;
     }
-    if (PendingFrameReads() > 0)
+    if (pictureQueue.Running()) {
+        // The context went before FlushCapture: what was still being read is lost.
         std::fprintf(stderr, "capture: the last %d frames were lost with the OpenGL context\n",
-                     PendingFrameReads());
+                     FrameReadsInUse());
+        pictureQueue.Finish();
+    }
     ShowProgress(true);
     if (state.progressOnTerminal) std::fputc('\n', stderr);
     std::string error;

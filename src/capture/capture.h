@@ -10,7 +10,7 @@
 //
 // A capture runs unattended: no dialog, a window of the picture's size (the offscreen
 // video driver works too), no sound device (the music clock follows the frame clock).
-// Frames are read from the back buffer after each frame and stored top row first.
+// Frames are read back after each frame (capture_readback) and stored top row first.
 //
 // Output sizes: any WxH. The show's picture is 4:3 (its full-screen overlays and glow
 // pass fill a 4:3 view), so it is rendered at the largest 4:3 size that fits and
@@ -40,6 +40,7 @@ struct CaptureRequest {
     PixelSize output;           // the size of each written frame
     int fixedFps = 0;           // 0: kDefaultCaptureFps
     bool pcmAudio = false;
+    bool lossless = false;      // a .mkv kept lossless: FFV1 in RGB and FLAC
     double fromSeconds = 0;     // the range written (--from/--to); toSeconds < 0: to the end
     double toSeconds = -1;
 };
@@ -58,12 +59,13 @@ bool CaptureActive();
 
 // Captures the frame just rendered; called by the frame loop after the frame, before
 // the buffers are swapped, with the show's context current. The frame's sound is
-// written at once, its picture (read back asynchronously) during the next call.
-// Fatal on a write error.
+// written at once; its picture is copied at once, read back during the next call and
+// written by the capture's worker threads (capture_queue). Fatal on a write error,
+// the workers' included.
 void CaptureFrame();
 
-// Writes the pictures still being read back; the end sequence calls it while the
-// show's context still exists.
+// Writes the pictures still being read back and waits for the workers; the end
+// sequence calls it while the show's context still exists.
 void FlushCapture();
 
 // A frame played with drawing off before the range (--from): nothing is written, but

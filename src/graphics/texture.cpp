@@ -132,7 +132,7 @@ void Texture::LoadSkyboxTex(const char* file) {
     width = picture.width;
     height = picture.height;
     id = render::CreateTexture();
-    render::SetWrap(render::Wrap::Clamp, render::Wrap::Clamp);
+    render::SetWrap(render::Wrap::ClampToEdge, render::Wrap::ClampToEdge);
     UploadMipChain(render::TexelFormat::Rgb, picture.chain);
 }
 

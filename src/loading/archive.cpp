@@ -1,7 +1,9 @@
 // Data archive extraction: open, then header/extract per entry, then close. A header
-// that cannot be read ends the loop as the end of the archive would. The unpacking may
-// run early on a worker thread; what it found is logged (or is fatal) only when the
-// first loading stage asks for it, so the log reads as if it ran there.
+// that cannot be read ends the loop as the end of the archive would, unless it is the
+// first: then the archive is unreadable. A missing archive is skipped; one that is there
+// but unreadable, or that a missing volume cuts short, is fatal with the reason. The
+// unpacking may run early on a worker thread; what it found is logged (or is fatal)
+// only when the first loading stage asks for it, so the log reads as if it ran there.
 #include "loading/archive.h"
 
 #include "core/log.h"
@@ -22,7 +24,7 @@ struct Unpacking {
     std::vector<std::string> unpacked;  // in archive order
     bool failed = false;
     std::string failedName;  // the entry that ended it, when failed
-    std::string reason;      // why it could not be written, when the disk said so
+    std::string reason;      // why, when anything says: the disk, the reader, a rule
 };
 
 // The archive's state, one record: which file it is, and the extraction started early.
@@ -32,25 +34,37 @@ struct ArchiveState {
 };
 ArchiveState archiveState;
 
+Unpacking Failure(Unpacking result, const std::string& name, const std::string& reason) {
+    result.failed = true;
+    result.failedName = name;
+    result.reason = reason;
+    return result;
+}
+
 // Nothing is logged here: this may run beside the GL thread.
 Unpacking Unpack() {
     Unpacking result;
+    const std::string& path = archiveState.path;
     RarOpenArchiveData open;
-    open.arcName = archiveState.path.c_str();
+    open.arcName = path.c_str();
     open.openMode = kRarOpenExtract;
     RarArchive* archive = RarOpenArchive(&open);
-    if (open.openResult != kRarSuccess) return result;
+    if (open.openResult == kRarNoArchive) return result;
+    if (open.openResult != kRarSuccess) return Failure(result, path, open.openReason);
 
     RarHeaderData header;
-    while (RarReadHeader(archive, &header) == kRarSuccess) {
+    int read;
+    while ((read = RarReadHeader(archive, &header)) == kRarSuccess) {
         if (RarProcessFile(archive, kRarExtract) != kRarSuccess) {
-            result.failed = true;
-            result.failedName = header.fileName;
-            result.reason = RarWriteError(archive);
+            result = Failure(result, header.fileName, RarFailureReason(archive));
             break;
         }
         result.unpacked.emplace_back(header.fileName);
     }
+    if (!result.failed && read == kRarBadData && result.unpacked.empty())
+        result = Failure(result, path, RarFailureReason(archive));
+    else if (!result.failed && *RarMissingVolume(archive))
+        result = Failure(result, path, std::string("its next volume ") + RarMissingVolume(archive) + " is missing");
     // Closed before anything is reported: a fatal handler that returns control (tests,
     // fuzzing) must not be left holding the archive and its descriptor.
     RarCloseArchive(archive);
@@ -60,7 +74,7 @@ Unpacking Unpack() {
 void Report(const Unpacking& result) {
     for (const std::string& name : result.unpacked) LogText("Unpacked: %s OK\n", name.c_str());
     if (!result.failed) return;
-    // The entry's line as it always stood, then what the disk said, on the same line.
+    // The entry's line as it always stood, then why, on the same line.
     std::string entry = result.failedName + "!";
     if (!result.reason.empty()) entry += " (" + result.reason + ")";
     FatalError("Cant unpack %s\n", entry.c_str());

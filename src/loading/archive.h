@@ -9,9 +9,11 @@
 namespace driftmark {
 
 // Extracts every entry in archive order, logging "Unpacked: NAME OK" for each. A
-// missing or unreadable archive is skipped silently (the tree on disk is used); an
-// entry that cannot or may not be extracted is fatal ("Cant unpack NAME!"). Called
-// once, by the first loading stage; takes over an extraction started early.
+// missing archive is skipped silently (the tree on disk is used); an entry that cannot
+// or may not be extracted is fatal ("Cant unpack NAME! (why)"), and so is an archive
+// that is there but cannot be read ("Cant unpack ./driftmark.dat! (a ZIP archive, not
+// RAR)") or lacks a volume. Called once, by the first loading stage; takes over an
+// extraction started early.
 void ExtractArchive();
 
 // Starts the extraction on a worker thread, so the disk work overlaps the window's

@@ -24,7 +24,17 @@ std::string startDir;
 
 // The show's archive by its file name; in the current directory, "./" + that name.
 std::string ArchiveName() { return CurrentShow().archive; }
-std::string ArchiveHere() { return "./" + ArchiveName(); }
+
+// The archive here, or the first volume of a set RAR made of it: asked for volumes of
+// "driftmark.dat", RAR writes "driftmark.dat.part1.rar" (part01, part001 for more
+// volumes). "./driftmark.dat" when there is neither.
+std::string ArchiveHere() {
+    const std::string here = "./" + ArchiveName();
+    if (PlatformFileExists(here)) return here;
+    for (const char* first : {".part1.rar", ".part01.rar", ".part001.rar"})
+        if (PlatformFileExists(here + first)) return here + first;
+    return here;
+}
 
 // Paths are UTF-8 throughout (a Windows user folder may have any characters in its name).
 std::string Normal(const fs::path& path) { return path.lexically_normal().u8string(); }

@@ -1,6 +1,7 @@
 // Where the show's data comes from and where the program works.
 //
-// Where the show's archive ("./driftmark.dat" for driftmark, the show's `archive`) or an
+// Where the show's archive ("./driftmark.dat" for driftmark, the show's `archive`, or
+// the first volume RAR names "./driftmark.dat.part1.rar" when it splits it) or an
 // unpacked tree (./data holding any file of its data layout) is in the current
 // directory, the program works there: the archive is
 // unpacked into ./data and demo.log is written beside it. Otherwise it reads the installed archive, beside

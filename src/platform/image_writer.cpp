@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cerrno>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -52,15 +53,29 @@ void PngError(png_structp png, png_const_charp message) {
 
 void PngWarning(png_structp, png_const_charp) {}
 
-bool EncodePng(FILE* file, int width, int height, const uint8_t* rgb, std::string* error) {
+void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
+}
+
+void NoFlush(png_structp) {}
+
+}  // namespace
+
+bool EncodePng(int width, int height, const uint8_t* rgb, std::vector<uint8_t>* bytes, std::string* error) {
+    bytes->clear();
+    if (!ValidSize(width, height, error)) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, PngError, PngWarning);
-    if (!png) return false;
+    if (!png) {
+        *error = "out of memory for the PNG encoder";
+        return false;
+    }
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, bytes, AppendToVector, NoFlush);
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -73,6 +88,24 @@ bool EncodePng(FILE* file, int width, int height, const uint8_t* rgb, std::strin
     png_destroy_write_struct(&png, &info);
     return true;
 }
+
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+    FileCloser closer{nullptr};
+    if (!OpenForWriting(path, &closer, error)) return false;
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), closer.file) == bytes.size();
+    if (!ok) {
+        *error = "cannot write " + path + ": " + std::strerror(errno);
+        std::fclose(closer.file);
+        closer.file = nullptr;
+    } else {
+        ok = CloseChecked(path, &closer, error);
+    }
+    // A short file under the name would pass for a whole one.
+    if (!ok) std::remove(path.c_str());
+    return ok;
+}
+
+namespace {
 
 // --- JPEG ---
 
@@ -121,14 +154,12 @@ bool EncodeJpeg(FILE* file, int width, int height, const uint8_t* rgb, int quali
 
 bool WritePngFile(const std::string& path, int width, int height, const uint8_t* rgb,
                   std::string* error) {
-    if (!ValidSize(width, height, error)) return false;
-    FileCloser closer{nullptr};
-    if (!OpenForWriting(path, &closer, error)) return false;
-    if (!EncodePng(closer.file, width, height, rgb, error)) {
+    std::vector<uint8_t> bytes;
+    if (!EncodePng(width, height, rgb, &bytes, error)) {
         *error = path + ": " + *error;
         return false;
     }
-    return CloseChecked(path, &closer, error);
+    return WriteWholeFile(path, bytes, error);
 }
 
 bool WriteJpegFile(const std::string& path, int width, int height, const uint8_t* rgb,

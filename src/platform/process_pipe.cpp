@@ -16,6 +16,12 @@ extern char** environ;
 
 namespace driftmark {
 
+namespace {
+
+constexpr int kPipeBytes = 1 << 20;
+
+}  // namespace
+
 std::string FindProgram(const std::string& name) {
     if (name.empty()) return "";
     if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
@@ -50,6 +56,9 @@ bool StartProcess(const std::vector<std::string>& arguments, bool pipeInput, Chi
             return false;
         }
         signal(SIGPIPE, SIG_IGN);
+        // A frame is megabytes: a larger pipe (as far as the system allows, 1 MB by
+        // default) takes it in fewer writes and wakes the reader less often.
+        fcntl(fds[1], F_SETPIPE_SZ, kPipeBytes);
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -175,6 +175,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             options.startPaused = true;
         } else if (flag == "--pcm-audio") {
             options.pcmAudio = true;
+        } else if (flag == "--lossless") {
+            options.lossless = true;
         } else if (flag == "--show-length") {
             options.showLength = true;
         } else if (flag == "--video-driver") {
@@ -197,6 +199,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return Fail("--loop does not go with --capture or --make-stills (they would never end)");
     if (options.pcmAudio && !EndsWith(options.capturePath, ".mkv"))
         return Fail("--pcm-audio needs a --capture path ending in .mkv");
+    if (options.lossless && !EndsWith(options.capturePath, ".mkv"))
+        return Fail("--lossless needs a --capture path ending in .mkv");
     if (!IsDialogResolution(options.width, options.height) && options.capturePath.empty())
         return Fail("bad resolution '" + std::to_string(options.width) + "x" + std::to_string(options.height) +
                     "' " + kResolutionHelp);
@@ -225,6 +229,9 @@ const char* UsageText() {
            "  --paused             with --dev: start paused\n"
            "  --pcm-audio          a .mkv capture keeps the music as 16-bit PCM\n"
            "                       (what scripts/render-parallel.sh joins)\n"
+           "  --lossless           a .mkv capture for an archive: every pixel as drawn\n"
+           "                       (FFV1 in RGB) and the music as FLAC; about twenty\n"
+           "                       times the size of the default H.264 and AAC\n"
            "  --loop               play the show again from its start when it ends, until\n"
            "                       a key, a click or a signal (with --from/--to: the range)\n"
            "  --show-length        print the length of the show's timeline and exit\n"

@@ -13,6 +13,7 @@
 //   --dev                viewing controls (windowed): pause, seek, step, a one-line HUD
 //   --paused             with --dev: start paused
 //   --pcm-audio          a .mkv capture keeps the music as 16-bit PCM (for joining)
+//   --lossless           a .mkv capture for an archive: FFV1 in RGB and FLAC
 //   --show-length        print the timeline's length in seconds and exit
 //   --video-driver D     x11 or wayland instead of SDL's own choice
 //   --data FILE          read this data archive (loading/data_location)
@@ -44,6 +45,7 @@ struct RunOptions {
     bool dev = false;           // viewing controls: pause, seek, step, HUD
     bool startPaused = false;   // --dev: stop on the first shown frame
     bool pcmAudio = false;      // a .mkv capture keeps the music as 16-bit PCM
+    bool lossless = false;      // a .mkv capture keeps every pixel (FFV1) and the music (FLAC)
     bool showLength = false;    // print the timeline's length and exit
     std::string videoDriver;    // "x11" or "wayland"; empty: SDL's choice (SDL_VIDEODRIVER)
     bool loop = false;          // play the show again from its start until the viewer ends it

@@ -39,6 +39,7 @@ CaptureRequest CaptureRequestOf(const RunOptions& flags) {
     request.output = PixelSize{flags.width, flags.height};
     request.fixedFps = flags.fixedFps;
     request.pcmAudio = flags.pcmAudio;
+    request.lossless = flags.lossless;
     request.fromSeconds = flags.fromSeconds;
     request.toSeconds = flags.toSeconds;
     return request;

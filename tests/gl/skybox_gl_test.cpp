@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -140,6 +141,44 @@ TEST_F(SkyboxTest, MissingFaceAndOverlongBaseAreFatal) {
     }
     EXPECT_NE(message.find(longBase), std::string::npos);
     SetFatalHandler(nullptr);
+}
+
+// Where two faces meet, each pixel shows one face's own colour: the edge texels are
+// repeated, never blended with a border colour (a dark line around the sky otherwise).
+TEST_F(SkyboxTest, FaceEdgesShowNoSeam) {
+    const Colour kFaces[6] = {{200, 60, 60}, {60, 200, 60}, {60, 60, 200},
+                              {200, 200, 60}, {200, 60, 200}, {60, 200, 200}};
+    MakeDirs("plain");
+    for (int i = 0; i < 6; ++i) {
+        std::vector<uint8_t> plain;
+        for (int p = 0; p < 8 * 8; ++p) plain.insert(plain.end(), {kFaces[i].r, kFaces[i].g, kFaces[i].b});
+        ASSERT_TRUE(formats::WriteBMP(std::string("plain/box") + kSuffixes[i] + ".bmp", 8, 8, plain.data()));
+    }
+    Skybox box;
+    box.Load(0, 0, 0, 80, 80, 80, "plain/box");
+
+    // Into a corner where two walls meet the ceiling, and one where they meet the floor.
+    struct View {
+        float pitch, yaw;  // degrees, applied to the scene
+    };
+    const View views[] = {{-35, 45}, {-35, -135}, {35, 135}, {35, -45}, {0, 45}};
+    std::vector<uint8_t> rgba(kWidth * kHeight * 4);
+    for (const View& v : views) {
+        GLTest::SetUp();
+        glRotatef(v.pitch, 1, 0, 0);
+        glRotatef(v.yaw, 0, 1, 0);
+        box.Draw();
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int seamPixels = 0;
+        for (size_t at = 0; at < rgba.size(); at += 4) {
+            bool ownColour = false;
+            for (const Colour& c : kFaces)
+                ownColour |= std::abs(rgba[at] - c.r) <= 3 && std::abs(rgba[at + 1] - c.g) <= 3 &&
+                             std::abs(rgba[at + 2] - c.b) <= 3;
+            seamPixels += !ownColour;
+        }
+        EXPECT_EQ(seamPixels, 0) << "pitch " << v.pitch << ", yaw " << v.yaw;
+    }
 }
 
 std::vector<uint8_t> Frame() {

@@ -213,7 +213,7 @@ TEST_F(TextureTest, EachLoaderLeavesItsTextureState) {
     };
     const Case cases[] = {
         {"LoadBMP", [](Texture* t) { t->LoadBMP("t.bmp"); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
-        {"LoadSkyboxTex", [](Texture* t) { t->LoadSkyboxTex("t.bmp"); }, GL_NEAREST_MIPMAP_LINEAR, GL_CLAMP},
+        {"LoadSkyboxTex", [](Texture* t) { t->LoadSkyboxTex("t.bmp"); }, GL_NEAREST_MIPMAP_LINEAR, GL_CLAMP_TO_EDGE},
         {"LoadTGA", [](Texture* t) { t->LoadTGA("t.tga"); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
         {"LoadJPG", [](Texture* t) { t->LoadJPG("t.jpg"); }, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
         {"LoadEnvMapJPG", [](Texture* t) { t->LoadEnvMapJPG("t.jpg"); }, GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT},

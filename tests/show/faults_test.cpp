@@ -5,6 +5,7 @@
 // need no mount and no privileges.
 #include "platform/rar.h"
 #include "show/background_run.h"
+#include "show/capture_fixture.h"   // ReadPng
 #include "support/test_support.h"
 #include "support/x_server.h"   // Now, SleepSeconds
 
@@ -217,6 +218,32 @@ TEST(Faults, EncoderKilledUnderACaptureIsAClearErrorAndLeavesNoPartialVideo) {
         EXPECT_FALSE(Contains(entry.path().filename().string(), "out.mp4") ||
                      Contains(entry.path().filename().string(), ".driftmark-capture"))
             << entry.path() << " was left behind";
+}
+
+// The frames are written by the capture's own threads; a write that fails there still
+// ends the run at once, naming the frame, and what was written before it is whole.
+TEST(Faults, FrameThatCannotBeWrittenEndsAPngCaptureNamingIt) {
+    ScopedWorkDir dir;
+    if (!CopyDataArchive()) GTEST_SKIP() << "the build has made no driftmark.dat";
+    BackgroundRun run({}, "--autostart --no-sound --fixed-fps 30 --resolution 160x120 --capture frames");
+    const double deadline = Now() + kRunTimeout;
+    while (!fs::exists("frames/frame000030.png") && Now() < deadline) SleepSeconds(0.02);
+    ASSERT_TRUE(fs::exists("frames/frame000030.png")) << ReadFile("run.err");
+    // The directory goes away under the capture: the next frame cannot be created.
+    fs::rename("frames", "taken");
+    int status = run.Wait();
+    EXPECT_TRUE(ExitedWith(status, 1)) << Describe(status);
+    std::string err = ReadFile("run.err");
+    EXPECT_TRUE(Contains(err, "driftmark: Capture: cannot create frames/frame")) << err;
+    EXPECT_TRUE(Contains(err, ".png: No such file or directory")) << err;
+    int whole = 0;
+    for (const auto& entry : fs::directory_iterator("taken")) {
+        if (entry.path().extension() != ".png") continue;
+        RgbImage image;
+        EXPECT_TRUE(ReadPng(entry.path().string(), &image)) << entry.path() << " is not a whole PNG";
+        ++whole;
+    }
+    EXPECT_GE(whole, 31);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "timeline/sequencer.h"
 #include "timeline/show.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -209,3 +210,74 @@ TEST_F(Lanternfall, AShowTheProgramDoesNotCarryIsRefusedWithTheNamesItHas) {
 }
 
 }  // namespace
+
+namespace {
+
+double Luma(const RgbImage& image, int x, int y) {
+    const uint8_t* p = &image.rgb[(size_t(y) * image.width + x) * 3];
+    return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+}
+
+// The median luma of each row (every fourth pixel): the sky and water bands without
+// the lanterns, stars and text over them.
+std::vector<double> RowMedians(const RgbImage& image) {
+    std::vector<double> medians;
+    for (int y = 0; y < image.height; ++y) {
+        std::vector<double> row;
+        for (int x = 0; x < image.width; x += 4) row.push_back(Luma(image, x, y));
+        std::nth_element(row.begin(), row.begin() + row.size() / 2, row.end());
+        medians.push_back(row[row.size() / 2]);
+    }
+    return medians;
+}
+
+// The row under the largest fall from one row to the next: the sky's edge on the water.
+int HorizonRow(const RgbImage& image) {
+    const std::vector<double> m = RowMedians(image);
+    int best = 0;
+    for (int y = 1; y + 1 < int(m.size()); ++y)
+        if (m[y] - m[y + 1] > m[best] - m[best + 1]) best = y;
+    return best;
+}
+
+double LargestRowStep(const RgbImage& image) {
+    const std::vector<double> m = RowMedians(image);
+    double largest = 0;
+    for (size_t y = 0; y + 1 < m.size(); ++y) largest = std::max(largest, std::fabs(m[y] - m[y + 1]));
+    return largest;
+}
+
+double MeanLumaIn(const RgbImage& image, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) sum += Luma(image, x, y);
+    return sum / (double(x1 - x0) * (y1 - y0));
+}
+
+}  // namespace
+
+// Three moments that looked unfinished: the opening's boat turns and lifts its eye
+// (the horizon moves down the picture as it looks up after the lanterns), the dawn's
+// water meets the sky without a hard line through the sun's glow, and the lanterns
+// light the side of the knot the camera sees instead of leaving it a dark shape.
+TEST_F(Lanternfall, TheOpeningMovesTheDawnMeetsItsWaterAndTheKnotIsLit) {
+    const int early = 3 * kFps, late = 11 * kFps, knot = 43 * kFps, dawn = 55 * kFps;
+    ProgramRun run = RunDriftmark(
+        "--show lanternfall --autostart --no-sound --fixed-fps " + std::to_string(kFps) + " --capture frames",
+        "DRIFTMARK_CAPTURE_FRAMES=" + std::to_string(early) + "," + std::to_string(late) + "," +
+            std::to_string(knot) + "," + std::to_string(dawn) + " DRIFTMARK_TEST_INPUT=char@" + std::to_string(dawn));
+    ASSERT_EQ(run.status, 0) << run.err;
+    RgbImage earlyFrame, lateFrame, knotFrame, dawnFrame;
+    ASSERT_TRUE(ReadPng("frames/" + FrameName(early), &earlyFrame));
+    ASSERT_TRUE(ReadPng("frames/" + FrameName(late), &lateFrame));
+    ASSERT_TRUE(ReadPng("frames/" + FrameName(knot), &knotFrame));
+    ASSERT_TRUE(ReadPng("frames/" + FrameName(dawn), &dawnFrame));
+
+    // A still camera kept the horizon on one row (341 at 800 x 600) all night.
+    EXPECT_GE(HorizonRow(lateFrame) - HorizonRow(earlyFrame), 15)
+        << "horizon at row " << HorizonRow(earlyFrame) << " at 3 s and " << HorizonRow(lateFrame) << " at 11 s";
+    // The dawn's bands fell by 31 levels from one row to the next at the horizon.
+    EXPECT_LT(LargestRowStep(dawnFrame), 12);
+    // The knot's middle third of the picture averaged 17.6 in luma while it stood dark.
+    EXPECT_GT(MeanLumaIn(knotFrame, 280, 140, 520, 460), 21);
+}

@@ -105,14 +105,21 @@ TEST_F(ArchiveTest, StoredBackslashesBecomeDirectories) {
     EXPECT_EQ(ReadFile("demo.log"), "Unpacked: data/font/arial.glf OK\n");
 }
 
-TEST_F(ArchiveTest, NoArchiveOrNotAnArchiveIsSkippedSilently) {
+TEST_F(ArchiveTest, NoArchiveIsSkippedSilently) {
     WriteFile("data/script/sequencer.ini", "kept");
     EXPECT_EQ(Extract(), "");
-    WriteFile(kDataArchive, "this is not an archive at all");
-    EXPECT_EQ(Extract(), "");
-    WriteFile(kDataArchive, "");
-    EXPECT_EQ(Extract(), "");
     EXPECT_FALSE(fs::exists("demo.log"));
+    EXPECT_EQ(ReadFile("data/script/sequencer.ini"), "kept");
+}
+
+// A file that is there but no archive would leave an older tree to play: it stops the
+// run with what it is instead, and the tree is not touched.
+TEST_F(ArchiveTest, AFileThatIsNoArchiveIsFatalAndNamed) {
+    WriteFile("data/script/sequencer.ini", "kept");
+    WriteFile(kDataArchive, "this is not an archive at all");
+    EXPECT_EQ(Extract(), "Cant unpack ./driftmark.dat! (not a RAR archive (Unrecognized archive format))");
+    WriteFile(kDataArchive, "");
+    EXPECT_EQ(Extract(), "Cant unpack ./driftmark.dat! (an empty file, not RAR)");
     EXPECT_EQ(ReadFile("data/script/sequencer.ini"), "kept");
 }
 
@@ -135,13 +142,14 @@ TEST_F(ArchiveTest, ArchiveEndingInsideEntryDataIsFatal) {
     size_t data = bytes.find("payload");
     ASSERT_NE(data, std::string::npos);
     WriteFile(kDataArchive, bytes.substr(0, data + 3));
-    EXPECT_EQ(Extract(), "Cant unpack a.txt!");
+    EXPECT_EQ(Extract(), "Cant unpack a.txt! (Truncated RAR file data)");
+    EXPECT_FALSE(fs::exists("a.txt"));
 }
 
 struct Hostile {
     const char* label;
     RarEntry entry;
-    const char* logged;  // the name in the fatal line
+    std::string logged;  // the name in the fatal line, then why
 };
 
 RarEntry Named(const std::string& name, RarEntryKind kind = RarEntryKind::File, const std::string& data = "x") {
@@ -157,16 +165,17 @@ std::vector<Hostile> HostileEntries(const std::string& outsideAbsolute) {
     huge.claimedSize = uint64_t(300) << 20;
     RarEntry locked = Named("locked.bin");
     locked.encrypted = true;
+    const std::string dotDot = "! (a \"..\" in its path)", colon = "! (a \":\" in its path)";
     return {
-        {"parent", Named("../x"), "../x"},
-        {"parent, backslashes", Named("..\\x"), "../x"},
-        {"parent inside the path", Named("a\\..\\..\\x"), "a/../../x"},
-        {"absolute", Named(outsideAbsolute), outsideAbsolute.c_str()},
-        {"Windows drive", Named("C:\\x"), "C:/x"},
-        {"Windows drive-relative", Named("C:x"), "C:x"},
-        {"symlink out of the tree", Named("data/link", RarEntryKind::Symlink, ".."), "data/link"},
-        {"300 MiB size claim", huge, "big.bin"},
-        {"encrypted", locked, "locked.bin"},
+        {"parent", Named("../x"), "../x" + dotDot},
+        {"parent, backslashes", Named("..\\x"), "../x" + dotDot},
+        {"parent inside the path", Named("a\\..\\..\\x"), "a/../../x" + dotDot},
+        {"absolute", Named(outsideAbsolute), outsideAbsolute + "! (an absolute path)"},
+        {"Windows drive", Named("C:\\x"), "C:/x" + colon},
+        {"Windows drive-relative", Named("C:x"), "C:x" + colon},
+        {"symlink out of the tree", Named("data/link", RarEntryKind::Symlink, ".."), "data/link! (a link)"},
+        {"300 MiB size claim", huge, "big.bin! (larger than 256 MB)"},
+        {"encrypted", locked, "locked.bin! (encrypted, it needs a password)"},
     };
 }
 
@@ -181,9 +190,8 @@ TEST_F(ArchiveTest, HostileEntriesAreRefusedAndNothingLandsOutside) {
         ASSERT_TRUE(WriteRarArchive(kDataArchive, {File("data/ok.txt", "ok"), hostile.entry,
                                                    File("data/link/x", "through the link"),
                                                    File("data/late.txt", "late")}));
-        EXPECT_EQ(Extract(), std::string("Cant unpack ") + hostile.logged + "!");
-        EXPECT_EQ(ReadFile("demo.log"),
-                  std::string("Unpacked: data/ok.txt OK\nCant unpack ") + hostile.logged + "!\n");
+        EXPECT_EQ(Extract(), "Cant unpack " + hostile.logged);
+        EXPECT_EQ(ReadFile("demo.log"), "Unpacked: data/ok.txt OK\nCant unpack " + hostile.logged + "\n");
         EXPECT_FALSE(fs::exists(outside / "x"));
         EXPECT_FALSE(fs::exists(outsideAbsolute));
         EXPECT_FALSE(fs::exists("data/late.txt"));
@@ -198,8 +206,8 @@ TEST_F(ArchiveTest, ExtractionStartedEarlyLogsAndFailsOnlyWhenTheStageAsks) {
     StartArchiveExtraction();  // a second start joins the first
     // The worker logs nothing: lines written now would land among the GL thread's own.
     EXPECT_FALSE(fs::exists("demo.log"));
-    EXPECT_EQ(Extract(), "Cant unpack ../x!");
-    EXPECT_EQ(ReadFile("demo.log"), "Unpacked: data/ok.txt OK\nCant unpack ../x!\n");
+    EXPECT_EQ(Extract(), "Cant unpack ../x! (a \"..\" in its path)");
+    EXPECT_EQ(ReadFile("demo.log"), "Unpacked: data/ok.txt OK\nCant unpack ../x! (a \"..\" in its path)\n");
     EXPECT_FALSE(fs::exists("data/late.txt"));
 
     // Taken once: the next call unpacks afresh.
@@ -231,10 +239,10 @@ TEST_F(ArchiveTest, MoreThanTenThousandEntriesAreRefusedAtTheFirstOneOver) {
     for (int i = 0; i < kRarMaxEntries; ++i) entries.push_back(Dir(i % 2 ? "b" : "a"));
     entries.push_back(File("last.txt", "one too many"));
     ASSERT_TRUE(WriteRarArchive(kDataArchive, entries));
-    EXPECT_EQ(Extract(), "Cant unpack last.txt!");
+    EXPECT_EQ(Extract(), "Cant unpack last.txt! (more than 10000 entries)");
     std::string log = ReadFile("demo.log");
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), kRarMaxEntries + 1);
-    EXPECT_NE(log.find("Unpacked: b OK\nCant unpack last.txt!\n"), std::string::npos);
+    EXPECT_NE(log.find("Unpacked: b OK\nCant unpack last.txt! (more than 10000 entries)\n"), std::string::npos);
     EXPECT_FALSE(fs::exists("last.txt"));
 }
 
@@ -344,17 +352,17 @@ TEST_F(ArchiveTest, SpecialFilesNamesAndClashesGetAClearErrorOrASafeResult) {
         std::string fatal;  // "" when the extraction finishes
     };
     const Case cases[] = {
-        {"FIFO", {WithMode("data/fifo", 0010644)}, "Cant unpack data/fifo!"},
-        {"character device", {WithMode("data/tty", 0020644)}, "Cant unpack data/tty!"},
-        {"block device", {WithMode("data/disk", 0060644)}, "Cant unpack data/disk!"},
-        {"socket", {WithMode("data/sock", 0140644)}, "Cant unpack data/sock!"},
-        {"data beyond the claimed size", {bomb}, "Cant unpack data/bomb.bin!"},
+        {"FIFO", {WithMode("data/fifo", 0010644)}, "Cant unpack data/fifo! (not a regular file or a directory)"},
+        {"character device", {WithMode("data/tty", 0020644)}, "Cant unpack data/tty! (not a regular file or a directory)"},
+        {"block device", {WithMode("data/disk", 0060644)}, "Cant unpack data/disk! (not a regular file or a directory)"},
+        {"socket", {WithMode("data/sock", 0140644)}, "Cant unpack data/sock! (not a regular file or a directory)"},
+        {"data beyond the claimed size", {bomb}, "Cant unpack data/bomb.bin! (more data than its header declares)"},
         {"NUL in the name", {Named(std::string("data/a\0/../../../x", 19))}, ""},
         {"4 KiB name", {Named(longName)}, "Cant unpack " + longName.substr(0, 259) + "! (File name too long)"},
         {"4000-byte path", {Named(deepPath)}, ""},
         // libarchive reads the directory as the file's nameless continuation.
         {"file, then a directory of the same name", {Named("same"), Dir("same"), Named("same/in")},
-         "Cant unpack #2 (no name)!"},
+         "Cant unpack #2 (no name)! (no name stored)"},
         {"directory, then a file of the same name", {Dir("same"), Named("same/in"), Named("same")}, "Cant unpack same! (Is a directory)"},
     };
     for (const Case& c : cases) {

@@ -124,19 +124,75 @@ TEST(CaptureVideoArguments, FileNamesCannotPassForOptionsOrProtocols) {
     EXPECT_EQ(mux.front(), "/usr/bin/ffmpeg");
     EXPECT_EQ(mux.back(), "file:" + cwd + "/-y; rm x.mp4");
     for (const char* name : {"http://host/x.mkv", "/tmp/pipe:1.mkv"}) {
-        std::vector<std::string> encode = EncodeArguments("ffmpeg", 640, 480, 30, name);
+        std::vector<std::string> encode =
+            EncodeArguments("ffmpeg", LayoutForOutput(640, 480), 30, VideoQuality::Distribution, name);
         EXPECT_EQ(encode.back().rfind("file:", 0), 0u) << encode.back();
     }
-    std::vector<std::string> encode = EncodeArguments("ffmpeg", 640, 480, 30, "v.mkv");
-    auto has = [&](const std::string& a, const std::string& b) {
-        for (size_t i = 0; i + 1 < encode.size(); ++i)
-            if (encode[i] == a && encode[i + 1] == b) return true;
-        return false;
+}
+
+bool HasPair(const std::vector<std::string>& args, const std::string& a, const std::string& b) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == a && args[i + 1] == b) return true;
+    return false;
+}
+
+std::string ValueOf(const std::vector<std::string>& args, const std::string& flag) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == flag) return args[i + 1];
+    return "";
+}
+
+// Only the picture crosses the pipe, as read back; ffmpeg turns it upright, adds the
+// bars and converts with the matrix the tags name.
+TEST(CaptureVideoArguments, ThePictureAsReadWithBarsAndColoursAddedByFfmpeg) {
+    struct Case {
+        int width, height;
+        const char* pictureSize;
+        const char* pad;
+        const char* colorspace;
+        const char* matrix;
     };
-    EXPECT_TRUE(has("-video_size", "640x480"));
-    EXPECT_TRUE(has("-framerate", "30"));
-    EXPECT_TRUE(has("-pix_fmt", "rgb24"));
-    EXPECT_TRUE(has("-i", "pipe:0"));
+    const Case cases[] = {
+        {640, 480, "640x480", "pad=640:480:0:0:black", "smpte170m", "out_color_matrix=bt601"},
+        {720, 576, "720x540", "pad=720:576:0:18:black", "smpte170m", "out_color_matrix=bt601"},
+        {1024, 768, "1024x768", "pad=1024:768:0:0:black", "bt709", "out_color_matrix=bt709"},
+        {1280, 720, "960x720", "pad=1280:720:160:0:black", "bt709", "out_color_matrix=bt709"},
+        {1920, 1080, "1440x1080", "pad=1920:1080:240:0:black", "bt709", "out_color_matrix=bt709"},
+        {1080, 1920, "1080x810", "pad=1080:1920:0:555:black", "bt709", "out_color_matrix=bt709"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        std::vector<std::string> encode =
+            EncodeArguments("ffmpeg", LayoutForOutput(c.width, c.height), 30, VideoQuality::Distribution, "v.mkv");
+        EXPECT_TRUE(HasPair(encode, "-pix_fmt", "bgra"));
+        EXPECT_TRUE(HasPair(encode, "-video_size", c.pictureSize));
+        EXPECT_TRUE(HasPair(encode, "-framerate", "30"));
+        EXPECT_TRUE(HasPair(encode, "-i", "pipe:0"));
+        const std::string filter = ValueOf(encode, "-vf");
+        EXPECT_EQ(filter.rfind("vflip,", 0), 0u) << filter;
+        EXPECT_NE(filter.find(c.matrix), std::string::npos) << filter;
+        EXPECT_NE(filter.find(c.pad), std::string::npos) << filter;
+        EXPECT_LT(filter.find("format=yuv420p"), filter.find("pad=")) << "bars are added to the YUV frame";
+        EXPECT_TRUE(HasPair(encode, "-colorspace", c.colorspace));
+        EXPECT_TRUE(HasPair(encode, "-color_primaries", "bt709"));
+        EXPECT_TRUE(HasPair(encode, "-color_range", "tv"));
+        EXPECT_TRUE(HasPair(encode, "-c:v", "libx264"));
+    }
+}
+
+TEST(CaptureVideoArguments, LosslessKeepsRgbAndTheMusicUnlessPcmIsAsked) {
+    std::vector<std::string> encode =
+        EncodeArguments("ffmpeg", LayoutForOutput(1920, 1080), 60, VideoQuality::Lossless, "v.mkv");
+    EXPECT_TRUE(HasPair(encode, "-c:v", "ffv1"));
+    EXPECT_TRUE(HasPair(encode, "-pix_fmt", "bgr0"));
+    EXPECT_TRUE(HasPair(encode, "-vf", "vflip,pad=1920:1080:240:0:black")) << "no conversion on the way";
+    auto audio = [](bool pcm, VideoQuality quality) {
+        return ValueOf(MuxArguments("ffmpeg", "v.mkv", "a.wav", "o.mkv", VideoContainer::Matroska, pcm, quality),
+                       "-c:a");
+    };
+    EXPECT_EQ(audio(false, VideoQuality::Lossless), "flac");
+    EXPECT_EQ(audio(true, VideoQuality::Lossless), "pcm_s16le") << "the split render joins PCM";
+    EXPECT_EQ(audio(false, VideoQuality::Distribution), "aac");
 }
 
 }  // namespace

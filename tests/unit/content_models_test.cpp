@@ -1,5 +1,6 @@
 // Scene models and sky faces: triangle budgets, sizes at the scale the scenes draw
 // them, faces that point outwards, and sky faces whose edges meet.
+#include "art/textures.h"
 #include "models/catalog.h"
 #include "models/mesh.h"
 #include "models/scene_models.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using models::Vec3;
@@ -145,4 +147,110 @@ TEST(ContentSkies, NeighbouringFacesShareTheirEdges) {
     // t = 1 is the top of a side face; the back face lies at z = -40.
     EXPECT_FLOAT_EQ(skies::FacePoint(0, 0.5f, 1, 80, 20, 80).y, 10);
     EXPECT_FLOAT_EQ(skies::FacePoint(0, 0.5f, 1, 80, 20, 80).z, -40);
+}
+
+namespace {
+
+// How deep p lies inside the convex block made of `block`'s twelve triangles (faces
+// wound outwards): the least distance to its face planes, negative outside.
+float DepthInside(const models::Mesh& mesh, const models::Triangle* block, Vec3 p) {
+    float depth = 1e9f;
+    for (int i = 0; i < 12; ++i) {
+        const Vec3 a = mesh.positions[block[i].a];
+        const Vec3 n = models::Normalize(
+            models::Cross(mesh.positions[block[i].b] - a, mesh.positions[block[i].c] - a));
+        depth = std::min(depth, -models::Dot(n, p - a));
+    }
+    return depth;
+}
+
+}  // namespace
+
+// The ruin of scene 2 is built of blocks (six quads each) that may touch but never pass
+// through one another: a lintel sunk into its uprights showed its edges across their
+// faces, where the stone seemed to be glass. Points spread over every face of each
+// block are tested against every other block of the same object.
+TEST(ContentModels, IslandBlocksRestOnOneAnotherWithoutPassingThrough) {
+    const models::Model island = models::Island();
+    int checkedObjects = 0;
+    for (const models::Object& object : island.objects) {
+        if (object.name != "stones" && object.name != "arches") continue;
+        ++checkedObjects;
+        const models::Mesh& mesh = object.mesh;
+        ASSERT_EQ(mesh.triangles.size() % 12, 0u) << object.name;
+        const size_t blocks = mesh.triangles.size() / 12;
+        for (size_t a = 0; a < blocks; ++a)
+            for (size_t b = 0; b < blocks; ++b) {
+                if (a == b) continue;
+                float deepest = -1e9f;
+                for (int t = 0; t < 12; ++t) {
+                    const models::Triangle& tri = mesh.triangles[a * 12 + t];
+                    const Vec3 p = mesh.positions[tri.a], q = mesh.positions[tri.b], r = mesh.positions[tri.c];
+                    for (int i = 0; i <= 6; ++i)
+                        for (int j = 0; i + j <= 6; ++j) {
+                            const Vec3 point = p + (q - p) * (i / 6.0f) + (r - p) * (j / 6.0f);
+                            deepest = std::max(deepest, DepthInside(mesh, &mesh.triangles[b * 12], point));
+                        }
+                }
+                EXPECT_LT(deepest, 0.002f) << object.name << ": block " << a << " reaches " << deepest
+                                           << " into block " << b;
+            }
+    }
+    EXPECT_EQ(checkedObjects, 2);
+}
+
+// Scene 7 and lanternfall's harbour lay their water over the terrain at model height
+// 2.55: under it the bank's colour must give way to the dark bed along one contour
+// line. Switching whole grid triangles left green teeth reaching into the water.
+TEST(ContentModels, TerrainBankMeetsItsBedOnOneLevelUnderTheWater) {
+    const models::Model terrain = models::Terrain();
+    ASSERT_EQ(terrain.objects.size(), 1u);
+    const models::Mesh& mesh = terrain.objects[0].mesh;
+    int bed = -1;
+    for (size_t m = 0; m < terrain.materials.size(); ++m)
+        if (terrain.materials[m].name == "lake bed") bed = int(m);
+    ASSERT_GE(bed, 0);
+    float highestBed = -1e9f, lowestBank = 1e9f;
+    for (const models::Triangle& t : mesh.triangles)
+        for (uint32_t v : {t.a, t.b, t.c}) {
+            const float y = mesh.positions[v].y;
+            if (t.material == bed) highestBed = std::max(highestBed, y);
+            else lowestBank = std::min(lowestBank, y);
+        }
+    EXPECT_LE(highestBed, lowestBank + 1e-3f) << "bed up to " << highestBed << ", bank down to " << lowestBank;
+    EXPECT_LT(highestBed, 2.55f);
+    EXPECT_GT(highestBed, 2.55f - 0.3f);
+}
+
+namespace {
+
+// Standard deviation of a texture's luma after a box blur `radius` texels wide: how
+// strongly it varies at that scale.
+double BlurredLumaSpread(const art::Image& image, int radius) {
+    std::vector<double> blurred;
+    for (int y = 0; y < image.height; y += 4)
+        for (int x = 0; x < image.width; x += 4) {
+            double sum = 0;
+            for (int dy = -radius; dy <= radius; dy += 2)
+                for (int dx = -radius; dx <= radius; dx += 2) {
+                    const art::Color c = image.Get(x + dx, y + dy);
+                    sum += 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+                }
+            blurred.push_back(255 * sum / ((radius + 1) * (radius + 1)));
+        }
+    double mean = 0, squares = 0;
+    for (double b : blurred) mean += b / blurred.size();
+    for (double b : blurred) squares += (b - mean) * (b - mean) / blurred.size();
+    return std::sqrt(squares);
+}
+
+}  // namespace
+
+// The shared grass texture (the island's turf; the lake's hills wore it too) reads as
+// one ground: its tone wanders softly, never in hard patches of two colours that read
+// as camouflage from a distance.
+TEST(ContentModels, TerrainTextureHasNoCamouflagePatches) {
+    art::Image terrain;
+    ASSERT_TRUE(art::SurfaceTexture("terrain.jpg", &terrain));
+    EXPECT_LT(BlurredLumaSpread(terrain, 8), 5.0);
 }

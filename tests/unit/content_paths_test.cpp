@@ -1,6 +1,7 @@
-// Camera paths: each covers its scene's length within the key table, uses the modes the
-// player knows, and passes the flight check: it sees the front of its scene's surfaces,
-// flies clear of its models and props, and stays inside its sky box.
+// Camera paths: each covers its scene's length within the key table in linear keys,
+// keeps its pace without a stall, and passes the flight check: it sees the front of its
+// scene's surfaces, flies clear of its models and props, and stays inside its sky box.
+#include "animation/camera.h"
 #include "models/mesh.h"
 #include "models/catalog.h"
 #include "paths/check.h"
@@ -8,13 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace driftmark;
 
 TEST(ContentPaths, KeysCoverTheSceneInOrderWithinTheTable) {
     const float lengths[] = {24000, 24000, 27000, 24000, 24000, 27000, 24000, 24000, 12000, 27000};
-    bool smooth = false, linear = false;
     ASSERT_EQ(paths::FlightPlans().size(), 10u);
     for (size_t i = 0; i < paths::FlightPlans().size(); ++i) {
         const paths::FlightPlan& plan = paths::FlightPlans()[i];
@@ -25,9 +27,9 @@ TEST(ContentPaths, KeysCoverTheSceneInOrderWithinTheTable) {
         EXPECT_EQ(keys.front().time, 0.0f) << plan.file;
         EXPECT_GE(keys.back().time, plan.lengthMs) << plan.file;
         for (size_t k = 0; k < keys.size(); ++k) {
-            EXPECT_TRUE(keys[k].mode == 1 || keys[k].mode == 2) << plan.file;
-            smooth |= keys[k].mode == 2;
-            linear |= keys[k].mode == 1;
+            // Linear keys only: a smooth key eases to a stop at both of its ends, which
+            // halts the eye wherever it meets a curve at full pace.
+            EXPECT_EQ(keys[k].mode, 1) << plan.file << " key " << k;
             if (k > 0) {
                 EXPECT_GT(keys[k].time, keys[k - 1].time) << plan.file << " key " << k;
                 // Angles are interpolated as numbers: turns stay unwrapped and unhurried
@@ -38,8 +40,6 @@ TEST(ContentPaths, KeysCoverTheSceneInOrderWithinTheTable) {
             }
         }
     }
-    EXPECT_TRUE(smooth);
-    EXPECT_TRUE(linear);
 }
 
 namespace {
@@ -156,4 +156,49 @@ TEST(ContentPaths, EyeFollowsTheViewOffsetOfItsScene) {
     EXPECT_NEAR(eye.x, lake.controls.front().eye.x, 1e-3f);
     EXPECT_NEAR(eye.y, lake.controls.front().eye.y, 1e-3f);
     EXPECT_NEAR(eye.z, lake.controls.front().eye.z, 1e-3f);
+}
+
+namespace {
+
+// The eye's travel in each tenth of a second of a flight, as the show's camera plays it
+// at 60 frames a second, up to the flight's end.
+std::vector<float> TravelPerTenth(const paths::FlightPlan& plan) {
+    const std::vector<Keyframe> keys = paths::MakeKeys(plan);
+    Camera camera;
+    std::vector<float> travel;
+    models::Vec3 last{};
+    constexpr int kFramesPerTenth = 6;
+    const int frames = int(plan.lengthMs * 60 / 1000);
+    for (int i = 0; i < frames; ++i) {
+        camera.FollowPathAt(keys.data(), int(keys.size()), 0, i * 1000.0f / 60);
+        Keyframe key;
+        key.Set(0, camera.position.x, camera.position.y, camera.position.z, camera.pitch, camera.yaw, 0);
+        const models::Vec3 eye = paths::EyeOfKey(key, plan.viewBack);
+        if (i % kFramesPerTenth == 0) travel.push_back(0);
+        if (i > 0) travel.back() += models::Length(eye - last);
+        last = eye;
+    }
+    return travel;
+}
+
+}  // namespace
+
+// No flight stalls: wherever the camera moves at a fair pace (a quarter of its flight's
+// median or more), the next tenth of a second keeps at least a third of that pace and
+// never triples it. An eased segment that follows or precedes a curve at full speed
+// stops the eye dead at the join, and the next tenth jumps back to full speed.
+TEST(ContentPaths, EveryFlightKeepsItsPaceFromOneTenthToTheNext) {
+    for (const paths::FlightPlan& plan : paths::FlightPlans()) {
+        const std::vector<float> travel = TravelPerTenth(plan);
+        std::vector<float> sorted = travel;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const float fair = sorted[sorted.size() / 2] / 4;
+        for (size_t k = 1; k < travel.size(); ++k) {
+            const float before = travel[k - 1], after = travel[k];
+            if (std::max(before, after) < fair) continue;
+            EXPECT_LE(std::max(before, after), 3 * std::min(before, after))
+                << plan.file << " at " << k / 10.0f << " s: " << before << " then " << after
+                << " units a tenth";
+        }
+    }
 }

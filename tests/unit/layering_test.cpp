@@ -164,7 +164,6 @@ std::vector<std::string> FilesIncludingGL(const fs::path& root) {
 // themselves and move onto the layer one by one: this list only shrinks.
 TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
     const std::vector<std::string> stillCallingGL = {
-        "capture/capture.cpp",
         "capture/capture_readback.cpp",
         "loading/loader.cpp",
         "shell/playback.cpp",

@@ -75,6 +75,8 @@ TEST(ShellCommandLine, RefusesBadInputWithOneLine) {
         {"--paused"},
         {"--dev", "--capture", "x.mp4"},
         {"--pcm-audio", "--capture", "x.mp4"},
+        {"--lossless", "--capture", "x.mp4"},
+        {"--lossless", "--capture", "frames"},
         {"--dev=1"},
         {"--video-driver"},
         {"--video-driver", "offscreen"},
@@ -113,6 +115,7 @@ TEST(ShellCommandLine, ReadsThePlaybackRangeAndViewingFlags) {
     EXPECT_TRUE(ParseCommandLine({"--capture", "a.MKV", "--pcm-audio"}).action == CommandLineAction::Error)
         << "the extension is matched as written";
     EXPECT_TRUE(ParseCommandLine({"--capture", "a.mkv", "--pcm-audio"}).options.pcmAudio);
+    EXPECT_TRUE(ParseCommandLine({"--capture", "a.mkv", "--lossless"}).options.lossless);
     EXPECT_TRUE(ParseCommandLine({"--loop", "--from", "3", "--to", "9"}).options.loop);
     EXPECT_FALSE(none.options.loop);
 }

@@ -509,7 +509,7 @@ TEST_F(WindowsBuild, HostileArchivesAreRefusedWithTheSameErrors) {
     huge.claimedSize = uint64_t(300) << 20;
     struct Case {
         const char* name;
-        const char* logged;
+        const char* logged;  // the entry's name, then why
         RarEntry entry;
     };
     auto named = [](const std::string& name) {
@@ -519,11 +519,11 @@ TEST_F(WindowsBuild, HostileArchivesAreRefusedWithTheSameErrors) {
         return entry;
     };
     const std::vector<Case> cases = {
-        {"parent", "../x", named("..\\x")},
-        {"drive", "C:/x", named("C:\\x")},
-        {"drive-relative", "C:x", named("C:x")},
-        {"root of the drive", "/x", named("\\x")},
-        {"300 MiB size claim", "big.bin", huge},
+        {"parent", "../escaped-by-archive! (a \"..\" in its path)", named("..\\escaped-by-archive")},
+        {"drive", "C:/x! (a \":\" in its path)", named("C:\\x")},
+        {"drive-relative", "C:x! (a \":\" in its path)", named("C:x")},
+        {"root of the drive", "/x! (an absolute path)", named("\\x")},
+        {"300 MiB size claim", "big.bin! (larger than 256 MB)", huge},
     };
     for (const Case& hostile : cases) {
         SCOPED_TRACE(hostile.name);
@@ -533,12 +533,13 @@ TEST_F(WindowsBuild, HostileArchivesAreRefusedWithTheSameErrors) {
         auto run = Run("--autostart --no-sound --windowed");
         const int status = run->Wait(kWineExitTimeout);
         EXPECT_EQ(status, 1) << Status(*run, status);
-        const std::string line = std::string("Cant unpack ") + hostile.logged + "!";
+        const std::string line = std::string("Cant unpack ") + hostile.logged;
         EXPECT_NE(ReadFile("run.err").find(line), std::string::npos) << ReadFile("run.err");
         EXPECT_NE(ReadFile("demo.log").find("Unpacked: data/ok.txt OK\n" + line + "\n"), std::string::npos)
             << ReadFile("demo.log");
         EXPECT_FALSE(fs::exists("data/late.txt"));
-        EXPECT_FALSE(fs::exists("../x"));
+        // A name no other program leaves beside the work folder (it lies in /tmp).
+        EXPECT_FALSE(fs::exists("../escaped-by-archive"));
     }
 }
 

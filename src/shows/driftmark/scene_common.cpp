@@ -75,7 +75,13 @@ void SetPoemNoiseTrack(Keyframe (&track)[4], Keyframe& scratch, const SceneRow& 
 
 void SetGlowViewport() { glViewport(0, 0, kGlowWidth, kGlowHeight); }
 
-void GrabGlow() { glowTexture.GrabScreen(kGlowWidth, kGlowHeight); }
+void GrabGlow() {
+    // A frame played with drawing off (before --from) draws nothing to grab, and every
+    // glow scene grabs again before it draws the glow: the grab would only wait for
+    // the driver.
+    if (glIsEnabled(GL_RASTERIZER_DISCARD)) return;
+    glowTexture.GrabScreen(kGlowWidth, kGlowHeight);
+}
 
 const Texture& GlowTexture() { return glowTexture; }
 

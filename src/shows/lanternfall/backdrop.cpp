@@ -62,15 +62,19 @@ void DrawGradientSky(Rgb top, Rgb glow, Rgb water, Rgb deep, float horizon) {
     EndFlat();
 }
 
-void DrawStars(float seconds, float brightness, float horizon) {
+void DrawStars(float seconds, float brightness, float horizon, float yawDegrees) {
     if (brightness <= 0) return;
+    // The scenes turn the world by +yaw, which carries what lies ahead towards -x: about
+    // the layer's distance times the angle in radians. The field wraps round the picture.
+    const float slide = kDepth * yawDegrees * 3.14159265f / 180;
     BeginFlat();
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glPointSize(2);
     glBegin(GL_POINTS);
     for (int i = 0; i < 160; ++i) {
-        const float x = (2 * Hash(i, 0) - 1) * kHalfWidth;
+        float x = std::fmod((2 * Hash(i, 0) - 1) * kHalfWidth + slide + kHalfWidth, 2 * kHalfWidth);
+        x = (x < 0 ? x + 2 * kHalfWidth : x) - kHalfWidth;
         const float y = horizon * kHalfHeight + Hash(i, 1) * Hash(i, 1) * (1 - horizon) * kHalfHeight;
         const float twinkle = 0.6f + 0.4f * std::sin(seconds * (1 + 3 * Hash(i, 2)) + 6.28f * Hash(i, 3));
         const float b = brightness * twinkle * (0.25f + 0.75f * Hash(i, 4));
@@ -79,6 +83,22 @@ void DrawStars(float seconds, float brightness, float horizon) {
     }
     glEnd();
     glPointSize(1);
+    EndFlat();
+}
+
+void DrawHorizonHaze(Rgb colour, float horizon) {
+    if (colour.r <= 0 && colour.g <= 0 && colour.b <= 0) return;
+    BeginFlat();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    // Level across the line itself, so the haze adds no ridge of its own there.
+    const float y = horizon * kHalfHeight, flat = 0.1f, reach = 0.35f;
+    const Rgb none{0, 0, 0};
+    glBegin(GL_QUADS);
+    Band(colour, none, y + flat, y + reach);
+    Band(colour, colour, y - flat, y + flat);
+    Band(none, colour, y - reach, y - flat);
+    glEnd();
     EndFlat();
 }
 

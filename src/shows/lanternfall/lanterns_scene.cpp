@@ -21,11 +21,12 @@ namespace lanternfall {
 
 namespace {
 
-// The boat's eye: this high over the water, looking this far above the horizon, which
-// then lies this far below the middle of the picture (-1 .. 1).
+// The boat's eye: this high over the water, looking a little above the horizon. At
+// night the boat turns slowly along the shore and the eye lifts after the rising
+// lanterns; at dawn it rests.
 constexpr float kEyeHeight = 1.2f;
-constexpr float kPitchDegrees = 8.0f;
-constexpr float kHorizon = -0.1405f;  // -tan(8 deg) / tan(45 deg)
+constexpr float kDawnPitch = 8.0f, kNightPitchFrom = 3.0f, kNightPitchTo = 12.0f;  // degrees
+constexpr float kNightYawFrom = -7.0f, kNightYawTo = 7.0f;                         // degrees
 constexpr float kFadeInMs = 1500;
 constexpr float kNever = 1e9f;        // a text block's unused entries
 
@@ -50,6 +51,22 @@ void Rewind() {
     state.second.Rewind();
     state.third.Rewind();
 }
+
+struct View {
+    float pitch, yaw;  // degrees
+};
+
+// A steady turn over the whole night row, the lift easing off towards its end.
+View BoatView(float elapsedMs) {
+    if (state.dawn) return {kDawnPitch, 0};
+    const float f = std::clamp(elapsedMs / float(std::max(state.row.lengthMs, 1)), 0.0f, 1.0f);
+    return {kNightPitchFrom + (kNightPitchTo - kNightPitchFrom) * f * (2 - f),
+            kNightYawFrom + (kNightYawTo - kNightYawFrom) * f};
+}
+
+// Where the horizon lies on the picture (-1 bottom .. 1 top) for an eye looking
+// `pitch` degrees up, with the show's 90-degree view.
+float Horizon(float pitch) { return -std::tan(pitch * 3.14159265f / 180); }
 
 // 0 at the row's start, rising to 1 by four fifths of a dawn row; always 0 at night.
 float Daylight(float elapsedMs) {
@@ -92,7 +109,7 @@ LanternSwarm Swarm() {
 
 // The sun about to rise: a wide glow on the horizon, bright at its middle, fading out
 // round it, added to the sky (squashed: more along the horizon than above it).
-void DrawSunGlow(float daylight) {
+void DrawSunGlow(float daylight, float horizon) {
     if (daylight <= 0) return;
     glPushMatrix();
     glLoadIdentity();
@@ -101,7 +118,7 @@ void DrawSunGlow(float daylight) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     const float g = 0.55f * daylight;
-    const float cx = 1.2f, cy = kHorizon * 3, w = 3.2f, h = 1.1f;
+    const float cx = 1.2f, cy = horizon * 3, w = 3.2f, h = 1.1f;
     glBegin(GL_TRIANGLE_FAN);
     glColor3f(g, 0.6f * g, 0.32f * g);
     glVertex3f(cx, cy, -3);
@@ -117,15 +134,21 @@ void DrawSunGlow(float daylight) {
 void Render(const SceneTime& time) {
     const float elapsedMs = time.ElapsedMs();
     const float day = Daylight(elapsedMs);
+    const View view = BoatView(elapsedMs);
+    const float horizon = Horizon(view.pitch);
+    // At dawn the still water near the horizon mirrors the sky just above it, so the
+    // two meet without a line through the sun's glow.
     DrawGradientSky(Mix({0.01f, 0.012f, 0.045f}, {0.10f, 0.09f, 0.24f}, day),
                     Mix({0.05f, 0.07f, 0.15f}, {0.62f, 0.32f, 0.22f}, day),
-                    Mix({0.03f, 0.045f, 0.10f}, {0.34f, 0.19f, 0.17f}, day),
-                    Mix({0.004f, 0.006f, 0.018f}, {0.05f, 0.04f, 0.08f}, day), kHorizon);
-    DrawStars(time.now, 0.8f * (1 - day), kHorizon);
-    DrawSunGlow(day);
+                    Mix({0.03f, 0.045f, 0.10f}, {0.57f, 0.295f, 0.2f}, day),
+                    Mix({0.004f, 0.006f, 0.018f}, {0.05f, 0.04f, 0.08f}, day), horizon);
+    DrawStars(time.now, 0.8f * (1 - day), horizon, view.yaw);
+    DrawHorizonHaze(Rgb{0.1f, 0.05f, 0.03f} * day, horizon);
+    DrawSunGlow(day, horizon);
 
     glLoadIdentity();
-    glRotatef(-kPitchDegrees, 1, 0, 0);
+    glRotatef(-view.pitch, 1, 0, 0);
+    glRotatef(view.yaw, 0, 1, 0);
     glTranslatef(0, -kEyeHeight, 0);
     LanternSwarm swarm = Swarm();
     swarm.brightness = 1 - 0.55f * day;

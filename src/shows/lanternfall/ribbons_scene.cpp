@@ -41,6 +41,7 @@ struct State {
     Camera camera;
     Light heart;
     Light moon;
+    Light lanterns;
     TextBlock poem;
 } state;
 
@@ -81,8 +82,17 @@ void SetLights(float seconds) {
                    MakeVector4(0.3f, 0.3f, 0.4f, 1), MakeVector4(-0.4f, 1, 0.6f, 0));
 }
 
+// The lanterns circling between the camera and the sculpture light the side of it
+// the viewer sees; given in eye space, this light comes from over the viewer's
+// shoulder wherever the camera swings.
+void SetLanternLight() {
+    state.lanterns.Set(GL_LIGHT3, MakeVector4(0, 0, 0, 1), MakeVector4(0.75f, 0.5f, 0.3f, 1),
+                       MakeVector4(0.3f, 0.22f, 0.12f, 1), MakeVector4(0.25f, 0.45f, 1, 0));
+}
+
 void Render(const SceneTime& time) {
     glLoadIdentity();
+    SetLanternLight();
     state.camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
     SetLights(time.now);
@@ -99,6 +109,7 @@ void Render(const SceneTime& time) {
     glDisable(GL_LIGHTING);
     glDisable(GL_LIGHT1);
     glDisable(GL_LIGHT2);
+    glDisable(GL_LIGHT3);
     shared.nightSky.DrawBehind();
 
     DrawLanterns(Swarm(), time.ElapsedMs() / 1000, shared.lantern);

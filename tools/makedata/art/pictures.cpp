@@ -1,7 +1,9 @@
-// Title logo, frames and masks. The logo comes from FreeType so its letters are real
-// type; the frames are distance-to-edge shapes softened with noise.
+// Title logo, frames and masks. The logo is the drawn wordmark in chrome with a glow and
+// a flare; the frames are distance-to-edge shapes softened with noise. FreeType renders
+// the type other pictures use.
 #include "art/pictures.h"
 
+#include "art/logo.h"
 #include "art/noise.h"
 
 #include <ft2build.h>
@@ -18,62 +20,96 @@ namespace {
 
 constexpr int kWide = 1024, kHigh = 512;  // stored size; the canvas is 4:3
 
-// Logo coverage on the canvas at (u, v) in [0, 1]: the word centred a little above the
-// middle, as wide as 60 % of the screen.
+// Where the wordmark lies on the canvas: as wide as 62 % of the screen, its baseline a
+// little below the middle. The canvas is 4:3: u spans 4 units of width, v spans 3.
 struct LogoLayout {
-    TextMask mask;
-    float left, top, width, height;  // canvas units
+    float scale;         // canvas width units per letter unit
+    float left, baseline;  // in canvas width units
 };
 
 const LogoLayout& Logo() {
     static const LogoLayout layout = [] {
         LogoLayout l;
-        l.mask = RenderText(kLogoFont, "driftmark", 160);
-        l.width = 0.6f;
-        // Canvas units: u spans 4, v spans 3, so scale the height by 4/3 of the width's aspect.
-        const float aspect = l.mask.width > 0 ? float(l.mask.height) / l.mask.width : 0.2f;
-        l.height = l.width * aspect * 4.0f / 3.0f;
-        l.left = 0.5f - l.width / 2;
-        l.top = 0.46f - l.height / 2;
+        l.scale = 0.62f * 4 / WordmarkWidth();
+        l.left = 2 - 0.62f * 2;
+        l.baseline = 0.53f * 3;
         return l;
     }();
     return layout;
 }
 
-float LogoCoverage(float u, float v) {
+// The canvas point (u, v) in letter units.
+void ToLetters(float u, float v, float* x, float* y) {
     const LogoLayout& l = Logo();
-    if (l.mask.width == 0) return 0;
-    const float x = (u - l.left) / l.width * l.mask.width, y = (v - l.top) / l.height * l.mask.height;
-    const int ix = int(std::floor(x)), iy = int(std::floor(y));
-    auto at = [&](int px, int py) {
-        if (px < 0 || py < 0 || px >= l.mask.width || py >= l.mask.height) return 0.0f;
-        return l.mask.coverage[size_t(py) * l.mask.width + px];
-    };
-    const float fx = x - ix, fy = y - iy;
-    const float top = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * fx;
-    const float bottom = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * fx;
-    return top + (bottom - top) * fy;
+    *x = (u * 4 - l.left) / l.scale;
+    *y = (l.baseline - v * 3) / l.scale;
 }
 
-// Soft glow: the coverage averaged over a ring of samples.
-float LogoGlow(float u, float v) {
-    float sum = 0;
-    const int taps = 16;
-    for (int i = 0; i < taps; ++i) {
-        const float a = 6.2831853f * i / taps;
-        for (float r : {0.006f, 0.014f, 0.024f})
-            sum += LogoCoverage(u + r * std::cos(a) * 0.75f, v + r * std::sin(a));
-    }
-    return sum / (taps * 3);
+// About one stored pixel in letter units: the width of the letters' anti-aliased edge.
+float PixelInLetters() { return 4.0f / kWide / Logo().scale; }
+
+float LetterDistance(float u, float v) {
+    float x, y;
+    ToLetters(u, v, &x, &y);
+    return WordmarkDistance(x, y);
+}
+
+float LogoCoverage(float u, float v) {
+    const float aa = PixelInLetters();
+    return Smoothstep(aa, -aa, LetterDistance(u, v));
+}
+
+// Soft glow round the letters, falling off with the distance from their edge.
+float LogoGlow(float u, float v) { return std::exp(-std::max(LetterDistance(u, v), 0.0f) / 0.22f); }
+
+// A horizontal flare through the chrome's horizon and a four-point sparkle on the dot
+// of the "i".
+float FlareCoverage(float u, float v) {
+    float sx, sy;
+    WordmarkSparkle(&sx, &sy);
+    const LogoLayout& l = Logo();
+    const float px = u * 4, py = v * 3;
+    const float cx = l.left + sx * l.scale, cy = l.baseline - sy * l.scale;
+    const float horizonY = l.baseline - 0.5f * l.scale;
+    const float streak = std::exp(-std::fabs(py - horizonY) / 0.004f) * std::exp(-std::fabs(px - 2.0f) / 0.7f);
+    const float dx = std::fabs(px - cx), dy = std::fabs(py - cy);
+    const float star = std::exp(-dx / 0.004f) * std::exp(-dy / 0.09f) + std::exp(-dy / 0.004f) * std::exp(-dx / 0.09f) +
+                       std::exp(-(dx * dx + dy * dy) / 0.0004f);
+    return std::min(1.0f, 0.45f * streak + star);
 }
 
 float RuleCoverage(float u, float v) {
     const LogoLayout& l = Logo();
-    const float y = l.top + l.height + 0.06f;
+    const float y = (l.baseline + 0.45f * l.scale) / 3 + 0.04f;
+    const float left = l.left / 4, right = 1 - left;
     const float line = Smoothstep(0.004f, 0.001f, std::fabs(v - y)) *
-                       Smoothstep(0.0f, 0.05f, u - l.left) * Smoothstep(0.0f, 0.05f, l.left + l.width - u);
+                       Smoothstep(0.0f, 0.05f, u - left) * Smoothstep(0.0f, 0.05f, right - u);
     const float diamond = Smoothstep(0.016f, 0.012f, std::fabs(u - 0.5f) * 0.75f + std::fabs(v - y));
     return std::max(line * 0.7f, diamond);
+}
+
+// The letters' face: chrome, a pale sky above a dark horizon at half the x-height and
+// warm ground below it, bevelled along the edges as lit from the upper left, with a
+// dark outline just inside the edge.
+Color LetterFace(float u, float v) {
+    float x, y;
+    ToLetters(u, v, &x, &y);
+    const float d = WordmarkDistance(x, y);
+    constexpr float e = 0.01f, bevel = 0.07f;
+    const float gx = (WordmarkDistance(x + e, y) - WordmarkDistance(x - e, y)) / (2 * e);
+    const float gy = (WordmarkDistance(x, y + e) - WordmarkDistance(x, y - e)) / (2 * e);
+    const float slope = 1 - std::clamp(-d / bevel, 0.0f, 1.0f);  // 1 at the edge, 0 on the face
+    // The bevel leans outwards (along the gradient); light comes from up and left.
+    float nx = gx * slope, ny = gy * slope, nz = 1 - 0.6f * slope;
+    const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    nx /= length, ny /= length, nz /= length;
+    const float light = std::clamp(0.9f + 0.7f * (-0.45f * nx + 0.55f * ny + 0.7f * nz - 0.7f), 0.25f, 1.3f);
+    const Color sky = Mix(Rgb(130, 172, 225), Rgb(245, 250, 255), Smoothstep(0.5f, 1.4f, y));
+    const Color ground = Mix(Rgb(250, 196, 120), Rgb(120, 66, 30), Smoothstep(0.0f, 0.5f, y));
+    Color chrome = y > 0.5f ? sky : ground;
+    chrome = Mix(chrome, Rgb(28, 40, 70), Smoothstep(0.06f, 0.0f, std::fabs(y - 0.5f)) * 0.8f);
+    const float outline = Smoothstep(-0.035f, -0.015f, d);
+    return Mix(chrome * light, Rgb(14, 20, 36), 0.85f * outline);
 }
 
 // Distance from the canvas edge in canvas-height units (0 at the edge, 0.5 centre).
@@ -125,18 +161,18 @@ Image TitleLogo() {
         const float letters = LogoCoverage(u, v);
         const float glow = LogoGlow(u, v);
         const float rule = RuleCoverage(u, v);
-        // Pale steel letters shading to warm at the foot, on a faint blue haze.
-        const Color ink = Mix(Rgb(210, 222, 240), Rgb(230, 200, 160), Smoothstep(0.38f, 0.56f, v));
-        Color c = Rgb(40, 70, 110) * (0.9f * glow);
-        c = Mix(c, ink, letters);
-        return c + Rgb(200, 210, 230) * (0.8f * rule);
+        const float flare = FlareCoverage(u, v);
+        Color c = Rgb(40, 80, 140) * (0.8f * glow);
+        if (letters > 0) c = Mix(c, LetterFace(u, v), letters);
+        c = c + Rgb(200, 210, 230) * (0.8f * rule) + Rgb(225, 235, 255) * flare;
+        return Color{std::min(c.r, 1.0f), std::min(c.g, 1.0f), std::min(c.b, 1.0f)};
     });
 }
 
 Image TitleLogoMask() {
     return Render(kWide, kHigh, [](float u, float v) {
-        const float cover = std::max(Smoothstep(0.02f, 0.25f, LogoGlow(u, v)),
-                                     std::max(LogoCoverage(u, v), RuleCoverage(u, v)));
+        const float cover = std::max({Smoothstep(0.05f, 0.5f, LogoGlow(u, v)), LogoCoverage(u, v),
+                                      RuleCoverage(u, v), FlareCoverage(u, v)});
         const float keep = 1.0f - cover;
         return Color{keep, keep, keep};
     });

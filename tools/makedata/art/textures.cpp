@@ -161,13 +161,18 @@ Image PavingTexture() {
     });
 }
 
+// Grass whose tone wanders softly, worn earth showing through here and there, and a
+// fine grain: one ground from a distance, with no hard-edged patches of two colours.
 Image TerrainTexture() {
     return Render(kSize, kSize, [](float u, float v) {
-        const float patches = Fbm2(u * 4, v * 4, 4, 6, 101);
+        const float tone = 0.5f + 0.5f * Fbm2(u * 2, v * 2, 2, 4, 107);
+        const float ground = Smoothstep(-0.3f, 0.4f, Fbm2(u * 4, v * 4, 4, 6, 101));
+        const float tufts = 0.5f + 0.5f * Fbm2(u * 12, v * 12, 12, 3, 106);
         const float detail = 0.5f + 0.5f * Fbm2(u * 24, v * 24, 24, 3, 102);
-        Color grass = Mix(Rgb(34, 48, 24), Rgb(58, 72, 34), detail);
-        Color rock = Mix(Rgb(70, 64, 56), Rgb(100, 94, 84), detail);
-        return Mix(grass, rock, Smoothstep(-0.05f, 0.2f, patches));
+        const float grain = 0.5f + 0.5f * Fbm2(u * 64, v * 64, 64, 2, 105);
+        const Color grass = Mix(Rgb(30, 44, 21), Rgb(64, 80, 36), 0.4f * tone + 0.3f * tufts + 0.3f * detail);
+        const Color earth = Mix(Rgb(60, 56, 44), Rgb(92, 86, 70), 0.5f * tufts + 0.5f * detail);
+        return Mix(grass, earth, 0.8f * ground) * (0.85f + 0.3f * grain);
     });
 }
 

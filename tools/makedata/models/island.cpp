@@ -93,26 +93,37 @@ Model Island() {
         if (std::fabs(n.y) > 0.93f && std::min({a.y, b.y, c.y}) > kSeaLevel + 0.05f) t.material = turf;
     }
 
+    // Nine standing stones; every third pair from the first carries a lintel, as in a
+    // ring of trilithons. A pair's uprights stand straight at one height and its lintel
+    // lies on their tops, reaching past both, so no block passes through another.
     Mesh& stones = model.NewObject("stones");
-    for (int i = 0; i < 9; ++i) {
-        const float a = 2 * kPi * i / 9;
-        const float x = 0.7f * std::cos(a), z = 0.7f * std::sin(a);
-        const float tall = 0.36f + 0.14f * art::HashUnit(i, 0, 0, 511);
+    constexpr int kStones = 9;
+    constexpr float kRingRadius = 0.7f, kHalfWidth = 0.09f, kFoot = kIsletTop - 0.05f;
+    auto carriesLintel = [](int i) { return i % 3 < 2; };
+    auto height = [](int i) { return 0.36f + 0.14f * art::HashUnit(i - i % 3, 0, 0, 511); };
+    for (int i = 0; i < kStones; ++i) {
+        const float a = 2 * kPi * i / kStones;
+        const float tall = carriesLintel(i) ? height(i) : 0.36f + 0.14f * art::HashUnit(i, 0, 0, 511);
+        const float tilt = carriesLintel(i) ? 0 : 5 * (art::HashUnit(i, 1, 0, 511) - 0.5f);
         const size_t mark = stones.positions.size();
-        AddBox(stones, stone, {-0.05f, 0, -0.09f}, {0.05f, tall, 0.09f}, {2.0f});
-        stones.TransformFrom(mark, Transform::RotateZ(5 * (art::HashUnit(i, 1, 0, 511) - 0.5f))
+        AddBox(stones, stone, {-0.05f, 0, -kHalfWidth}, {0.05f, tall, kHalfWidth}, {2.0f});
+        stones.TransformFrom(mark, Transform::RotateZ(tilt)
                                        .Then(Transform::RotateY(-a * 180 / kPi))
-                                       .Then(Transform::Translate({x, kIsletTop - 0.05f, z})));
+                                       .Then(Transform::Translate({kRingRadius * std::cos(a), kFoot,
+                                                                   kRingRadius * std::sin(a)})));
     }
-    // Lintels across every other pair, as in a ring of trilithons.
-    for (int i = 0; i < 9; i += 3) {
-        const float a0 = 2 * kPi * i / 9, a1 = 2 * kPi * (i + 1) / 9;
-        const float mid = (a0 + a1) / 2;
+    for (int i = 0; i < kStones; i += 3) {
+        const float a0 = 2 * kPi * i / kStones, a1 = 2 * kPi * (i + 1) / kStones;
+        const float mid = (a0 + a1) / 2, halfGap = (a1 - a0) / 2;
+        // Along the chord between the two uprights, from the outer edge of one to the
+        // outer edge of the other.
+        const float half = kRingRadius * std::sin(halfGap) + kHalfWidth;
+        const float centre = kRingRadius * std::cos(halfGap);
         const size_t mark = stones.positions.size();
-        AddBox(stones, stone, {-0.3f, 0, -0.06f}, {0.3f, 0.07f, 0.06f}, {2.0f});
+        AddBox(stones, stone, {-half, 0, -0.06f}, {half, 0.07f, 0.06f}, {2.0f});
         stones.TransformFrom(mark, Transform::RotateY(90 - mid * 180 / kPi)
-                                       .Then(Transform::Translate({0.7f * std::cos(mid), kIsletTop + 0.3f,
-                                                                   0.7f * std::sin(mid)})));
+                                       .Then(Transform::Translate({centre * std::cos(mid), kFoot + height(i),
+                                                                   centre * std::sin(mid)})));
     }
 
     Mesh& arches = model.NewObject("arches");

@@ -1,7 +1,10 @@
 // Scene model bookkeeping: materials, objects, counts and bounds.
 #include "models/model.h"
 
+#include "art/textures.h"
+
 #include <algorithm>
+#include <utility>
 
 namespace models {
 
@@ -11,6 +14,20 @@ int Model::AddTextured(const std::string& name, const std::string& textureFile) 
     m.textureFile = textureFile;
     materials.push_back(m);
     return int(materials.size() - 1);
+}
+
+int Model::AddPictured(const std::string& name, const std::string& textureFile, art::Image picture) {
+    const int index = AddTextured(name, textureFile);
+    materials[index].picture = std::move(picture);
+    return index;
+}
+
+bool MaterialTexture(const Material& material, art::Image* out) {
+    if (!material.picture.rgb.empty()) {
+        *out = material.picture;
+        return true;
+    }
+    return !material.textureFile.empty() && art::SurfaceTexture(material.textureFile, out);
 }
 
 int Model::AddColored(const std::string& name, uint8_t r, uint8_t g, uint8_t b) {

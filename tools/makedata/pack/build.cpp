@@ -126,7 +126,7 @@ bool WriteModelFile(const fs::path& file, const models::Model& model, const std:
     for (const models::Material& m : model.materials) {
         if (m.textureFile.empty() || !written.insert(m.textureFile).second) continue;
         art::Image texture;
-        if (!art::SurfaceTexture(m.textureFile, &texture) ||
+        if (!models::MaterialTexture(m, &texture) ||
             !WriteJpeg(file.parent_path() / m.textureFile, texture))
             return Fail(name + ": texture " + m.textureFile);
     }
@@ -174,7 +174,7 @@ BuiltModels BuildModels() {
         out.built.push_back(entry.build());
         for (const models::Material& m : out.built.back().materials)
             if (!m.textureFile.empty() && !out.textures.count(m.textureFile))
-                art::SurfaceTexture(m.textureFile, &out.textures[m.textureFile]);
+                models::MaterialTexture(m, &out.textures[m.textureFile]);
     }
     return out;
 }

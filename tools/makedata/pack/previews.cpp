@@ -44,7 +44,7 @@ bool WritePreviews(const std::string& dir) {
         built.push_back(entry.build());
         for (const models::Material& m : built.back().materials)
             if (!m.textureFile.empty() && !textures.count(m.textureFile))
-                SurfaceTexture(m.textureFile, &textures[m.textureFile]);
+                models::MaterialTexture(m, &textures[m.textureFile]);
         for (const preview::View& view : preview::ThreeSides(built.back()))
             sides.push_back(preview::RenderModel(built.back(), textures, view, 400, 300));
     }

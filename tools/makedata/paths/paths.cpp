@@ -46,9 +46,14 @@ Vec3 CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
             (p1 * 3 - p0 - p2 * 3 + p3) * t3) * 0.5f;
 }
 
+// How far along a curve piece the eye is at the share u of the piece's time: the
+// curve's own pace, or for the piece that ends an eased flight a cubic that starts at
+// that pace and comes to rest, so the eye slows down without a stop where pieces join.
+float CurveShare(float u, bool toRest) { return toRest ? u + u * u - u * u * u : u; }
+
 float Degrees(float radians) { return radians * 180 / kPi; }
 
-Keyframe CameraKey(float time, Vec3 eye, Vec3 target, float viewBack, int mode, float previousYaw) {
+Keyframe CameraKey(float time, Vec3 eye, Vec3 target, float viewBack, float previousYaw) {
     const Vec3 d = models::Normalize(target - eye);
     const float pitch = Degrees(std::asin(d.y));
     float yaw = Degrees(std::atan2(-d.x, -d.z));
@@ -57,7 +62,6 @@ Keyframe CameraKey(float time, Vec3 eye, Vec3 target, float viewBack, int mode, 
     const Vec3 position = eye + d * viewBack;
     Keyframe key;
     key.Set(time, position.x, position.y, position.z, pitch, yaw, 0);
-    key.mode = mode;
     return key;
 }
 
@@ -134,7 +138,8 @@ const std::vector<FlightPlan>& FlightPlans() {
                       {17500, {11.5f, 2.0f, 0.4f}, {13, 2.0f, -6}},
                       {20500, {13.5f, 2.6f, -2}, {4, 2, -3}},
                       {24000, {15.5f, 3.4f, -6.5f}, {0, 2.5f, -3}}}));
-        // Scene 9: inside the sculpture, turning with it.
+        // Scene 9: inside the sculpture, turning with it, already under way when the
+        // scene opens.
         {
             std::vector<ControlPoint> inside;
             for (int i = 0; i <= 8; ++i) {
@@ -142,7 +147,6 @@ const std::vector<FlightPlan>& FlightPlans() {
                 inside.push_back({24000 * f, Polar(a, 2.2f, 0.5f * std::sin(f * 6)),
                                   Polar(a + 80, 5, 0.8f * std::cos(f * 5)), 1});
             }
-            inside.front().mode = 2;
             s.push_back(Plan(7, 24000, 0, inside));
         }
         // Scene 10: back along the tunnel under the greetings.
@@ -162,27 +166,23 @@ std::vector<Keyframe> MakeKeys(const FlightPlan& plan) {
     const auto& c = plan.controls;
     std::vector<Keyframe> keys;
     float yaw = 0;
-    auto add = [&](float time, Vec3 eye, Vec3 target, int mode) {
-        keys.push_back(CameraKey(time, eye, target, plan.viewBack, mode, yaw));
+    auto add = [&](float time, Vec3 eye, Vec3 target) {
+        keys.push_back(CameraKey(time, eye, target, plan.viewBack, yaw));
         yaw = keys.back().rotation.y;
     };
     const int n = int(c.size());
     for (int i = 0; i + 1 < n; ++i) {
-        if (c[i].mode == 2) {
-            add(c[i].time, c[i].eye, c[i].target, 2);
-            continue;
-        }
         const ControlPoint& p0 = c[i > 0 ? i - 1 : i];
         const ControlPoint& p3 = c[i + 2 < n ? i + 2 : i + 1];
         const int steps = std::max(1, int(std::ceil((c[i + 1].time - c[i].time) / plan.keyStepMs)));
         for (int k = 0; k < steps; ++k) {
-            const float f = float(k) / steps;
-            add(c[i].time + (c[i + 1].time - c[i].time) * f,
+            const float f = CurveShare(float(k) / steps, c[i].mode == 2 && i + 2 == n);
+            add(c[i].time + (c[i + 1].time - c[i].time) * float(k) / steps,
                 CatmullRom(p0.eye, c[i].eye, c[i + 1].eye, p3.eye, f),
-                CatmullRom(p0.target, c[i].target, c[i + 1].target, p3.target, f), 1);
+                CatmullRom(p0.target, c[i].target, c[i + 1].target, p3.target, f));
         }
     }
-    add(c[n - 1].time, c[n - 1].eye, c[n - 1].target, 1);
+    add(c[n - 1].time, c[n - 1].eye, c[n - 1].target);
     return keys;
 }
 

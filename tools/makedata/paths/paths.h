@@ -1,7 +1,8 @@
 // The ten camera paths. Each is authored as a few control points (time, where the eye
 // is, what it looks at) and turned into camera keys: Catmull-Rom curves sampled every
-// 500 ms as linear keys (the camera keeps to them down to 2 frames a second), or
-// single smooth keys where the flight eases in or out. The scene's own view offset
+// 500 ms as linear keys (the camera keeps to them down to 2 frames a second); a
+// flight whose last piece is eased has that piece's keys drawn closer and closer to
+// come to rest. The scene's own view offset
 // (scenes 6 and 7 move the view back from the camera) is folded in, so the eye goes
 // where the control points say.
 #pragma once
@@ -18,7 +19,8 @@ struct ControlPoint {
     float time;          // ms on the scene clock
     models::Vec3 eye;    // world position of the viewer
     models::Vec3 target; // world point looked at
-    int mode = 1;        // 1: curve to the next point; 2: eased straight move to it
+    int mode = 1;        // 1: curve to the next point; 2 (on the last piece): the same
+                         // curve, slowing from its pace to rest
 };
 
 struct FlightPlan {
