@@ -20,7 +20,7 @@ namespace driftmark {
 
 namespace {
 
-// What the picture's quad sets before its quad; also set when the quad is
+// What the picture's recorded quad sets before it draws; also set when the quad is
 // skipped, so what follows in the frame sees the same state.
 void SetPictureState() {
     render::Disable(render::Feature::Lighting);
