@@ -1,7 +1,7 @@
 // Textures: 2D images in the driver, with their mip levels and their sampling.
 //
-// Every call but CreateTexture and DeleteTexture acts on the texture bound to the
-// selected unit (state.h). Pixels are always tightly packed rows, bottom row first.
+// The upload, sampler and level calls act on the texture bound to the selected unit
+// (state.h). Pixels are always tightly packed rows, the first row at t = 0.
 #pragma once
 
 #include "graphics/render/types.h"
