@@ -113,14 +113,17 @@ void Model3DS::Render(const Placement& placement) {
     render::Rotate(r.z, 0.0f, 0.0f, 1.0f);
     render::Scale(placement.scale, placement.scale, placement.scale);
 
+    std::vector<render::TexturedList> draws;
     for (size_t o = 0; o < objects.size() && o < uploaded.size(); ++o) {
         const ModelObject& object = objects[o];
+        draws.clear();
         for (size_t g = 0; g < object.groups.size() && g < uploaded[o].groupLists.size(); ++g) {
             const MaterialGroup& group = object.groups[g];
             bool matched = group.materialIndex >= 0 && group.materialIndex < numMaterials;
-            (matched ? materials[group.materialIndex].texture : neutralTexture).Bind();
-            render::DrawTriangleList(uploaded[o].mesh, uploaded[o].groupLists[g]);
+            const Texture& texture = matched ? materials[group.materialIndex].texture : neutralTexture;
+            draws.push_back({uploaded[o].groupLists[g], texture.id});
         }
+        render::DrawTexturedLists(uploaded[o].mesh, draws.data(), static_cast<int>(draws.size()));
     }
 }
 

@@ -353,6 +353,22 @@ TEST_F(RenderLayerTest, IndexedMeshesDrawEachTriangleListFromTheirOwnCopy) {
     EXPECT_TRUE(PixelNear(At(-0.3f, 0.3f), 255, 255, 0));
     EXPECT_TRUE(PixelNear(At(0.7f, 0.7f), 0, 0, 0));
 
+    // Each list with its own texture, in one call; a list the mesh lacks is skipped.
+    const uint8_t red[3] = {255, 0, 0}, blue[3] = {0, 0, 255};
+    render::TextureId textures[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        textures[i] = render::CreateTexture();
+        render::SetFilters(render::Filter::Nearest, render::Filter::Nearest);
+        render::UploadLevel(0, render::TexelFormat::Rgb, 1, 1, i == 0 ? red : blue);
+    }
+    render::Color(1, 1, 1);
+    const render::TexturedList draws[] = {{lowerRight, textures[0]}, {7, textures[0]}, {upperLeft, textures[1]}};
+    render::DrawTexturedLists(mesh, draws, 3);
+    render::Disable(render::Feature::Texture2D);
+    EXPECT_TRUE(PixelNear(At(0.3f, -0.3f), 255, 0, 0));
+    EXPECT_TRUE(PixelNear(At(-0.3f, 0.3f), 0, 0, 255));
+    for (render::TextureId& texture : textures) render::DeleteTexture(&texture);
+
     const render::MeshId deleted = mesh;
     render::DeleteMesh(&mesh);
     EXPECT_EQ(mesh, 0u);

@@ -37,4 +37,14 @@ int AddTriangleList(MeshId mesh, const uint16_t* indices, int count);
 // Draws one list of the mesh; an unknown mesh or list draws nothing.
 void DrawTriangleList(MeshId mesh, int list);
 
+// A list of an indexed mesh with the texture it is drawn with.
+struct TexturedList {
+    int list = -1;
+    TextureId texture = 0;
+};
+// Draws the lists in order, each with texturing on and its texture bound (which stays
+// bound after the last); the mesh's vertices are set up once for all of them. Lists
+// the mesh does not have are skipped.
+void DrawTexturedLists(MeshId mesh, const TexturedList* lists, int count);
+
 }  // namespace driftmark::render

@@ -77,18 +77,43 @@ int AddTriangleList(MeshId id, const uint16_t* indices, int count) {
     return static_cast<int>(mesh->lists.size()) - 1;
 }
 
-// The arrays stay enabled: the next list sets its own pointers before it draws.
-void DrawTriangleList(MeshId id, int list) {
-    const IndexedMesh* mesh = FindIndexed(id);
-    if (!mesh || list < 0 || list >= static_cast<int>(mesh->lists.size())) return;
-    const std::vector<uint16_t>& indices = mesh->lists[static_cast<size_t>(list)];
+namespace {
+
+bool HasList(const IndexedMesh& mesh, int list) { return list >= 0 && list < static_cast<int>(mesh.lists.size()); }
+
+// The arrays stay enabled: whatever draws from arrays next sets its own pointers first.
+void SetArrays(const IndexedMesh& mesh) {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, mesh->texCoords.data());
-    glNormalPointer(GL_FLOAT, 0, mesh->normals.data());
-    glVertexPointer(3, GL_FLOAT, 0, mesh->positions.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, mesh.texCoords.data());
+    glNormalPointer(GL_FLOAT, 0, mesh.normals.data());
+    glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
+}
+
+void DrawList(const IndexedMesh& mesh, int list) {
+    const std::vector<uint16_t>& indices = mesh.lists[static_cast<size_t>(list)];
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+}
+
+}  // namespace
+
+void DrawTriangleList(MeshId id, int list) {
+    const IndexedMesh* mesh = FindIndexed(id);
+    if (!mesh || !HasList(*mesh, list)) return;
+    SetArrays(*mesh);
+    DrawList(*mesh, list);
+}
+
+void DrawTexturedLists(MeshId id, const TexturedList* lists, int count) {
+    const IndexedMesh* mesh = FindIndexed(id);
+    if (!mesh) return;
+    SetArrays(*mesh);
+    for (int i = 0; i < count; ++i) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, lists[i].texture);
+        if (HasList(*mesh, lists[i].list)) DrawList(*mesh, lists[i].list);
+    }
 }
 
 }  // namespace driftmark::render
