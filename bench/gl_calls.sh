@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # GL calls per frame for each scene: prints figures, not a test.
 #
-# Builds a call counter for the GL entry points the frame harness imports (one
-# trampoline each that counts the call and jumps on to libGL's own function), preloads
-# it and plays each show once at a fixed step under the offscreen driver. The harness
-# prints, per scene, the median and the most GL calls a drawn frame made: calls the
-# scenes make themselves and those the render layer makes for them alike. Entry points
-# fetched through the context's lookup (the frame fences) are not counted. x86-64 only.
+# Builds a call counter for every GL function libGL exports (one trampoline each that
+# counts the call and jumps on to libGL's own function), preloads it and plays each
+# show once at a fixed step under the offscreen driver. The harness prints, per scene,
+# the median and the most GL calls a drawn frame made: calls the scenes make
+# themselves, those the render layer makes for them and those GLU makes inside its
+# quadrics alike. Entry points fetched through the context's lookup (the frame fences)
+# are not counted. x86-64 only.
 #
 # usage: bench/gl_calls.sh [BUILD_DIR]
 # environment: SIZE=1024x768 FPS=10 SHOWS="driftmark lanternfall"
@@ -24,9 +25,11 @@ harness=$build/bench/driftmark_framebench
 work=$(mktemp -d "${TMPDIR:-/tmp}/driftmark-glcalls.XXXXXX")
 trap 'rm -rf -- "$work"' EXIT
 
-# The GL functions the harness calls through libGL (GLU's are counted as one call
-# each; the GL calls GLU makes inside libGLU are not imported by the harness).
-nm -D --undefined-only "$harness" | awk '$2 ~ /^gl[A-Z]/ { sub(/@.*/, "", $2); print $2 }' | sort -u >"$work/names"
+# Every GL function of the libGL the harness loads, so a call counts wherever it is
+# made from (the program, GLU), whichever functions the program names itself.
+libgl=$(ldd "$harness" | awk '$1 == "libGL.so.1" { print $3 }')
+[ -n "$libgl" ] || { echo "$harness does not load libGL.so.1" >&2; exit 2; }
+nm -D --defined-only "$libgl" | awk '$2 == "T" && $3 ~ /^gl[A-Z]/ { sub(/@.*/, "", $3); print $3 }' | sort -u >"$work/names"
 count=$(wc -l <"$work/names")
 
 {
