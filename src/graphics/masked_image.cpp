@@ -72,10 +72,10 @@ render::TextureId CombineFaceAndMask(render::TextureId face, render::TextureId m
     const render::Sampler sampler = render::CurrentSampler();
     const render::TextureId combined = render::CreateTexture();
     render::SetSampler(sampler);
-    render::SetMaxLevel(static_cast<int>(levels.size()) - 1);
+    std::vector<render::Level> chain;
     for (size_t level = 0; level < levels.size(); ++level)
-        render::UploadLevel(static_cast<int>(level), render::TexelFormat::Rgba, sizes[level].first,
-                            sizes[level].second, levels[level].data());
+        chain.push_back({sizes[level].first, sizes[level].second, levels[level].data()});
+    render::UploadLevels(render::TexelFormat::Rgba, chain);
     return combined;
 }
 

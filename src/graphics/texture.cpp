@@ -40,14 +40,10 @@ BmpImage ReadBitmapOrDie(const char* path) {
 }
 
 void UploadMipChain(render::TexelFormat format, const MipChain& chain) {
-    // Told the last level up front, Mesa stores the whole chain in one block; left at
-    // its default, it keeps each level apart until the first draw copies them together,
-    // which costs about 1.7 times the memory until then and a copy in the show.
-    render::SetMaxLevel(static_cast<int>(chain.levels.size()) - 1);
-    for (size_t index = 0; index < chain.levels.size(); ++index) {
-        const MipLevel& level = chain.levels[index];
-        render::UploadLevel(static_cast<int>(index), format, level.width, level.height, level.pixels.data());
-    }
+    // One call for the chain, so the driver learns the last level before the first.
+    std::vector<render::Level> levels;
+    for (const MipLevel& level : chain.levels) levels.push_back({level.width, level.height, level.pixels.data()});
+    render::UploadLevels(format, levels);
 }
 
 // Sides that are not powers of two are resampled first, to the sizes gluBuild2DMipmaps

@@ -25,6 +25,15 @@ void BindTexture(TextureId id);
 void UploadLevel(int level, TexelFormat format, int width, int height, const uint8_t* pixels);
 // The last mip level the texture has (uploads need not be complete before it is set).
 void SetMaxLevel(int level);
+
+// A whole mip chain at once, the full-size level first: sets the last level, then
+// uploads each one.
+struct Level {
+    int width = 0;
+    int height = 0;
+    const uint8_t* pixels = nullptr;
+};
+void UploadLevels(TexelFormat format, const std::vector<Level>& levels);
 void SetSampler(const Sampler& sampler);
 void SetFilters(Filter minification, Filter magnification);
 void SetMinFilter(Filter minification);

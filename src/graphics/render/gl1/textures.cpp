@@ -61,6 +61,18 @@ void UploadLevel(int level, TexelFormat texels, int width, int height, const uin
 
 void SetMaxLevel(int level) { glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level); }
 
+// Told the last level up front, Mesa stores the whole chain in one block; left at its
+// default, it keeps each level apart until the first draw copies them together, which
+// costs about 1.7 times the memory until then and a copy in the show.
+void UploadLevels(TexelFormat texels, const std::vector<Level>& levels) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    SetMaxLevel(static_cast<int>(levels.size()) - 1);
+    const Storage storage = StorageOf(texels);
+    for (size_t index = 0; index < levels.size(); ++index)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(index), storage.internalFormat, levels[index].width,
+                     levels[index].height, 0, storage.format, GL_UNSIGNED_BYTE, levels[index].pixels);
+}
+
 void SetFilters(Filter minification, Filter magnification) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(gl1::FilterName(minification)));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(gl1::FilterName(magnification)));
