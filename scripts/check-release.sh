@@ -11,19 +11,32 @@
 # builds and runs the tests that need no display server (unit and headless GL); the
 # package is kept as build/RELEASE/driftmark_*.deb.
 #
+# With --as-root, the same run is root's, as CI jobs and containers run it: the clone
+# is in /root and the test servers run as root beside the compositor's own user. A run
+# checks one of the two; a release is checked both ways by two runs (each takes about
+# as long as a first ./test.sh), and its line says which it was.
+#
 # The coming release (testing, unstable) changes under us, so its line is a report:
 # the run does not fail for it. For the others the status is the run's.
 #
-#   scripts/check-release.sh [--quick] RELEASE   (12 or bookworm, 13 or trixie, testing)
+#   scripts/check-release.sh [--quick] [--as-root] RELEASE   (12 or bookworm, 13 or trixie, testing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 started=$(date +%s)
 
 quick=0
-if [ "${1:-}" = --quick ]; then quick=1; shift; fi
+as_root=0
+while [ $# -gt 1 ]; do
+  case "$1" in
+    --quick) quick=1 ;;
+    --as-root) as_root=1 ;;
+    *) break ;;
+  esac
+  shift
+done
 if [ $# -ne 1 ]; then
-  echo "usage: scripts/check-release.sh [--quick] RELEASE   (bookworm, trixie, testing, ...)" >&2
+  echo "usage: scripts/check-release.sh [--quick] [--as-root] RELEASE   (bookworm, trixie, testing, ...)" >&2
   exit 2
 fi
 if [ "$(id -u)" -ne 0 ]; then
@@ -39,8 +52,10 @@ case "$release" in testing | unstable | sid | experimental) report_only=1 ;; esa
 
 commit=$(git rev-parse HEAD)
 mkdir -p build
-log=$repo/build/check-release-$release.log
-if [ "$quick" = 1 ]; then log=$repo/build/check-release-$release-quick.log; fi
+suffix=""
+if [ "$quick" = 1 ]; then suffix+=-quick; fi
+if [ "$as_root" = 1 ]; then suffix+=-root; fi
+log=$repo/build/check-release-$release$suffix.log
 root=$(mktemp -d "${TMPDIR:-/tmp}/driftmark-release.XXXXXX")
 rmdir "$root"   # mmdebstrap makes it
 trap 'end_root "$root"' EXIT
@@ -61,8 +76,15 @@ if ! fresh_root "$release" "$root" sudo,git,ca-certificates,passwd >"$log" 2>&1;
 fi
 described="Debian $(cat "$root/etc/debian_version"), ${commit:0:7}"
 mount_root "$root"
-user_with_clone "$root" newuser "$repo" "$commit"
-home=$root/home/newuser
+if [ "$as_root" = 1 ]; then
+  user=root
+  home=$root/root
+  clone_into "$root" root "$repo" "$commit"
+else
+  user=newuser
+  home=$root/home/newuser
+  user_with_clone "$root" newuser "$repo" "$commit"
+fi
 
 # A login shell, as a terminal gives; the run's own output goes to the log.
 run='./test.sh'
@@ -77,7 +99,7 @@ if [ "$quick" = 1 ]; then
     cd build && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j2 -L "^(unit|gl)$"'
 fi
 status=0
-chroot "$root" su --login newuser -c "cd driftmark && $run" >>"$log" 2>&1 || status=$?
+chroot "$root" su --login "$user" -c "cd driftmark && $run" >>"$log" 2>&1 || status=$?
 # The package made there, for scripts/check-package.sh to install on a fresh root.
 if [ "$quick" = 1 ] && ls "$home"/driftmark/build/driftmark_*.deb >/dev/null 2>&1; then
   mkdir -p "build/$release"
@@ -110,4 +132,5 @@ if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
 fi
 what=""
 if [ "$quick" = 1 ]; then what=" (quick: build, unit and headless GL tests, package, lintian)"; fi
+if [ "$as_root" = 1 ]; then what+=" (as root)"; fi
 finish "$status" "$((total - failed)) tests passed, $failed failed$what"

@@ -9,6 +9,8 @@
 #   mount_root DIR               /proc, /sys, /dev, /dev/pts, /dev/shm, resolv.conf,
 #                                /tmp/.X11-unix as a booted system has it
 #   end_root DIR                 safe to call more than once, and on a half-made root
+#   user_with_clone ROOT USER REPO COMMIT   a new user with sudo, and the clone in its home
+#   clone_into ROOT USER REPO COMMIT        the clone in an existing user's home (root's)
 
 release_codename() {
   case "$1" in
@@ -83,7 +85,14 @@ user_with_clone() {  # user_with_clone ROOT USER REPO COMMIT
   chroot "$root" useradd --create-home --shell /bin/bash "$user"
   echo "$user ALL=(ALL) NOPASSWD: ALL" >"$root/etc/sudoers.d/$user"
   chmod 0440 "$root/etc/sudoers.d/$user"
-  git clone --quiet --no-local --no-checkout "$repo" "$root/home/$user/driftmark"
-  git -C "$root/home/$user/driftmark" checkout --quiet --detach "$commit"
-  chroot "$root" chown -R "$user:$user" "/home/$user/driftmark"
+  clone_into "$root" "$user" "$repo" "$commit"
+}
+
+# REPO's COMMIT cloned into USER's ~/driftmark in ROOT, owned by that user.
+clone_into() {  # clone_into ROOT USER REPO COMMIT
+  local root=$1 user=$2 repo=$3 commit=$4 home
+  home=$(chroot "$root" getent passwd "$user" | cut -d: -f6)
+  git clone --quiet --no-local --no-checkout "$repo" "$root$home/driftmark"
+  git -C "$root$home/driftmark" checkout --quiet --detach "$commit"
+  chroot "$root" chown -R "$user:$user" "$home/driftmark"
 }

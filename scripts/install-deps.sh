@@ -20,7 +20,7 @@ set -euo pipefail
 # it; ffmpeg renders the show to a video where there is no display (scripts/play.sh).
 play_packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libimgui-dev libpipewire-0.3-dev
+  libsdl2-dev libimgui-dev libpipewire-0.3-dev libwayland-dev
   libgl-dev libgl1-mesa-dri libegl-dev libglu1-mesa-dev
   libvorbis-dev libogg-dev
   libarchive-dev

@@ -39,6 +39,7 @@ struct Settings {
     bool startPaused = false;
     double fromSeconds = 0;   // the shown range (shell/playback); toSeconds < 0: no end of its own
     double toSeconds = -1;
+    int startRow = 0;         // > 0: the timeline row (from 1) the shown frames start at
     bool loop = false;        // play the show again from its start until the viewer ends it
 };
 

@@ -44,6 +44,8 @@ void PlatformDesktopSize(int* width, int* height) {
 
 void PlatformEnterFullScreen(PlatformWindow* window, const DisplayMode* mode) {
     if (!window || !window->window) return;
+    // Wayland's driver waits for the compositor's answer to each change.
+    DisplayCall call("switching to full screen");
     SDL_DisplayMode sdlMode;
     bool switched = mode && mode->index >= 0 && SDL_GetDisplayMode(0, mode->index, &sdlMode) == 0 &&
                     SDL_SetWindowDisplayMode(window->window, &sdlMode) == 0 &&
@@ -56,6 +58,7 @@ void PlatformEnterFullScreen(PlatformWindow* window, const DisplayMode* mode) {
 
 void PlatformRestoreDisplayMode(PlatformWindow* window) {
     if (!window || !window->window || !window->fullscreen) return;
+    DisplayCall call("leaving full screen");
     SDL_SetWindowFullscreen(window->window, 0);
     window->fullscreen = false;
 }

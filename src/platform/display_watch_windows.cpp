@@ -8,6 +8,8 @@ namespace driftmark {
 
 void WatchDisplayConnection() {}
 
+void AwaitDisplayAnswer(SDL_Window*) {}
+
 void PlatformSetDisplayLostHandler(DisplayLostHandler) {}
 
 }  // namespace driftmark

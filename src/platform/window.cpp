@@ -5,9 +5,10 @@
 #include "platform/platform_internal.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace driftmark {
@@ -26,6 +27,27 @@ void SetPixelFormat(const GLWindowSettings& settings) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, settings.colorBits >= 32 ? 8 : 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, settings.depthBits);
+}
+
+// The displays the environment names, "NAME=value, ..."; empty when none.
+std::string NamedDisplays() {
+    std::string named;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) named += (named.empty() ? "" : ", ") + std::string(name) + "=" + value;
+    }
+    return named;
+}
+
+// SDL falls back to rendering offscreen when no display driver starts. That is the
+// way to run with no display at all; but where a display is named and no driver was
+// asked for, the viewer expects the show on it, and a show played where nobody sees
+// it would end with status 0 as if it had been shown.
+bool NamedDisplayUnusable() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return !(asked && *asked) && !NamedDisplays().empty();
 }
 
 }  // namespace
@@ -55,8 +77,19 @@ bool PlatformInitVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     // Ctrl+C and SIGTERM keep their usual meaning instead of becoming SDL_QUIT events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "driftmark: no video device: %s\n", SDL_GetError());
+    BeginDisplayCall("starting video");
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    EndDisplayCall();
+    if (!started) {
+        std::fprintf(stderr, "driftmark: no video device: %s (%s)\n", SDL_GetError(), DisplayDescription().c_str());
+        return false;
+    }
+    if (NamedDisplayUnusable()) {
+        std::fprintf(stderr,
+                     "driftmark: cannot use the display (%s): no video driver for it started; "
+                     "SDL_VIDEODRIVER=offscreen renders without one\n",
+                     NamedDisplays().c_str());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     WatchDisplayConnection();
@@ -74,10 +107,16 @@ PlatformWindow* PlatformCreateWindow(const GLWindowSettings& settings) {
     if (!settings.decorated) flags |= SDL_WINDOW_BORDERLESS;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
     if (settings.pixelSized) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    BeginDisplayCall("creating a window");
     SDL_Window* sdlWindow = SDL_CreateWindow(settings.title, SDL_WINDOWPOS_CENTERED,
                                              SDL_WINDOWPOS_CENTERED, settings.width,
                                              settings.height, flags);
-    if (!sdlWindow) return nullptr;
+    EndDisplayCall();
+    if (!sdlWindow) {
+        std::fprintf(stderr, "driftmark: no window of %dx%d: %s (%s)\n", settings.width, settings.height,
+                     SDL_GetError(), DisplayDescription().c_str());
+        return nullptr;
+    }
     auto* window = new PlatformWindow;
     window->window = sdlWindow;
     window->fullscreen = settings.fullscreen;
@@ -88,8 +127,14 @@ PlatformWindow* PlatformCreateWindow(const GLWindowSettings& settings) {
 
 bool PlatformCreateGLContext(PlatformWindow* window) {
     if (!window || !window->window) return false;
-    window->context = SDL_GL_CreateContext(window->window);
-    if (!window->context) return false;
+    {
+        DisplayCall call("creating an OpenGL context");
+        window->context = SDL_GL_CreateContext(window->window);
+    }
+    if (!window->context) {
+        std::fprintf(stderr, "driftmark: no OpenGL context: %s (%s)\n", SDL_GetError(), DisplayDescription().c_str());
+        return false;
+    }
     SDL_GL_MakeCurrent(window->window, window->context);
     return true;
 }
@@ -123,6 +168,8 @@ void PlatformShowWindow(PlatformWindow* window, bool show) {
     window->visible = show;
     if (!window->window) return;
     if (show) {
+        // Wayland's driver waits here for the compositor to place the window.
+        DisplayCall call("showing a window");
         SDL_ShowWindow(window->window);
         SDL_RaiseWindow(window->window);
     } else {
@@ -143,7 +190,10 @@ void PlatformShowCursor(bool show) {
 }
 
 void PlatformSwapBuffers(PlatformWindow* window) {
-    if (window && window->window && window->context) SDL_GL_SwapWindow(window->window);
+    if (!window || !window->window || !window->context) return;
+    DisplayCall call("presenting a frame");
+    AwaitDisplayAnswer(window->window);
+    SDL_GL_SwapWindow(window->window);
 }
 
 void PlatformDrawableSize(PlatformWindow* window, int* width, int* height) {

@@ -79,6 +79,16 @@ bool ParseSeconds(const std::string& text, double* seconds) {
     return true;
 }
 
+// A timeline row, counted from 1; whether the script has it is known once it is read.
+constexpr long kMaxRow = 100000;
+bool ParseRow(const std::string& text, int* row) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value < 1 || value > kMaxRow) return false;
+    *row = static_cast<int>(value);
+    return true;
+}
+
 bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -122,7 +132,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         bool takesValue = flag == "--resolution" || flag == "--fixed-fps" || flag == "--capture" ||
                           flag == "--make-stills" || flag == "--from" || flag == "--to" ||
                           flag == "--msaa" || flag == "--video-driver" || flag == "--data" ||
-                          flag == "--show";
+                          flag == "--show" || flag == "--row";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= args.size()) return Fail(Shown(flag) + " needs a value");
             value = args[++i];
@@ -168,6 +178,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--from" || flag == "--to") {
             if (!ParseSeconds(value, flag == "--from" ? &options.fromSeconds : &options.toSeconds))
                 return Fail("bad time '" + Shown(value) + "' for " + flag + " (seconds, for example 12.5)");
+        } else if (flag == "--row") {
+            if (!ParseRow(value, &options.startRow))
+                return Fail("bad row '" + Shown(value) + "' for --row (a row of the script, from 1)");
         } else if (flag == "--dev") {
             options.dev = true;
             options.windowed = true;
@@ -191,6 +204,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             return Fail("unexpected argument '" + Shown(flag) + "'");
         }
     }
+    if (options.startRow > 0 && (options.fromSeconds > 0 || options.toSeconds >= 0))
+        return Fail("--row does not go with --from or --to (it sets where the shown frames start)");
+    if (options.startRow > 0 && !options.stillsDir.empty()) return Fail("--row does not go with --make-stills");
     if (options.toSeconds >= 0 && options.toSeconds <= options.fromSeconds)
         return Fail("--to must come after --from");
     if (options.startPaused && !options.dev) return Fail("--paused needs --dev");
@@ -223,6 +239,10 @@ const char* UsageText() {
            "  --from SECONDS       start showing there: the frames before it are played\n"
            "                       with drawing off, so everything is as in a full run\n"
            "  --to SECONDS         end before the first frame at or after SECONDS\n"
+           "  --row N              start showing at the first frame of the script's row N,\n"
+           "                       counted from 1 as its warnings count (rows have numbers,\n"
+           "                       not names); played up to there like --from; a capture\n"
+           "                       numbers its frames from 0 there\n"
            "  --dev                viewing controls in a window: Space pause/resume,\n"
            "                       Left/Right seek 5 s, Page Up/Down previous/next row,\n"
            "                       '.' one frame while paused, Escape ends; a HUD line\n"

@@ -10,6 +10,7 @@
 //   --capture PATH       write every frame there (capture/capture)
 //   --make-stills DIR    the content builder's stills pass (capture/capture_stills)
 //   --from S, --to S     show only the frames from S seconds on and before T (shell/playback)
+//   --row N              show the frames from the first one of timeline row N (from 1) on
 //   --dev                viewing controls (windowed): pause, seek, step, a one-line HUD
 //   --paused             with --dev: start paused
 //   --pcm-audio          a .mkv capture keeps the music as 16-bit PCM (for joining)
@@ -42,6 +43,9 @@ struct RunOptions {
     // the run ends before the first frame at or after toSeconds (< 0: no end of its own).
     double fromSeconds = 0;
     double toSeconds = -1;
+    // > 0: frames before the first one of this timeline row (counted from 1, as the
+    // script's warnings count) run with drawing off, as before fromSeconds.
+    int startRow = 0;
     bool dev = false;           // viewing controls: pause, seek, step, HUD
     bool startPaused = false;   // --dev: stop on the first shown frame
     bool pcmAudio = false;      // a .mkv capture keeps the music as 16-bit PCM

@@ -3,12 +3,13 @@
 
 #include "capture/capture.h"
 #include "core/frame_clock.h"   // NextFrameTime, AtOrAfter
+#include "core/log.h"           // FatalError
 #include "core/settings.h"
 #include "platform/events.h"   // PlatformKey
 #include "platform/system.h"
 #include "shell/relaunch.h"
 #include "timeline/fps_counter.h"
-#include "timeline/sequencer.h"   // CurrentSceneType
+#include "timeline/sequencer.h"   // ScriptRowCount, DescribeRow
 #include "timeline/show_clock.h"
 
 #include <GL/gl.h>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace driftmark {
 
@@ -67,7 +69,8 @@ void ShowSeekProgress() {
     if (SecondsSince(playback.lastProgressCounter) < kProgressInterval) return;
     playback.lastProgressCounter = PlatformPerformanceCounter();
     if (ShowSeekTargetRow() >= 0)
-        std::fprintf(stderr, "driftmark: playing ahead to row %d: %.2f s\n", ShowSeekTargetRow(), ShowSeconds());
+        // Counted from 1, as --row and the script's warnings count.
+        std::fprintf(stderr, "driftmark: playing ahead to row %d: %.2f s\n", ShowSeekTargetRow() + 1, ShowSeconds());
     else
         std::fprintf(stderr, "driftmark: playing ahead: %.2f of %.2f s\n", ShowSeconds(), ShowSeekTargetSeconds());
 }
@@ -92,13 +95,30 @@ bool DriverHasRasterizerDiscard() {
     return version && std::atoi(version) >= 3;
 }
 
+// --row names a row of the script, which is read by the first frame: one past its
+// last row ends the run before anything plays.
+void CheckStartRow(int row) {
+    const int rows = ScriptRowCount();
+    if (row <= rows) return;
+    const std::string message = "--row " + std::to_string(row) + ": the script has " +
+                                (rows == 0 ? std::string("no rows before its end row")
+                                           : std::to_string(rows) + " rows before its end row (use 1 to " +
+                                                 std::to_string(rows) + ")");
+    FatalError("%s", message.c_str());
+}
+
 void Start() {
     playback.started = true;
     playback.useDiscard = DriverHasRasterizerDiscard();
     const Settings& settings = CurrentSettings();
     const bool paused = settings.dev && settings.startPaused;
     playback.showOne = paused;
-    StartShowClock(settings.fixedFps, settings.fromSeconds, paused);
+    if (settings.startRow > 0) {
+        CheckStartRow(settings.startRow);
+        StartShowClockAtRow(settings.fixedFps, settings.startRow - 1, paused);
+    } else {
+        StartShowClock(settings.fixedFps, settings.fromSeconds, paused);
+    }
     if (ShowSeeking()) NoteSeekStarted();
 }
 
@@ -174,8 +194,8 @@ void DrawPlaybackHud() {
     char line[160];
     char rate[32] = "-- fps";   // until a second has been measured
     if (playback.hudFps > 0) std::snprintf(rate, sizeof rate, "%.1f fps", playback.hudFps);
-    std::snprintf(line, sizeof line, "%.2f s  frame %lld  row %d  scene %d  %s%s", ShowSeconds(),
-                  static_cast<long long>(frameClock.frameNumber), ShowRow(), CurrentSceneType(), rate,
+    std::snprintf(line, sizeof line, "%.2f s  frame %lld  %s  %s%s", ShowSeconds(),
+                  static_cast<long long>(frameClock.frameNumber), DescribeRow(ShowRow()).c_str(), rate,
                   ShowPaused() ? "  paused" : "");
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glMatrixMode(GL_MODELVIEW);

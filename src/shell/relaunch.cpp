@@ -24,10 +24,12 @@ struct LaunchState {
 };
 LaunchState launch;
 
-// Flags the relaunch sets itself, with whether a value follows them.
+// Flags the relaunch sets itself, with whether a value follows them. --row goes too: the
+// time sought already lies past the row's start, and it does not go with --from.
 bool Replaced(const std::string& arg, bool* takesValue) {
-    *takesValue = arg == "--from";
-    return arg == "--from" || arg.rfind("--from=", 0) == 0 || arg == "--paused" || arg == "--autostart";
+    *takesValue = arg == "--from" || arg == "--row";
+    return *takesValue || arg.rfind("--from=", 0) == 0 || arg.rfind("--row=", 0) == 0 || arg == "--paused" ||
+           arg == "--autostart";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ Settings ChosenSettings(const RunOptions& flags, const DialogChoice& choice) {
     settings.startPaused = flags.startPaused;
     settings.fromSeconds = flags.fromSeconds;
     settings.toSeconds = flags.toSeconds;
+    settings.startRow = flags.startRow;
     settings.loop = flags.loop;
     return settings;
 }

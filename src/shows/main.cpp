@@ -1,13 +1,11 @@
-// Entry point: the engine's program and the shows it carries, driftmark first (played
-// unless --show names another).
+// Entry point: the engine's program and the shows it carries (shows/carried_shows),
+// driftmark first (played unless --show names another).
 #include "shell/program.h"
-#include "shows/driftmark/driftmark_show.h"
-#include "shows/lanternfall/lanternfall_show.h"
+#include "shows/carried_shows.h"
 
 #include "build_commit.h"
 
 int main(int argc, char** argv) {
-    const driftmark::Show* const shows[] = {&driftmark::DriftmarkShow(), &driftmark::LanternfallShow()};
-    return driftmark::RunProgram(argc, argv, shows,
+    return driftmark::RunProgram(argc, argv, driftmark::CarriedShows(),
                                  "driftmark " DRIFTMARK_VERSION " (" DRIFTMARK_COMMIT ")");
 }

@@ -44,12 +44,14 @@ void FollowFrameClockFrom(int milliseconds) {
     musicState.followClockStart = FrameClock();
 }
 
-int FollowedTime() {
+int FollowedTimeAt(double frameTime) {
     // Rounded, so a fixed step lands on whole milliseconds despite float steps.
     double milliseconds =
-        std::round((FrameClock() - musicState.followClockStart) * 1000.0) + musicState.followStartMs;
+        std::round((frameTime - musicState.followClockStart) * 1000.0) + musicState.followStartMs;
     return static_cast<int>(std::min(std::max(milliseconds, 0.0), 2147483647.0));
 }
+
+int FollowedTime() { return FollowedTimeAt(FrameClock()); }
 
 }  // namespace
 
@@ -110,6 +112,11 @@ int MusicGetTime() {
                      (after - before) * 1000);
     }
     return milliseconds;
+}
+
+int MusicTimeAtFrame(float frameTime) {
+    if (!musicState.musicStream) return 0;
+    return FollowsFrameClock() ? FollowedTimeAt(frameTime) : MusicGetTime();
 }
 
 void MusicSetPosition(int milliseconds) {

@@ -50,6 +50,11 @@ void MusicClose();
 // The timeline clock: play time of musicStream in milliseconds (0 without a stream).
 int MusicGetTime();
 
+// The play time a frame of that frame time will read, while the music follows the
+// frame clock (MusicGetTime otherwise): what lets a seek know a frame's row before it
+// runs.
+int MusicTimeAtFrame(float frameTime);
+
 // Moves the stream's play position (0 restarts the music); nothing without a stream.
 void MusicSetPosition(int milliseconds);
 

@@ -168,6 +168,25 @@ void WarnEarlyStop(const EarlyStop& early, std::vector<std::string>& warnings) {
     warnings.push_back(RowWarning(early.row, why + "; the script ends there, as at an end row"));
 }
 
+// A mark later than its row lasts keys a line or a cut the row never reaches: the
+// scene moves on first. One warning for the row, naming its first such mark. A mark
+// less than a frame (at 60 fps) past the end is a fade timed to end on the cut, which
+// the row's last frame shows all but finished, as driftmark's title fades.
+constexpr int64_t kMarkPastEndSlackUs = 1000000 / 60;
+
+void WarnMarksPastEnd(int index, std::vector<std::string>& warnings) {
+    const SceneRow row = SceneRowAt(index);
+    const int64_t endUs = int64_t{row.lengthMs} * 1000;
+    for (int mark = 0; mark < row.markCount; ++mark) {
+        if (row.marksUs[mark] <= endUs + kMarkPastEndSlackUs) continue;
+        warnings.push_back(RowWarning(index, "mark " + std::to_string(mark + 1) + " of list " +
+                                                 std::to_string(row.param2) + " (" +
+                                                 std::to_string(row.marksUs[mark]) + " us) lies past the row's end (" +
+                                                 std::to_string(row.lengthMs) + " ms); what it keys is not seen"));
+        return;
+    }
+}
+
 // Rows that play other than their author may think: one that ends before the row above
 // (it is left on its first frame), a type the show has no scene for (it draws only the
 // overlay), a mark list the script lacks (no marks), where the script has lists at all.
@@ -191,6 +210,7 @@ void WarnRows(std::vector<std::string>& warnings) {
         if (hasLists && row.param2 != 0 && !named)
             warnings.push_back(RowWarning(index, "names mark list " + std::to_string(row.param2) +
                                                      ", which the script lacks; the row has no marks"));
+        if (named && row.type != kTypeRestartMusic) WarnMarksPastEnd(index, warnings);
     }
 }
 
@@ -348,6 +368,18 @@ int32_t ShowEndMs() {
     int end = 0;
     while (end < kSequenceRows && sequencer.rows[end].type != kTypeEnd) ++end;
     return end > 0 ? sequencer.rows[end - 1].time : 0;
+}
+
+int ScriptRowCount() { return EndRow(); }
+
+std::string DescribeRow(int row) {
+    const int32_t type = row >= 0 && row < kSequenceRows ? sequencer.rows[row].type : kTypeEnd;
+    const std::string text = "row " + std::to_string(row + 1) + " - ";
+    if (const SceneKind* scene = SceneKindOf(type)) return text + "scene " + std::to_string(type) + " " + scene->name;
+    if (type == kTypeEnd) return text + "end";
+    if (type == kTypeRestartMusic) return text + "music restart";
+    if (type == kTypeNothing) return text + "nothing";
+    return text + "type " + std::to_string(type) + ", no scene";
 }
 
 int CurrentSceneType() {

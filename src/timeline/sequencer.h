@@ -63,9 +63,11 @@ void LoadSequence();
 // The reading half of LoadSequence, from an open file into rows and mark lists: false
 // when the script is refused, with `fault` (if given) saying why (the caller makes it
 // fatal). When it is read, `warnings` (if given) gets one line per row that ends before
-// the row above it, has a type the show has no scene for (other than -1 and -2), or
-// names a mark list the script lacks while it has some, and one for text that ended the
-// rows before an end row (a non-number, or a file cut in the middle of a row).
+// the row above it, has a type the show has no scene for (other than -1 and -2),
+// names a mark list the script lacks while it has some, or has a mark later than the
+// row lasts by more than a frame at 60 fps (the first such mark), and one for text
+// that ended the rows before an end row (a non-number, or a file cut in the middle of
+// a row).
 bool ReadSequence(FILE* file, std::string* fault = nullptr, std::vector<std::string>* warnings = nullptr);
 
 // Reads the music time and moves to the next row when the current row's time has been
@@ -88,6 +90,12 @@ void RewindScenes();
 // them reads its rows.
 // Music time (ms) at which the last row before the end row ends: the show's length.
 int32_t ShowEndMs();
+// How many rows come before the end row (the rows a viewer can start at).
+int ScriptRowCount();
+// The row at index `row` as a viewer is told of it: its number from 1, as the
+// warnings count, and what it runs ("row 7 - scene 6 lanterns", "row 3 - music
+// restart", "row 12 - end").
+std::string DescribeRow(int row);
 // Scene type (1..the show's kinds) of the current row; 0 on a row that runs no scene.
 int CurrentSceneType();
 // The row at index `row` as its scene's init receives it (its length from the row

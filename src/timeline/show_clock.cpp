@@ -15,6 +15,7 @@ struct ShowClock {
     bool seeking = false;        // frames are played ahead
     double targetTime = 0;       // ... until the first frame at or after it
     int targetRow = -1;          // ... or until this row is current
+    bool rowFirstFrame = false;  // ... shown from the frame that enters it (a start row)
     bool held = false;           // no fixed step: clock stepped, music held
     bool releaseAfterFrame = false;   // ... until the seek's target frame has run
     int lastRow = -1;
@@ -41,11 +42,22 @@ void StartSeek(double time, int row) {
     showClock.seeking = true;
     showClock.targetTime = time;
     showClock.targetRow = row;
+    showClock.rowFirstFrame = false;
     HoldClock(false);
 }
 
+// Whether the frame about to run moves the timeline into `row`: the sequencer moves on
+// when the music time reaches the current row's end, one row a frame.
+bool NextFrameEntersRow(int row) {
+    const int current = sequencer.currentRow;
+    if (row != current + 1 || current >= kSequenceRows - 1) return false;
+    return MusicTimeAtFrame(static_cast<float>(NextFrameTime())) >= sequencer.rows[current].time;
+}
+
 bool TargetReached() {
-    if (showClock.targetRow >= 0) return sequencer.currentRow >= showClock.targetRow;
+    if (showClock.targetRow >= 0)
+        return sequencer.currentRow >= showClock.targetRow ||
+               (showClock.rowFirstFrame && NextFrameEntersRow(showClock.targetRow));
     return AtOrAfter(NextFrameTime(), showClock.targetTime);
 }
 
@@ -65,6 +77,14 @@ void StartShowClock(int fixedFps, double fromSeconds, bool paused) {
     // frame; a paused one running on the wall clock would jump on resume.
     if (paused || fromSeconds > 0) HoldClock(true);
     if (fromSeconds > 0) StartSeek(fromSeconds, -1);
+}
+
+void StartShowClockAtRow(int fixedFps, int row, bool paused) {
+    StartShowClock(fixedFps, 0, paused);
+    if (row <= 0) return;
+    HoldClock(true);
+    StartSeek(0, row);
+    showClock.rowFirstFrame = true;
 }
 
 void RestartShowClock() { showClock = ShowClock(); }

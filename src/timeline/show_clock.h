@@ -19,6 +19,11 @@ constexpr int kSteppedFps = 60;
 // stepped clock, as a fixed-step run at kSteppedFps has it.
 void StartShowClock(int fixedFps, double fromSeconds, bool paused);
 
+// The show begins at a row (an index, > 0): played from time 0 as with fromSeconds,
+// until the first frame of that row, which is the first one shown. Unlike a seek to a
+// row while the show plays, the frame that enters the row is known before it runs.
+void StartShowClockAtRow(int fixedFps, int row, bool paused);
+
 // Back to the state before StartShowClock, for a show that plays again.
 void RestartShowClock();
 

@@ -6,6 +6,7 @@
 // has no show of is refused with the names it has.
 #include "lanternfall/build.h"
 #include "show/capture_fixture.h"
+#include "shows/carried_shows.h"
 #include "shows/driftmark/driftmark_show.h"
 #include "shows/lanternfall/data_manifest.h"
 #include "shows/lanternfall/lanternfall_show.h"
@@ -201,10 +202,15 @@ TEST_F(Lanternfall, ATreeInPlaceOutweighsAnotherShowsArchiveBesideIt) {
     EXPECT_EQ(log.find("Unpacked: "), std::string::npos) << "an archive was unpacked over the tree";
 }
 
+// The names come from the list the program carries, in its order: a show added to it
+// is named too.
 TEST_F(Lanternfall, AShowTheProgramDoesNotCarryIsRefusedWithTheNamesItHas) {
+    std::string names;
+    for (const Show* show : CarriedShows()) names += (names.empty() ? "" : ", ") + std::string(show->name);
+    ASSERT_NE(names.find("lanternfall"), std::string::npos) << names;
     ProgramRun run = RunDriftmark("--show nosuch --autostart --no-sound");
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("no show named 'nosuch' (this program plays driftmark, lanternfall)"), std::string::npos)
+    EXPECT_NE(run.err.find("no show named 'nosuch' (this program plays " + names + ")"), std::string::npos)
         << run.err;
     EXPECT_FALSE(fs::exists("demo.log"));
 }

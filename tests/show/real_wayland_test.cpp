@@ -164,4 +164,33 @@ TEST_F(RealWayland, ThroughXWaylandWhenSdlVideoDriverSaysX11) {
     ExpectEndedByTheViewer(*run);
 }
 
+// A compositor that stops answering mid-show (stopped, its sockets open) or goes away
+// (killed) ends the run with status 1 and a line saying so, where the program waited
+// for ever in the GL driver's buffer swap, or crashed in it once the connection broke.
+TEST_F(RealWayland, CompositorThatHangsOrDiesMidShowEndsTheRunWithStatusOne) {
+    struct Case {
+        const char* name;
+        void (*end)(WaylandServer&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"stops answering", [](WaylandServer& s) { s.Freeze(true); }, "did not answer within 10 s (presenting a frame, Wayland on WAYLAND_DISPLAY=wayland-"},
+        {"killed", [](WaylandServer& s) { s.Kill(); }, "lost the display (the Wayland compositor closed the connection)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartServer(1600, 900);
+        if (HasFatalFailure()) return;
+        auto run = Run("--autostart --no-sound --fixed-fps 2 --windowed --resolution 640x480 --loop", false);
+        WaylandWindow window = WaitForWindow(640, 480);
+        WaitForPicture({window.x, window.y, 640, 480}, "windowed_before_the_compositor_ends");
+        c.end(server_);
+        const int status = run->Wait(kExitTimeout + 10.0);
+        const std::string err = ReadFile("run.err");
+        EXPECT_EQ(status, 1) << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        server_.Stop();
+    }
+}
+
 }  // namespace

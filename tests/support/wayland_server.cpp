@@ -269,22 +269,36 @@ bool WaylandServer::Start(int width, int height, int scale, std::string* error) 
 }
 
 // XWayland takes clients of the compositor's user only; the tests' user (root beside
-// nobody) is let on by that user, through a command sway runs.
+// nobody) is let on by that user, through a command sway runs. Nothing connects before
+// that command has ended: a connection refused meanwhile would be Xlib's "Authorization
+// required" on the test's output, a false lead when a test fails for another reason.
 bool WaylandServer::LetThisUserOnX(double deadline, std::string* error) {
     const passwd* self = getpwuid(getuid());
     if (!self) {
         *error = "this process's user has no name";
         return false;
     }
-    SwayMsg("exec " + Quoted("xhost +si:localuser:" + std::string(self->pw_name)));
-    while (Now() < deadline) {
-        if (Display* x = XOpenDisplay(xDisplay_.c_str())) {
-            XCloseDisplay(x);
-            return true;
-        }
-        SleepSeconds(0.1);
+    // A script, as sway would take the ";" of a command line as its own separator.
+    const std::string script = dir_ + "/xhost.sh";
+    const std::string done = runtime_ + "/xhost.status";
+    std::ofstream(script) << "xhost +si:localuser:" << self->pw_name << " >\"$XDG_RUNTIME_DIR/xhost.out\" 2>&1\n"
+                          << "echo $? >\"$XDG_RUNTIME_DIR/xhost.status\"\n";
+    fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+    SwayMsg("exec " + Quoted("sh " + script));
+    while (Now() < deadline && ReadFile(done).find('\n') == std::string::npos) SleepSeconds(0.05);
+    const std::string status = ReadFile(done);
+    if (status != "0\n") {
+        *error = "xhost on XWayland's " + xDisplay_ + (status.empty() ? " did not end" : " failed") + ": " +
+                 ReadFile(runtime_ + "/xhost.out") + "\n" + ReadFile(dir_ + "/sway.log");
+        Stop();
+        return false;
     }
-    *error = "XWayland on " + xDisplay_ + " takes no clients:\n" + ReadFile(dir_ + "/sway.log");
+    if (Display* x = XOpenDisplay(xDisplay_.c_str())) {
+        XCloseDisplay(x);
+        return true;
+    }
+    *error = "XWayland on " + xDisplay_ + " takes no clients after xhost:\n" + ReadFile(dir_ + "/sway.log");
     Stop();
     return false;
 }
@@ -319,6 +333,7 @@ bool WaylandServer::StartPointer(double deadline, std::string* error) {
 }
 
 void WaylandServer::Stop() {
+    Freeze(false);
     if (pointerInput_ >= 0) close(pointerInput_);
     pointerInput_ = -1;
     if (pointerPid_ > 0) StopChild(pointerPid_);
@@ -387,6 +402,17 @@ void WaylandServer::ClickAt(int x, int y) const {
                        std::to_string(layoutHeight_) + "\n";
     if (send(pointerInput_, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) return;
     SleepSeconds(0.5);
+}
+
+void WaylandServer::Freeze(bool frozen) const {
+    if (pid_ > 0) kill(pid_, frozen ? SIGSTOP : SIGCONT);
+}
+
+void WaylandServer::Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
 }
 
 void WaylandServer::PressKey(const std::string& key) const {

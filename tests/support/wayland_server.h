@@ -53,6 +53,11 @@ public:
     void ClickAt(int x, int y) const;
     // Presses and releases a key (an XKB key name: Return, Escape, ...).
     void PressKey(const std::string& key) const;
+    // Stops the compositor where it is (SIGSTOP), as a hung one: its sockets stay open
+    // and nothing answers; false lets it go on.
+    void Freeze(bool frozen) const;
+    // Kills the compositor at once (SIGKILL), as a crash would: its clients lose it.
+    void Kill();
 
 private:
     std::string Prefix() const;   // environment for the tools, as a shell prefix

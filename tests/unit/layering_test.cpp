@@ -4,6 +4,7 @@
 // Above the engine sit the shows: each folder under shows/ is one show, which may use
 // the whole engine but no other show; the entry point (shows/ itself) chooses among
 // them. No engine folder includes a show.
+#include "shows/carried_shows.h"
 #include "support/test_support.h"
 
 #include <algorithm>
@@ -103,9 +104,22 @@ TEST(Layering, NoFileUnderSrcIncludesALayerAboveItsOwn) {
                                     << Joined(violations);
 }
 
-// Includes of another show's folder under `root` (recursively), as "file: include".
-std::vector<std::string> OtherShowsIncluded(const fs::path& root, const std::string& show) {
-    static const std::regex include(R"re(^\s*#\s*include\s*"shows/([^/"]+)/[^"]*")re");
+// The shows of a source tree: every folder under src/shows/, by name.
+std::vector<std::string> ShowFolders(const fs::path& source) {
+    std::vector<std::string> shows;
+    for (const auto& entry : fs::directory_iterator(source / "src" / "shows"))
+        if (entry.is_directory()) shows.push_back(entry.path().filename().string());
+    std::sort(shows.begin(), shows.end());
+    return shows;
+}
+
+// Includes under `root` (recursively) of another show's folder, as "file: include"
+// with the file's path from `base`:
+// its program side ("shows/OTHER/...") or its builder side ("OTHER/...", as the
+// builder's files name one another).
+std::vector<std::string> OtherShowsIncluded(const fs::path& base, const fs::path& root, const std::string& show,
+                                            const std::vector<std::string>& shows) {
+    static const std::regex include(R"re(^\s*#\s*include\s*"(shows/)?([^/"]+)/[^"]*")re");
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file()) continue;
@@ -113,28 +127,55 @@ std::vector<std::string> OtherShowsIncluded(const fs::path& root, const std::str
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
             std::smatch match;
-            if (std::regex_search(line, match, include) && match[1] != show)
-                found.push_back(fs::relative(entry.path(), root.parent_path()).generic_string() + ":" +
+            if (!std::regex_search(line, match, include) || match[2] == show) continue;
+            if (std::find(shows.begin(), shows.end(), match[2].str()) != shows.end())
+                found.push_back(fs::relative(entry.path(), base).generic_string() + ":" +
                                 std::to_string(number) + ": " + line);
         }
     }
+    std::sort(found.begin(), found.end());
     return found;
 }
 
-// The tree as it is: two shows, each one folder of src/shows/, and neither its scenes
-// nor its part of the content builder (tools/makedata/<show>/, where it has one) reach
-// into the other.
+// Every show's folders, src/shows/NAME and its part of the content builder
+// (tools/makedata/NAME/, where it has one), checked for includes of another show.
+std::vector<std::string> ShowFolderViolations(const fs::path& source) {
+    const std::vector<std::string> shows = ShowFolders(source);
+    std::vector<std::string> found;
+    for (const std::string& show : shows)
+        for (const fs::path& folder : {source / "src" / "shows" / show, source / "tools" / "makedata" / show})
+            if (fs::is_directory(folder))
+                for (const std::string& line : OtherShowsIncluded(source, folder, show, shows)) found.push_back(line);
+    return found;
+}
+
+// The tree as it is: each show the program carries is one folder of src/shows/ under
+// its own name, every such folder is a show it carries, and no show's folders reach
+// into another's.
 TEST(Layering, EachShowIsOneFolderThatIncludesNoOtherShow) {
     const fs::path source(DRIFTMARK_SOURCE_DIR);
-    for (const std::string show : {"driftmark", "lanternfall"}) {
-        const fs::path folder = source / "src" / "shows" / show;
-        ASSERT_TRUE(fs::is_directory(folder)) << folder;
-        EXPECT_TRUE(OtherShowsIncluded(folder, show).empty()) << Joined(OtherShowsIncluded(folder, show));
-        const fs::path builder = source / "tools" / "makedata" / show;
-        if (fs::is_directory(builder)) {
-            EXPECT_TRUE(OtherShowsIncluded(builder, show).empty()) << Joined(OtherShowsIncluded(builder, show));
-        }
-    }
+    std::vector<std::string> carried;
+    for (const driftmark::Show* show : driftmark::CarriedShows()) carried.push_back(show->name);
+    std::sort(carried.begin(), carried.end());
+    EXPECT_EQ(ShowFolders(source), carried);
+    EXPECT_TRUE(ShowFolderViolations(source).empty()) << Joined(ShowFolderViolations(source));
+}
+
+// A builder that includes another show is found as surely as a show's scenes that do;
+// an engine or builder folder named like no show is none of this check's business.
+TEST(Layering, ShowFolderCheckFindsEitherSideOfAShowReachingIntoAnother) {
+    ScopedWorkDir dir;
+    WriteFile("src/shows/first/scene.cpp", "#include \"shows/first/scene.h\"\n#include \"timeline/show.h\"\n"
+                                           "#include \"shows/second/texts.h\"\n");
+    WriteFile("src/shows/second/show.cpp", "#include \"shows/second/show.h\"\n");
+    WriteFile("tools/makedata/second/build.cpp", "#include \"second/build.h\"\n#include \"pack/tree_writer.h\"\n"
+                                                 "#include \"first/build.h\"\n#include \"shows/first/data_manifest.h\"\n");
+    WriteFile("tools/makedata/first/build.cpp", "#include \"first/build.h\"\n#include \"shows/first/texts.h\"\n");
+    EXPECT_EQ(ShowFolderViolations("."), (std::vector<std::string>{
+                                             "src/shows/first/scene.cpp:3: #include \"shows/second/texts.h\"",
+                                             "tools/makedata/second/build.cpp:3: #include \"first/build.h\"",
+                                             "tools/makedata/second/build.cpp:4: #include \"shows/first/data_manifest.h\"",
+                                         }));
 }
 
 // Files under root that include a GL header ("<GL/...>", "<GLES3/...>" and the like),

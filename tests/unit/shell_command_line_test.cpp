@@ -85,6 +85,14 @@ TEST(ShellCommandLine, RefusesBadInputWithOneLine) {
         {"--loop", "--capture", "frames"},
         {"--loop", "--make-stills", "stills"},
         {"--loop=2"},
+        {"--row", "0"},
+        {"--row", "-2"},
+        {"--row", "two"},
+        {"--row", "99999999999999999999"},
+        {"--row"},
+        {"--row", "3", "--from", "2"},
+        {"--row", "3", "--to", "20"},
+        {"--row", "3", "--make-stills", "stills"},
         // The user's own bytes quoted in the line may not break it or reach the terminal.
         {"--resolution", "800x600\nforged: line"},
         {"--video-driver", "x11\x1b[2J"},
@@ -118,6 +126,9 @@ TEST(ShellCommandLine, ReadsThePlaybackRangeAndViewingFlags) {
     EXPECT_TRUE(ParseCommandLine({"--capture", "a.mkv", "--lossless"}).options.lossless);
     EXPECT_TRUE(ParseCommandLine({"--loop", "--from", "3", "--to", "9"}).options.loop);
     EXPECT_FALSE(none.options.loop);
+    EXPECT_EQ(ParseCommandLine({"--row", "7", "--dev", "--paused"}).options.startRow, 7);
+    EXPECT_EQ(ParseCommandLine({"--row=1", "--capture", "frames"}).options.startRow, 1);
+    EXPECT_EQ(none.options.startRow, 0);
 }
 
 TEST(ShellCommandLine, VideoDriverIsX11OrWaylandAndOtherwiseSdlsChoice) {
@@ -146,6 +157,9 @@ TEST(ShellRelaunch, ReplacesTheRangeAndKeepsEveryOtherWord) {
               (std::vector<std::string>{"--dev", "--resolution", "640x480", "--autostart", "--from", "4.500000"}));
     EXPECT_EQ(RelaunchArguments({"--from=3", "--autostart", "--dev", "--no-sound"}, 0, true),
               (std::vector<std::string>{"--dev", "--no-sound", "--autostart", "--from", "0.000000", "--paused"}));
+    // A seek back from a run started at a row goes to a time: --row would clash with --from.
+    EXPECT_EQ(RelaunchArguments({"--row", "4", "--dev", "--row=5"}, 2, false),
+              (std::vector<std::string>{"--dev", "--autostart", "--from", "2.000000"}));
 }
 
 TEST(ShellTestInput, ReadsAListOfInputsInOrder) {

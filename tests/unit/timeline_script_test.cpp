@@ -216,6 +216,18 @@ TEST_F(ScriptTest, ScriptsPlayAsTheyReadWithOneWarningPerOddRow) {
         {"a file cut inside a row", "1000 0 0 1\n2000 5", {1000, 0, 0, 1}, {2000, 5, 0, 0},
          {row + "2: the file ends after 2 of its 4 numbers" + endsThere}},
         {"no end row, as the format allows", "1000 0 0 1\n", {1000, 0, 0, 1}, {0, 0, 0, 0}, {}},
+        // Row 2 lasts 1500 ms from the end of row 1: a mark on its end is seen, one after
+        // it is not; row 1 shares the list but lasts 2500 ms.
+        {"marks past a row's end, the row's length from the row above",
+         "2500 0 1 1\n4000 0 1 2\n0 0 0 0\nmarks\n1 3 500000 1500000 2000000\n", {2500, 0, 1, 1},
+         {4000, 0, 1, 2},
+         {row + "2: mark 3 of list 1 (2000000 us) lies past the row's end (1500 ms); what it keys is not seen"}},
+        {"marks on the row's end and less than a frame past it",
+         "1500 0 1 1\n3000 0 2 2\n0 0 0 0\nmarks\n1 1 1500000\n2 1 1516666\n", {1500, 0, 1, 1},
+         {3000, 0, 2, 2}, {}},
+        {"a mark a frame past the row's end", "1500 0 1 1\n0 0 0 0\nmarks\n1 1 1516667\n", {1500, 0, 1, 1},
+         {0, 0, 0, 0},
+         {row + "1: mark 1 of list 1 (1516667 us) lies past the row's end (1500 ms); what it keys is not seen"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,4 +259,16 @@ TEST_F(ScriptTest, LoadingPrintsTheWarningsAndRowsWithoutAListHaveNoMarks) {
     EXPECT_EQ(second.markCount, 0);
     EXPECT_EQ(second.MarkMs(0), 1000.0f);
     EXPECT_EQ(ShowEndMs(), 2500);
+}
+
+// A viewer is told of a row by its number from 1, as the warnings count, and by what
+// it runs: one of the show's kinds by its number and name, or what else a type does.
+TEST_F(ScriptTest, RowsAreDescribedByTheirNumberFromOneAndWhatTheyRun) {
+    Load("1000 0 0 6\n2000 0 0 -2\n3000 0 0 -1\n4000 0 0 42\n0 0 0 0\n");
+    const std::string scene6 = "row 1 - scene 6 " + std::string(SceneKindOf(6)->name);
+    const std::pair<int, std::string> cases[] = {
+        {0, scene6},       {1, "row 2 - music restart"},       {2, "row 3 - nothing"},
+        {3, "row 4 - type 42, no scene"}, {4, "row 5 - end"},
+    };
+    for (const auto& [row, text] : cases) EXPECT_EQ(DescribeRow(row), text);
 }

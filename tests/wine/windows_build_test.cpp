@@ -325,7 +325,11 @@ TEST_F(WindowsBuild, VideoCaptureHandsEveryFrameToFfmpegOnThePath) {
     ASSERT_EQ(calls.size(), 2u) << "the encoder, then the mux:\n" << ReadFile("ffmpeg-calls.txt");
     EXPECT_NE(calls[0].find("|-video_size|640x480|"), std::string::npos) << calls[0];
     EXPECT_NE(calls[0].find("|-i|pipe:0|"), std::string::npos) << calls[0];
-    const long long frameBytes = 640 * 480 * 3;
+    // The picture goes down the pipe as it was read: four bytes a pixel.
+    EXPECT_TRUE(calls[0].find("|-pix_fmt|bgra|") != std::string::npos ||
+                calls[0].find("|-pix_fmt|rgba|") != std::string::npos)
+        << calls[0];
+    const long long frameBytes = 640 * 480 * 4;
     const long long encoded = std::atoll(calls[0].substr(calls[0].rfind('|') + 1).c_str());
     EXPECT_GE(encoded, 10 * frameBytes);
     EXPECT_EQ(encoded % frameBytes, 0) << encoded << " bytes are no whole number of frames";

@@ -9,6 +9,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace driftmark {
@@ -150,7 +151,11 @@ void Paint(DialogView* view) {
     // context current before (the main window's, while loading) is current again after.
     SDL_Window* currentWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext currentContext = SDL_GL_GetCurrentContext();
-    SDL_RenderPresent(view->renderer);
+    {
+        DisplayCall call("presenting the dialog");
+        AwaitDisplayAnswer(view->owner->window);
+        SDL_RenderPresent(view->renderer);
+    }
     if (currentContext && SDL_GL_GetCurrentContext() != currentContext)
         SDL_GL_MakeCurrent(currentWindow, currentContext);
 }
@@ -185,9 +190,15 @@ void StyleDialog() {
 bool OpenScreenWindow(DialogView* view, PlatformWindow* window) {
     int width = static_cast<int>(view->layout.width * kPixelsPerUnitX);
     int height = static_cast<int>(view->layout.height * kPixelsPerUnitY);
+    BeginDisplayCall("creating the dialog's window");
     window->window = SDL_CreateWindow(view->layout.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
-    if (!window->window) return false;
+    EndDisplayCall();
+    if (!window->window) {
+        std::fprintf(stderr, "driftmark: no window for the dialog: %s (%s)\n", SDL_GetError(),
+                     DisplayDescription().c_str());
+        return false;
+    }
     // Software drawing keeps the dialog away from OpenGL: the main window's context
     // stays current while loading stages run between dialog repaints. Under X11 SDL
     // would still present the software picture through a GL context of its own, made

@@ -8,10 +8,12 @@
 #include "models/catalog.h"
 #include "models/scene_models.h"
 #include "music/music.h"
+#include "pack/script_check.h"
 #include "pack/tree_writer.h"
 #include "paths/check.h"
 #include "paths/paths.h"
 #include "shows/lanternfall/data_manifest.h"
+#include "shows/lanternfall/lanternfall_show.h"
 #include "skies/sky.h"
 
 #include <algorithm>
@@ -148,6 +150,7 @@ bool BuildContent(const BuildOptions& options) {
     fs::remove_all(data, error);  // no stale files from an earlier build
     fs::create_directories(data, error);
     if (error) return pack::Fail("cannot create " + data.string());
+    if (!pack::CheckScript(driftmark::LanternfallShow(), kSequencerScript)) return false;
     if (!pack::WriteText(pack::InTree(data, driftmark::content::kScriptFile), kSequencerScript))
         return pack::Fail("sequencer.ini");
     if (!WritePaths(data) || !pack::WriteFonts(data) || !WriteModels(data) ||

@@ -8,6 +8,7 @@
 #include "art/pictures.h"
 #include "art/textures.h"
 #include "shows/driftmark/data_manifest.h"
+#include "shows/driftmark/driftmark_show.h"
 #include "formats/bf_writer.h"
 #include "formats/bmp_writer.h"
 #include "formats/glf_writer.h"
@@ -18,6 +19,7 @@
 #include "models/catalog.h"
 #include "music/music.h"
 #include "pack/scene_stills.h"
+#include "pack/script_check.h"
 #include "paths/check.h"
 #include "paths/paths.h"
 #include "skies/sky.h"
@@ -287,6 +289,7 @@ bool BuildContent(const BuildOptions& options) {
     fs::remove_all(data, error);  // no stale files from an earlier build
     fs::create_directories(data, error);
     if (error) return Fail("cannot create " + data.string());
+    if (!CheckScript(DriftmarkShow(), kSequencerScript)) return false;
     if (!WriteText(InTree(data, content::kScriptFile), kSequencerScript)) return Fail("sequencer.ini");
     const BuiltModels models = BuildModels();
     const fs::path artifacts = options.artifactsDir.empty() ? out / "artifacts" : fs::path(options.artifactsDir);
