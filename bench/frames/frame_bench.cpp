@@ -10,6 +10,8 @@
 //       --finish ends every frame with glFinish, so no frame can pile up behind the
 //       next one (the offscreen driver never waits on its own). --review writes the
 //       review strips and the brightness plot of the drawn frames to DIR (frames/review.h).
+//       Run with the call counter bench/gl_calls.sh builds preloaded, it also prints
+//       each scene's GL calls per frame (median and most).
 //   driftmark_framebench context [WxH]
 //       process start to one finished frame in a fresh GL context.
 //   driftmark_framebench decode
@@ -33,6 +35,7 @@
 #include "timeline/sequencer.h"
 
 #include <GL/gl.h>
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -227,6 +230,7 @@ struct ShowRecord {
     std::vector<int> scenes;       // scene type of each timed frame
     std::vector<bool> timed;       // false: a probe ran inside that frame's interval
     std::vector<bool> hidden;      // played with drawing off (before --from): not timed
+    std::vector<uint64_t> glCalls; // GL calls the frame made, where the counter is preloaded
     double startupSeconds = 0;
     double startupCpuSeconds = 0;
     Probe probe;
@@ -235,6 +239,13 @@ struct ShowRecord {
 
 ShowRecord show;
 bool (*programRunFrame)() = nullptr;
+
+// The preloaded call counter's running total (bench/gl_calls.sh), or null without it.
+using CallCounter = uint64_t (*)();
+CallCounter GLCallCounter() {
+    static const CallCounter counter = reinterpret_cast<CallCounter>(dlsym(RTLD_DEFAULT, "driftmark_gl_calls"));
+    return counter;
+}
 bool (*programLoadNextStage)() = nullptr;
 
 long ResidentMb() {
@@ -286,7 +297,9 @@ bool TimedRunFrame() {
     show.starts.push_back(start);
     show.cpuStarts.push_back(CpuSeconds());
     show.timed.push_back(!probed);
+    const uint64_t callsBefore = GLCallCounter() ? GLCallCounter()() : 0;
     bool ended = programRunFrame();
+    show.glCalls.push_back(GLCallCounter() ? GLCallCounter()() - callsBefore : 0);
     // Seeking ends at the start of the first frame that is drawn.
     show.hidden.push_back(PlaybackSeeking());
     show.scenes.push_back(CurrentSceneType());
@@ -312,6 +325,16 @@ void PrintFigures(const char* what, const std::map<int, std::vector<double>>& by
                 quad > 0 ? Quantile(all, 0.5) / quad : 0);
 }
 
+// GL calls per drawn frame of each scene: the median and the most.
+void PrintCallFigures() {
+    std::map<int, std::vector<double>> byScene;
+    for (size_t k = 0; k < show.glCalls.size(); ++k)
+        if (!show.hidden[k] && show.scenes[k] != 0) byScene[show.scenes[k]].push_back(static_cast<double>(show.glCalls[k]));
+    for (const auto& [scene, calls] : byScene)
+        std::printf("scene %d gl_calls frames %zu median %.0f most %.0f\n", scene, calls.size(), Quantile(calls, 0.5),
+                    *std::max_element(calls.begin(), calls.end()));
+}
+
 void PrintShowFigures() {
     // Frame k lasts from its start to the start of frame k + 1.
     std::map<int, std::vector<double>> wall, cpu;
@@ -332,6 +355,7 @@ void PrintShowFigures() {
     std::printf("probe_clear_swap_ms %.3f\n", 1000.0 * Quantile(show.probe.clearSwap, 0.5));
     PrintFigures("wall", wall, allWall, quad);
     PrintFigures("cpu", cpu, allCpu, quadCpu);
+    if (GLCallCounter()) PrintCallFigures();
     std::printf("startup_s %.3f\n", show.startupSeconds);
     std::printf("startup_cpu_s %.3f\n", show.startupCpuSeconds);
     std::printf("peak_memory_mb %ld\n", PeakMemoryMb());

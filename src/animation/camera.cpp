@@ -2,8 +2,7 @@
 #include "animation/camera.h"
 
 #include "animation/camera_path.h"
-
-#include <GL/gl.h>
+#include "graphics/render/matrix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,9 +68,12 @@ void Camera::Apply() {
     for (int n = 0; n < 3; ++n) {
         // ToMatrix's rows read as columns give the inverse rotation: -angle about axis.
         quaternion.FromAxisAngle(axes[n][0], axes[n][1], axes[n][2], angles[n]);
-        glMultMatrixf(quaternion.ToMatrix(matrix));
+        quaternion.ToMatrix(matrix);
+        render::Matrix4 rotation;
+        std::copy(matrix, matrix + 16, rotation.m);
+        render::MultMatrix(rotation);
     }
-    glTranslatef(-position.x, -position.y, -position.z);
+    render::Translate(-position.x, -position.y, -position.z);
 }
 
 }  // namespace driftmark

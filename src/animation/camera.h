@@ -1,5 +1,5 @@
 // Camera: plays a camera path at the scene's current time and multiplies the viewing
-// transform of the resulting eye onto the OpenGL model-view matrix.
+// transform of the resulting eye onto the model-view matrix.
 #pragma once
 
 #include "core/scene_time.h"

@@ -1,15 +1,17 @@
 // Lights.
 #include "animation/light.h"
 
-#include <GL/gl.h>
+#include "graphics/render/state.h"
 
 namespace driftmark {
 
 namespace {
-void LightParameter(int id, GLenum name, const Vector4& v) {
-    const GLfloat values[4] = {v.a, v.b, v.c, v.d};
-    glLightfv(GLenum(id), name, values);
-}
+
+// The scenes still name their lights by GL's numbers, where light 0 is 0x4000.
+constexpr int kFirstLightName = 0x4000;
+
+render::Vec4 Channels(const Vector4& v) { return {v.a, v.b, v.c, v.d}; }
+
 }  // namespace
 
 void Light::Set(int newId, Vector4 newAmbient, Vector4 newDiffuse, Vector4 newSpecular,
@@ -19,16 +21,15 @@ void Light::Set(int newId, Vector4 newAmbient, Vector4 newDiffuse, Vector4 newSp
     diffuse = newDiffuse;
     specular = newSpecular;
     lightPosition = newPosition;
-    glEnable(GL_LIGHTING);
-    LightParameter(id, GL_AMBIENT, ambient);
-    LightParameter(id, GL_DIFFUSE, diffuse);
-    LightParameter(id, GL_SPECULAR, specular);
-    LightParameter(id, GL_POSITION, lightPosition);
+    render::Enable(render::Feature::Lighting);
+    render::SetLight(Index(), {Channels(ambient), Channels(diffuse), Channels(specular), Channels(lightPosition)});
     Enable();
 }
 
 void Light::Enable() {
-    if (id != -1) glEnable(GLenum(id));
+    if (id != -1) render::EnableLight(Index(), true);
 }
+
+int Light::Index() const { return id - kFirstLightName; }
 
 }  // namespace driftmark

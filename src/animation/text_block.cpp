@@ -3,9 +3,10 @@
 
 #include "core/log.h"
 #include "graphics/bitmap_font.h"
+#include "graphics/render/immediate.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
 #include "platform/file_system.h"
-
-#include <GL/gl.h>
 
 #include <cmath>
 #include <cstdio>
@@ -23,30 +24,30 @@ constexpr int kKeysPerLine = 4;
 
 // Thin lines above and below the band; the upper one wobbles by w along x.
 void DrawOrnaments(float a, float w) {
-    glColor4f(a, a, a, a);
-    glDisable(GL_TEXTURE_2D);
-    glLineWidth(2.0f);
-    glBegin(GL_LINES);
-    glVertex3f(w - 15, 0.15f, -1);    glVertex3f(w - 1, 0.15f, -1);
-    glVertex3f(w - 1, 0.15f, -1);     glVertex3f(w - 0.931f, 0.08f, -1);
-    glVertex3f(w + 0.931f, -0.051f, -1); glVertex3f(w + 1, -0.12f, -1);
-    glVertex3f(w + 1, -0.12f, -1);    glVertex3f(w + 15, -0.12f, -1);
-    glVertex3f(-15, 0.08f, -1);       glVertex3f(15, 0.08f, -1);
-    glVertex3f(-15, -0.05f, -1);      glVertex3f(15, -0.05f, -1);
-    glEnd();
+    render::Color(a, a, a, a);
+    render::Disable(render::Feature::Texture2D);
+    render::LineWidth(2.0f);
+    render::Begin(render::Primitive::Lines);
+    render::Vertex(w - 15, 0.15f, -1);    render::Vertex(w - 1, 0.15f, -1);
+    render::Vertex(w - 1, 0.15f, -1);     render::Vertex(w - 0.931f, 0.08f, -1);
+    render::Vertex(w + 0.931f, -0.051f, -1); render::Vertex(w + 1, -0.12f, -1);
+    render::Vertex(w + 1, -0.12f, -1);    render::Vertex(w + 15, -0.12f, -1);
+    render::Vertex(-15, 0.08f, -1);       render::Vertex(15, 0.08f, -1);
+    render::Vertex(-15, -0.05f, -1);      render::Vertex(15, -0.05f, -1);
+    render::End();
 }
 
-// Multiplies the frame buffer under the band by 1.5 - a (clamped to 1 by OpenGL).
+// Multiplies the frame buffer under the band by 1.5 - a (clamped to 1).
 void DrawBand(float a) {
-    glBlendFunc(GL_DST_COLOR, GL_ZERO);
-    glEnable(GL_BLEND);
-    glColor4f(1.5f - a, 1.5f - a, 1.5f - a, 0.5f * a);
-    glBegin(GL_QUADS);
-    glVertex3f(-15, -0.05f, -1);
-    glVertex3f(-15, 0.08f, -1);
-    glVertex3f(15, 0.08f, -1);
-    glVertex3f(15, -0.05f, -1);
-    glEnd();
+    render::SetBlendFunc({render::BlendFactor::DstColor, render::BlendFactor::Zero});
+    render::Enable(render::Feature::Blend);
+    render::Color(1.5f - a, 1.5f - a, 1.5f - a, 0.5f * a);
+    render::Begin(render::Primitive::Quads);
+    render::Vertex(-15, -0.05f, -1);
+    render::Vertex(-15, 0.08f, -1);
+    render::Vertex(15, 0.08f, -1);
+    render::Vertex(15, -0.05f, -1);
+    render::End();
 }
 // Twenty blocks would otherwise hold twenty copies of the same atlas, in memory and
 // as textures. A refused font is not kept: each block tries, and logs, for itself. The
@@ -132,40 +133,40 @@ void TextBlock::DrawPlain(const SceneTime& time) { DrawFrame(time, false); }
 
 void TextBlock::DrawFrame(const SceneTime& time, bool framed) {
     // Left set after the call, drawn or not.
-    glDisable(GL_DEPTH_TEST);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glEnable(GL_BLEND);
-    glDisable(GL_LIGHTING);
+    render::Disable(render::Feature::DepthTest);
+    render::SetBlendFunc({render::BlendFactor::One, render::BlendFactor::One});
+    render::Enable(render::Feature::Blend);
+    render::Disable(render::Feature::Lighting);
 
     const float t = time.ElapsedMs();
     const TextLineState line = Advance(t);
     if (!line.visible || !font) return;
     const float a = line.opacity;
 
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glLoadIdentity();
-    glTranslatef(0, -0.6f, 0);
+    render::PushState();
+    render::LoadIdentity();
+    render::Translate(0, -0.6f, 0);
     const float w = float(std::sin(double(time.now * 4.0f)) / 20.0);
     if (framed) {
         DrawOrnaments(a, w);
         DrawBand(a);
     }
-    glBlendFunc(GL_ONE, GL_ONE);
-    glEnable(GL_BLEND);
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(a, a, a, a);
+    render::SetBlendFunc({render::BlendFactor::One, render::BlendFactor::One});
+    render::Enable(render::Feature::Blend);
+    render::Enable(render::Feature::Texture2D);
+    render::Color(a, a, a, a);
     const float y = framed ? line.position.y + kFramedDropY : line.position.y;
     DrawString(line.position.x, y, line.position.z, line.text);
-    glPopAttrib();
+    render::PopState();
 }
 
 void TextBlock::DrawString(float x, float y, float z, const char* text) {
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(x, y, z);
-    glScalef(kGlyphScale, kGlyphScale, kGlyphScale);
+    render::PushMatrix();
+    render::LoadIdentity();
+    render::Translate(x, y, z);
+    render::Scale(kGlyphScale, kGlyphScale, kGlyphScale);
     BFL_DrawString(font.get(), text, int(std::strlen(text)) + 1);
-    glPopMatrix();
+    render::PopMatrix();
 }
 
 }  // namespace driftmark

@@ -2,9 +2,10 @@
 // and the format's caps before use) and the quad renderer.
 #include "graphics/bitmap_font.h"
 
+#include "graphics/render/immediate.h"
+#include "graphics/render/state.h"
+#include "graphics/render/textures.h"
 #include "platform/window.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -28,7 +29,7 @@ struct BFLFont {
     int atlasHeight = 0;
     float unitsPerPixel = 1.0f;
     std::vector<uint8_t> atlas;
-    GLuint texture = 0;  // created on the first draw, which has a context
+    render::TextureId texture = 0;  // created on the first draw, which has a context
 };
 
 namespace {
@@ -101,22 +102,13 @@ float Advance(const BFLFont* font, unsigned char c) {
 }
 
 void Upload(BFLFont* font) {
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glGenTextures(1, &font->texture);
-    glBindTexture(GL_TEXTURE_2D, font->texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    font->texture = render::CreateTexture();
+    render::SetSampler({render::Filter::Linear, render::Filter::Linear, render::Wrap::ClampToEdge,
+                        render::Wrap::ClampToEdge});
     // Intensity: coverage lands in colour and alpha alike, so the glyphs keep their
     // shape under additive blending as well as under alpha blending.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_INTENSITY8, font->atlasWidth, font->atlasHeight, 0,
-                 GL_LUMINANCE, GL_UNSIGNED_BYTE, font->atlas.data());
-    glPopClientAttrib();
+    render::UploadLevel(0, render::TexelFormat::Intensity, font->atlasWidth, font->atlasHeight,
+                        font->atlas.data());
 }
 
 }  // namespace
@@ -166,7 +158,7 @@ BFLFont* BFL_LoadFont(FILE* file) {
 
 void BFL_FreeFont(BFLFont* font) {
     if (!font) return;
-    if (font->texture && PlatformContextCurrent()) glDeleteTextures(1, &font->texture);
+    if (font->texture && PlatformContextCurrent()) render::DeleteTexture(&font->texture);
     delete font;
 }
 
@@ -182,17 +174,17 @@ float BFL_StringWidth(const BFLFont* font, const char* text, int length) {
 
 void BFL_DrawString(BFLFont* font, const char* text, int length) {
     if (!font || !text || length <= 0) return;
-    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
+    render::PushState();
     if (!font->texture) Upload(font);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, font->texture);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    render::Enable(render::Feature::Texture2D);
+    render::BindTexture(font->texture);
+    render::SetTextureEnv(render::TextureEnv::Modulate);
 
     const float s = font->unitsPerPixel;
     const float du = 1.0f / float(font->atlasWidth);
     const float dv = 1.0f / float(font->atlasHeight);
     float pen = 0.0f;  // pixels
-    glBegin(GL_QUADS);
+    render::Begin(render::Primitive::Quads);
     for (int i = 0; i < length && text[i] != '\0'; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         const BFLGlyph* g = Glyph(font, c);
@@ -201,15 +193,15 @@ void BFL_DrawString(BFLFont* font, const char* text, int length) {
             float y1 = float(g->top) * s, y0 = y1 - float(g->height) * s;
             float u0 = float(g->atlasX) * du, u1 = float(g->atlasX + g->width) * du;
             float v0 = float(g->atlasY) * dv, v1 = float(g->atlasY + g->height) * dv;
-            glTexCoord2f(u0, v1); glVertex2f(x0, y0);
-            glTexCoord2f(u1, v1); glVertex2f(x1, y0);
-            glTexCoord2f(u1, v0); glVertex2f(x1, y1);
-            glTexCoord2f(u0, v0); glVertex2f(x0, y1);
+            render::TexCoord(u0, v1); render::Vertex(x0, y0);
+            render::TexCoord(u1, v1); render::Vertex(x1, y0);
+            render::TexCoord(u1, v0); render::Vertex(x1, y1);
+            render::TexCoord(u0, v0); render::Vertex(x0, y1);
         }
         pen += Advance(font, c);
     }
-    glEnd();
-    glPopAttrib();
+    render::End();
+    render::PopState();
 }
 
 }  // namespace driftmark

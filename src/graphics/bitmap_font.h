@@ -1,5 +1,5 @@
 // Bitmap-font library: loads a ".bf" font from an open file and draws strings with it
-// as textured quads in the fixed-function pipeline. The timed text blocks use it.
+// as textured quads through the render layer. The timed text blocks use it.
 //
 // ".bf" format, version 1, every number little-endian:
 //   header (24 bytes)
@@ -49,7 +49,7 @@ struct BFLFont;  // opaque: metrics, atlas and its texture
 // GL context: the atlas is uploaded on the first draw.
 BFLFont* BFL_LoadFont(FILE* file);
 
-// Frees a font from BFL_LoadFont and, when a GL context is current, its texture (a
+// Frees a font from BFL_LoadFont and, when a context is current, its texture (a
 // context that is gone took its textures with it). A null font is ignored.
 void BFL_FreeFont(BFLFont* font);
 

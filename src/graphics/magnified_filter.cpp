@@ -1,7 +1,8 @@
 // Level-0 filtering for layers drawn at up to sqrt(2) texels per pixel.
 #include "graphics/magnified_filter.h"
 
-#include <GL/gl.h>
+#include "graphics/render/target.h"
+#include "graphics/render/textures.h"
 
 namespace driftmark {
 
@@ -13,18 +14,16 @@ constexpr float kLevelZeroScale = 1.41f;
 void FilterForScale(float texelsPerPixelX, float texelsPerPixelY) {
     const bool levelZero = texelsPerPixelX > 0.0f && texelsPerPixelY > 0.0f &&
                            texelsPerPixelX <= kLevelZeroScale && texelsPerPixelY <= kLevelZeroScale;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levelZero ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    render::SetMinFilter(levelZero ? render::Filter::Linear : render::Filter::LinearMipmapNearest);
 }
 
 void FilterForFullViewport() {
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLint width = 0, height = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    if (viewport[2] <= 0 || viewport[3] <= 0) return;
-    FilterForScale(static_cast<float>(width) / static_cast<float>(viewport[2]),
-                   static_cast<float>(height) / static_cast<float>(viewport[3]));
+    const render::Rect viewport = render::CurrentViewport();
+    int width = 0, height = 0;
+    render::LevelSize(0, &width, &height);
+    if (viewport.width <= 0 || viewport.height <= 0) return;
+    FilterForScale(static_cast<float>(width) / static_cast<float>(viewport.width),
+                   static_cast<float>(height) / static_cast<float>(viewport.height));
 }
 
 }  // namespace driftmark

@@ -4,6 +4,12 @@
 
 #include "core/log.h"
 #include "graphics/magnified_filter.h"
+#include "graphics/render/immediate.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/mesh.h"
+#include "graphics/render/state.h"
+#include "graphics/render/target.h"
+#include "graphics/render/textures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,23 +20,19 @@ namespace driftmark {
 
 namespace {
 
-// What the picture's display list sets before its quad; also set when the quad is
+// What the picture's recorded quad sets before it draws; also set when the quad is
 // skipped, so what follows in the frame sees the same state.
 void SetPictureState() {
-    glDisable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
+    render::Disable(render::Feature::Lighting);
+    render::Enable(render::Feature::Texture2D);
+    render::Disable(render::Feature::DepthTest);
 }
 
 // One level of a texture as tight RGB rows; empty when the level does not exist.
-std::vector<uint8_t> ReadLevel(GLuint texture, int level, int* width, int* height) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, height);
-    if (*width <= 0 || *height <= 0) return {};
-    std::vector<uint8_t> rgb(static_cast<size_t>(*width) * static_cast<size_t>(*height) * 3);
-    glGetTexImage(GL_TEXTURE_2D, level, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    return rgb;
+std::vector<uint8_t> ReadLevel(render::TextureId texture, int level, int* width, int* height) {
+    render::BindTexture(texture);
+    render::LevelSize(level, width, height);
+    return render::ReadLevelRgb(level);
 }
 
 bool IsGrey(const std::vector<uint8_t>& rgb) {
@@ -41,7 +43,7 @@ bool IsGrey(const std::vector<uint8_t>& rgb) {
 
 // Face and mask level by level as RGBA: the face's colour, the mask's grey in alpha.
 // Empty when a mask texel is not grey or the two chains differ in size.
-std::vector<std::vector<uint8_t>> CombineLevels(GLuint face, GLuint mask,
+std::vector<std::vector<uint8_t>> CombineLevels(render::TextureId face, render::TextureId mask,
                                                 std::vector<std::pair<int, int>>* sizes) {
     std::vector<std::vector<uint8_t>> levels;
     for (int level = 0;; ++level) {
@@ -62,28 +64,18 @@ std::vector<std::vector<uint8_t>> CombineLevels(GLuint face, GLuint mask,
 
 // The combined texture under the face's filters and wrap modes; 0 when the mask does
 // not fit (see CombineLevels).
-GLuint CombineFaceAndMask(GLuint face, GLuint mask) {
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+render::TextureId CombineFaceAndMask(render::TextureId face, render::TextureId mask) {
     std::vector<std::pair<int, int>> sizes;
     const std::vector<std::vector<uint8_t>> levels = CombineLevels(face, mask, &sizes);
-    GLuint combined = 0;
-    if (!levels.empty()) {
-        const GLenum copied[4] = {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S,
-                                  GL_TEXTURE_WRAP_T};
-        GLint values[4] = {};
-        glBindTexture(GL_TEXTURE_2D, face);
-        for (int i = 0; i < 4; ++i) glGetTexParameteriv(GL_TEXTURE_2D, copied[i], &values[i]);
-        glGenTextures(1, &combined);
-        glBindTexture(GL_TEXTURE_2D, combined);
-        for (int i = 0; i < 4; ++i) glTexParameteri(GL_TEXTURE_2D, copied[i], values[i]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
-        for (size_t level = 0; level < levels.size(); ++level)
-            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, sizes[level].first,
-                         sizes[level].second, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[level].data());
-    }
-    glPopClientAttrib();
+    if (levels.empty()) return 0;
+    render::BindTexture(face);
+    const render::Sampler sampler = render::CurrentSampler();
+    const render::TextureId combined = render::CreateTexture();
+    render::SetSampler(sampler);
+    std::vector<render::Level> chain;
+    for (size_t level = 0; level < levels.size(); ++level)
+        chain.push_back({sizes[level].first, sizes[level].second, levels[level].data()});
+    render::UploadLevels(render::TexelFormat::Rgba, chain);
     return combined;
 }
 
@@ -118,10 +110,9 @@ void MaskedImage::Load(float x, float y, float z, float width, float height,
         // a combined texture). Binding the face, as the draws do to leave the state the
         // passes leave, binds the combined texture from here on.
         if (combined) {
-            const GLuint apart[2] = {face.id, mask.id};
-            glDeleteTextures(2, apart);
+            face.Release();
+            mask.Release();
             face.id = combined;
-            mask.id = 0;
         }
     }
     quadLeft = left;
@@ -131,20 +122,19 @@ void MaskedImage::Load(float x, float y, float z, float width, float height,
     quadHeight = height;
 
     // t = 0 at the top edge: pictures are uploaded top row first.
-    displayList = glGenLists(1);
-    glNewList(displayList, GL_COMPILE);
+    quad = render::BeginMesh();
     SetPictureState();
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 1);
-    glVertex3f(left, bottom, z);
-    glTexCoord2f(0, 0);
-    glVertex3f(left, bottom + height, z);
-    glTexCoord2f(1, 0);
-    glVertex3f(left + width, bottom + height, z);
-    glTexCoord2f(1, 1);
-    glVertex3f(left + width, bottom, z);
-    glEnd();
-    glEndList();
+    render::Begin(render::Primitive::Quads);
+    render::TexCoord(0, 1);
+    render::Vertex(left, bottom, z);
+    render::TexCoord(0, 0);
+    render::Vertex(left, bottom + height, z);
+    render::TexCoord(1, 0);
+    render::Vertex(left + width, bottom + height, z);
+    render::TexCoord(1, 1);
+    render::Vertex(left + width, bottom, z);
+    render::End();
+    render::EndMesh();
 }
 
 void MaskedImage::ReleaseTextures() {
@@ -153,96 +143,88 @@ void MaskedImage::ReleaseTextures() {
     combined = 0;
 }
 
+void MaskedImage::ReleaseQuad() { render::DeleteMesh(&quad); }
+
 void MaskedImage::Draw() {
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(position.x, position.y, position.z);
+    render::PushMatrix();
+    render::LoadIdentity();
+    render::Translate(position.x, position.y, position.z);
     if (HidesScreen())
         ClearToBlack();
     else if (hasMask && combined)
         DrawCombined();
     else
         DrawPasses();
-    glPopMatrix();
+    render::PopMatrix();
 }
 
 void MaskedImage::DrawPasses() {
     if (hasMask) {
         // Darken the frame buffer where the picture goes: dest *= mask * alpha.
-        glBlendFunc(GL_DST_COLOR, GL_ZERO);
-        glEnable(GL_BLEND);
-        glColor4f(alpha, alpha, alpha, 1.0f);
+        render::SetBlendFunc({render::BlendFactor::DstColor, render::BlendFactor::Zero});
+        render::Enable(render::Feature::Blend);
+        render::Color(alpha, alpha, alpha, 1.0f);
         mask.Bind();
         FilterForQuad();
-        glCallList(displayList);
+        render::DrawMesh(quad);
     }
     // Add the face, modulated by the colour and weighted by itself.
-    glBlendFunc(GL_SRC_COLOR, GL_ONE);
-    glEnable(GL_BLEND);
-    glColor4f(red, green, blue, alpha);
+    render::SetBlendFunc({render::BlendFactor::SrcColor, render::BlendFactor::One});
+    render::Enable(render::Feature::Blend);
+    render::Color(red, green, blue, alpha);
     face.Bind();
     // A black face adds nothing (the track's fully faded ends): skip the fill.
     if (red <= 0.0f && green <= 0.0f && blue <= 0.0f) {
         SetPictureState();
     } else {
         FilterForQuad();
-        glCallList(displayList);
+        render::DrawMesh(quad);
     }
 }
 
 // Both passes in one: unit 0 gives (face * colour, mask * alpha), unit 1 squares the
 // colour, and the blend adds it to dest * alpha. Leaves the state the passes leave.
 void MaskedImage::DrawCombined() {
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, combined);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PREVIOUS);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PREVIOUS);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PREVIOUS);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, combined);
+    render::SelectTextureUnit(1);
+    render::BindTexture(combined);
+    render::Enable(render::Feature::Texture2D);
+    render::SetTextureEnv(render::TextureEnv::SquarePrevious);
+    render::SelectTextureUnit(0);
+    render::BindTexture(combined);
     FilterForQuad();
-    glBlendFunc(GL_ONE, GL_SRC_ALPHA);
-    glEnable(GL_BLEND);
-    glColor4f(red, green, blue, alpha);
-    glCallList(displayList);
+    render::SetBlendFunc({render::BlendFactor::One, render::BlendFactor::SrcAlpha});
+    render::Enable(render::Feature::Blend);
+    render::Color(red, green, blue, alpha);
+    render::DrawMesh(quad);
 
-    glActiveTexture(GL_TEXTURE1);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glDisable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBlendFunc(GL_SRC_COLOR, GL_ONE);
+    render::SelectTextureUnit(1);
+    render::SetTextureEnv(render::TextureEnv::Modulate);
+    render::Disable(render::Feature::Texture2D);
+    render::BindTexture(0);
+    render::SelectTextureUnit(0);
+    render::SetBlendFunc({render::BlendFactor::SrcColor, render::BlendFactor::One});
     face.Bind();
 }
 
 // What the passes give when HidesScreen holds, for the price of a clear: black colour
 // over the viewport, alpha and depth untouched.
 void MaskedImage::ClearToBlack() {
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
-    glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
-    glEnable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glPopAttrib();
-    glBlendFunc(GL_SRC_COLOR, GL_ONE);
-    glEnable(GL_BLEND);
+    render::PushState();
+    render::SetScissor(render::CurrentViewport());
+    render::Enable(render::Feature::ScissorTest);
+    render::SetColorWrite(true, true, true, false);
+    render::SetClearColor(0, 0, 0, 0);
+    render::Clear(true, false);
+    render::PopState();
+    render::SetBlendFunc({render::BlendFactor::SrcColor, render::BlendFactor::One});
+    render::Enable(render::Feature::Blend);
     face.Bind();
     SetPictureState();
 }
 
 bool MaskedImage::ProjectQuad(float (&corners)[4][2]) const {
-    GLfloat m[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    const render::Matrix4 projection = render::CurrentMatrix(render::MatrixStack::Projection);
+    const float* m = projection.m;
     const float xs[4] = {quadLeft, quadLeft, quadLeft + quadWidth, quadLeft + quadWidth};
     const float ys[4] = {quadBottom, quadBottom + quadHeight, quadBottom + quadHeight, quadBottom};
     for (int i = 0; i < 4; ++i) {
@@ -270,18 +252,17 @@ bool MaskedImage::HidesScreen() const {
 // sqrt(2) texels per pixel (the full-screen stills at 800 x 600 and up).
 void MaskedImage::FilterForQuad() const {
     float corners[4][2];
-    GLint viewport[4] = {}, width = 0, height = 0;
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    const render::Rect viewport = render::CurrentViewport();
+    int width = 0, height = 0;
+    render::LevelSize(0, &width, &height);
     if (!ProjectQuad(corners)) {
         FilterForScale(0, 0);
         return;
     }
     const float across = std::min(std::fabs(corners[3][0] - corners[0][0]), std::fabs(corners[2][0] - corners[1][0])) *
-                         static_cast<float>(viewport[2]) / 2.0f;
+                         static_cast<float>(viewport.width) / 2.0f;
     const float down = std::min(std::fabs(corners[1][1] - corners[0][1]), std::fabs(corners[2][1] - corners[3][1])) *
-                       static_cast<float>(viewport[3]) / 2.0f;
+                       static_cast<float>(viewport.height) / 2.0f;
     FilterForScale(across > 0 ? static_cast<float>(width) / across : 0,
                    down > 0 ? static_cast<float>(height) / down : 0);
 }

@@ -7,16 +7,15 @@
 #include "core/scene_time.h"
 #include "graphics/keyframe.h"
 #include "graphics/math.h"
+#include "graphics/render/types.h"
 #include "graphics/texture.h"
-
-#include <GL/gl.h>
 
 namespace driftmark {
 
 class MaskedImage {
 public:
     int currentKey = 0;      // key that starts the current track segment
-    GLuint displayList = 0;  // the compiled quad, made by Load
+    render::MeshId quad = 0; // the recorded quad, made by Load
     float red = 1.0f;        // colour of the face pass
     float green = 1.0f;
     float blue = 1.0f;
@@ -28,10 +27,10 @@ public:
     Texture mask;
     // Face in RGB and mask in alpha, level by level; 0 when the mask is not grey (or
     // the two chains differ), and the two passes are drawn apart.
-    GLuint combined = 0;
+    render::TextureId combined = 0;
 
     // Loads the face (and the mask, when maskPath is non-empty; null counts as empty)
-    // and compiles a quad of width x height centred on (x, y) at depth z.
+    // and records a quad of width x height centred on (x, y) at depth z.
     void Load(float x, float y, float z, float width, float height, const char* facePath,
               const char* maskPath);
     // Draws with the current position, colour and alpha; the model-view matrix is
@@ -52,6 +51,8 @@ public:
     bool HidesScreen() const;
     // Deletes the face, mask and combined textures: for a picture nothing will draw.
     void ReleaseTextures();
+    // Deletes the quad (needs the context); the textures stay.
+    void ReleaseQuad();
 
 private:
     void DrawPasses();

@@ -4,6 +4,8 @@
 
 #include "core/log.h"
 #include "graphics/decoders/model3ds_parse.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/mesh.h"
 #include "platform/file_system.h"
 #include "platform/window.h"
 
@@ -80,6 +82,23 @@ void Model3DS::Load(const char* rawPath) {
         for (const MaterialGroup& group : object.groups)
             if (group.materialIndex == numMaterials && neutralTexture.id == 0)
                 neutralTexture.CreateSolidColor(255, 255, 255);
+    Upload();
+}
+
+void Model3DS::Upload() {
+    for (UploadedObject& done : uploaded) render::DeleteMesh(&done.mesh);
+    uploaded.clear();
+    for (const ModelObject& object : objects) {
+        UploadedObject& done = uploaded.emplace_back();
+        render::VertexArrays arrays;
+        arrays.positions = object.vertices.data();
+        arrays.normals = object.normals.data();
+        arrays.texCoords = object.texCoords.data();
+        done.mesh = render::CreateIndexedMesh(arrays, static_cast<int>(object.vertices.size() / 3));
+        for (const MaterialGroup& group : object.groups)
+            done.groupLists.push_back(
+                render::AddTriangleList(done.mesh, group.indices.data(), static_cast<int>(group.indices.size())));
+    }
 }
 
 // Every object is drawn with its own texture-coordinate array: the file's mapping, or
@@ -88,25 +107,23 @@ void Model3DS::Load(const char* rawPath) {
 void Model3DS::Render(const Placement& placement) {
     const Vector3& p = placement.position;
     const Vector3& r = placement.rotation;
-    glTranslatef(p.x, p.y, p.z);
-    glRotatef(r.x, 1.0f, 0.0f, 0.0f);
-    glRotatef(r.y, 0.0f, 1.0f, 0.0f);
-    glRotatef(r.z, 0.0f, 0.0f, 1.0f);
-    glScalef(placement.scale, placement.scale, placement.scale);
+    render::Translate(p.x, p.y, p.z);
+    render::Rotate(r.x, 1.0f, 0.0f, 0.0f);
+    render::Rotate(r.y, 0.0f, 1.0f, 0.0f);
+    render::Rotate(r.z, 0.0f, 0.0f, 1.0f);
+    render::Scale(placement.scale, placement.scale, placement.scale);
 
-    for (ModelObject& object : objects) {
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, 0, object.texCoords.data());
-        glNormalPointer(GL_FLOAT, 0, object.normals.data());
-        glVertexPointer(3, GL_FLOAT, 0, object.vertices.data());
-        for (MaterialGroup& group : object.groups) {
+    std::vector<render::TexturedList> draws;
+    for (size_t o = 0; o < objects.size() && o < uploaded.size(); ++o) {
+        const ModelObject& object = objects[o];
+        draws.clear();
+        for (size_t g = 0; g < object.groups.size() && g < uploaded[o].groupLists.size(); ++g) {
+            const MaterialGroup& group = object.groups[g];
             bool matched = group.materialIndex >= 0 && group.materialIndex < numMaterials;
-            (matched ? materials[group.materialIndex].texture : neutralTexture).Bind();
-            glDrawElements(GL_TRIANGLES, group.numIndices, GL_UNSIGNED_SHORT,
-                           group.indices.data());
+            const Texture& texture = matched ? materials[group.materialIndex].texture : neutralTexture;
+            draws.push_back({uploaded[o].groupLists[g], texture.id});
         }
+        render::DrawTexturedLists(uploaded[o].mesh, draws.data(), static_cast<int>(draws.size()));
     }
 }
 

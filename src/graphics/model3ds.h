@@ -1,20 +1,18 @@
-// Static 3D Studio (.3ds) models: loaded once, placed by three fields, drawn with
-// client vertex arrays. The log calls them "VKModel3DS: <file>", demo.log's own wording.
+// Static 3D Studio (.3ds) models: loaded once, handed to the render layer as one
+// indexed mesh per object, placed by three fields. The log calls them "VKModel3DS: <file>", demo.log's own wording.
 //
 // Load reads the file's materials and mesh objects, converts them from the file's
 // Z-up axes to the renderer's Y-up axes, computes area-weighted vertex normals and
 // gives every material a texture (its map, or a 2 x 2 texture of its diffuse colour).
-// Render draws every material group of every object with one glDrawElements call.
+// Render draws every material group of every object with one indexed draw.
 // The file is untrusted: a file that breaks the format's limits is refused with a
 // fatal error that names it (see decoders/model3ds_parse.h for the exact rules).
 #pragma once
 
 #include "graphics/decoders/model3ds_parse.h"   // ModelObject, ModelMaterialSource
 #include "graphics/math.h"
+#include "graphics/render/types.h"
 #include "graphics/texture.h"
-
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <cstdint>
 #include <string>
@@ -46,8 +44,7 @@ public:
     void Load(const char* path);
 
     // Multiplies the current matrix by the placement, then draws every group. Leaves
-    // GL_TEXTURE_2D and the vertex, normal and texture-coordinate arrays enabled and
-    // the last group's texture bound.
+    // texturing enabled and the last group's texture bound.
     void Render(const Placement& placement = Placement());
 
     std::string directory;  // the file's directory with its final separator, or empty
@@ -60,7 +57,17 @@ public:
     // such a group exists.
     Texture neutralTexture;
 
+    // One indexed mesh per object, a triangle list per material group, in the order of
+    // objects and groups. Like the textures, they live until the process ends.
+    struct UploadedObject {
+        render::MeshId mesh = 0;
+        std::vector<int> groupLists;
+    };
+    std::vector<UploadedObject> uploaded;
+
 private:
+    // Hands every object's arrays and groups to the render layer.
+    void Upload();
     // Materials (without textures yet), objects and counts from a parsed file.
     void TakeParsed(ParsedModel3DS&& parsed);
 };

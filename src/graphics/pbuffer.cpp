@@ -1,9 +1,8 @@
 // P-buffer check: the whole-word extension matcher and the driver query.
 #include "graphics/pbuffer.h"
 
+#include "graphics/render/driver.h"
 #include "platform/pbuffer_query.h"
-
-#include <GL/gl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -50,10 +49,8 @@ bool PBuffersComplete(const PBufferBinding& binding) {
 }  // namespace
 
 bool FramebufferObjectsSupported() {
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version && std::atoi(version) >= 3) return true;
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return ExtensionSupported(extensions, "GL_ARB_framebuffer_object");
+    if (render::DriverMajorVersion() >= 3) return true;
+    return ExtensionSupported(render::DriverExtensions().c_str(), "GL_ARB_framebuffer_object");
 }
 
 bool InitPBufferExtensions() {

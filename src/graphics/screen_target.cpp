@@ -3,9 +3,8 @@
 #include "graphics/screen_target.h"
 
 #include "graphics/pbuffer.h"
-
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "graphics/render/state.h"
+#include "graphics/render/target.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,12 +14,10 @@ namespace driftmark {
 
 namespace {
 
-// One framebuffer object with its colour and (optionally) depth renderbuffers.
+// One offscreen target, made once: a failure is not retried every frame.
 struct Framebuffer {
-    GLuint fbo = 0;
-    GLuint color = 0;
-    GLuint depth = 0;
-    bool tried = false;      // made once; a failure is not retried every frame
+    render::TargetId target = 0;
+    bool tried = false;
     bool complete = false;
 };
 
@@ -40,54 +37,20 @@ struct TargetState {
 
 TargetState state;
 
-GLuint MakeRenderbuffer(GLenum format, int samples) {
-    GLuint id = 0;
-    glGenRenderbuffers(1, &id);
-    glBindRenderbuffer(GL_RENDERBUFFER, id);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, state.pictureWidth,
-                                     state.pictureHeight);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    return id;
-}
-
 void DeleteFramebuffer(Framebuffer* framebuffer) {
-    if (framebuffer->fbo) glDeleteFramebuffers(1, &framebuffer->fbo);
-    if (framebuffer->color) glDeleteRenderbuffers(1, &framebuffer->color);
-    if (framebuffer->depth) glDeleteRenderbuffers(1, &framebuffer->depth);
+    render::DeleteTarget(&framebuffer->target);
     *framebuffer = Framebuffer();
 }
 
-// Makes the framebuffer on first use; true when it is complete. Leaves the default
+// Makes the framebuffer on first use; true when it is complete. Leaves the window's
 // framebuffer bound.
 bool EnsureFramebuffer(Framebuffer* framebuffer, int samples, bool withDepth) {
     if (framebuffer->tried) return framebuffer->complete;
     framebuffer->tried = true;
     if (!state.framebufferObjects) return false;
-    glGenFramebuffers(1, &framebuffer->fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer->fbo);
-    // RGBA and 24-bit depth: the window's own pixel format, so frames come out the same.
-    framebuffer->color = MakeRenderbuffer(GL_RGBA8, samples);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, framebuffer->color);
-    if (withDepth) {
-        framebuffer->depth = MakeRenderbuffer(GL_DEPTH_COMPONENT24, samples);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, framebuffer->depth);
-    }
-    framebuffer->complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!framebuffer->complete) {
-        DeleteFramebuffer(framebuffer);
-        framebuffer->tried = true;
-    }
+    framebuffer->target = render::CreateTarget(state.pictureWidth, state.pictureHeight, samples, withDepth);
+    framebuffer->complete = framebuffer->target != 0;
     return framebuffer->complete;
-}
-
-// Samples the multisampled renderbuffer really has (the driver may round up).
-int RenderbufferSamples(GLuint renderbuffer) {
-    GLint samples = 0;
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    return samples;
 }
 
 // The anti-aliasing samples the driver can give for `wanted`, or 0 after saying why not.
@@ -98,11 +61,10 @@ int AvailableSamples(int wanted) {
                              "going on without it\n", wanted);
         return 0;
     }
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const int most = render::MaxTargetSamples();
     if (wanted > most) {
         std::fprintf(stderr, "driftmark: %dx anti-aliasing is not available here (the driver offers at most %dx); "
-                             "going on without it\n", wanted, static_cast<int>(most));
+                             "going on without it\n", wanted, most);
         return 0;
     }
     if (!EnsureFramebuffer(&state.drawn, wanted, true) || !EnsureFramebuffer(&state.resolved, 0, false)) {
@@ -112,21 +74,21 @@ int AvailableSamples(int wanted) {
         DeleteFramebuffer(&state.resolved);
         return 0;
     }
-    return RenderbufferSamples(state.drawn.color);
+    return render::TargetSamples(state.drawn.target);
 }
 
 // Copies the lower-left width x height of the multisampled picture into `resolved`.
 void Resolve(int width, int height) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, state.drawn.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, state.resolved.fbo);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    render::BindReadTarget(state.drawn.target);
+    render::BindDrawTarget(state.resolved.target);
+    render::CopyTarget({0, 0, width, height}, {0, 0, width, height}, false);
 }
 
-// The single-sampled framebuffer that holds the whole finished picture.
-GLuint FinishedPicture() {
-    if (state.samples == 0) return state.drawn.fbo;
+// The single-sampled target that holds the whole finished picture.
+render::TargetId FinishedPicture() {
+    if (state.samples == 0) return state.drawn.target;
     Resolve(state.pictureWidth, state.pictureHeight);
-    return state.resolved.fbo;
+    return state.resolved.target;
 }
 
 bool CoversScreen(const ScreenRect& rect) {
@@ -166,7 +128,7 @@ void ConfigureScreenTarget(int pictureWidth, int pictureHeight, int samples) {
     state.samples = AvailableSamples(samples);
 }
 
-void SetPictureViewport() { glViewport(0, 0, state.pictureWidth, state.pictureHeight); }
+void SetPictureViewport() { render::SetViewport({0, 0, state.pictureWidth, state.pictureHeight}); }
 
 void BeginScreenFrame(int screenWidth, int screenHeight) {
     state.screenWidth = screenWidth;
@@ -182,12 +144,12 @@ void BeginScreenFrame(int screenWidth, int screenHeight) {
     }
     state.placement = state.offscreen ? FitPicture(state.pictureWidth, state.pictureHeight, screenWidth, screenHeight)
                                        : ScreenRect{0, 0, state.pictureWidth, state.pictureHeight};
-    glBindFramebuffer(GL_FRAMEBUFFER, state.offscreen ? state.drawn.fbo : 0);
+    render::BindTarget(state.offscreen ? state.drawn.target : 0);
 }
 
 void BindPictureForRead(int width, int height) {
     if (!state.offscreen) {
-        glReadBuffer(GL_BACK);
+        render::BindReadTarget(0);
         return;
     }
     if (state.samples == 0) return;   // the picture's framebuffer is bound for reading already
@@ -195,33 +157,33 @@ void BindPictureForRead(int width, int height) {
     if (height > state.pictureHeight) height = state.pictureHeight;
     Resolve(width, height);
     // Reads come from the resolved copy; drawing goes on into the multisampled one.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, state.resolved.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, state.drawn.fbo);
+    render::BindReadTarget(state.resolved.target);
+    render::BindDrawTarget(state.drawn.target);
 }
 
 void PresentScreenFrame() {
     if (!state.offscreen) return;
-    GLuint picture = FinishedPicture();
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const render::TargetId picture = FinishedPicture();
+    render::BindDrawTarget(0);
     // Pushed with the window's framebuffer bound, so the pop restores its draw buffer.
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    render::PushState();
+    render::Disable(render::Feature::ScissorTest);
+    render::SetColorWrite(true, true, true, true);
     const ScreenRect& to = state.placement;
     if (!CoversScreen(to)) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        render::SetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        render::Clear(true, false);
     }
     const bool sameSize = to.width == state.pictureWidth && to.height == state.pictureHeight;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture);
-    glBlitFramebuffer(0, 0, state.pictureWidth, state.pictureHeight, to.x, to.y, to.x + to.width,
-                      to.y + to.height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
-    glPopAttrib();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    render::BindReadTarget(picture);
+    render::CopyTarget({0, 0, state.pictureWidth, state.pictureHeight}, {to.x, to.y, to.width, to.height},
+                       !sameSize);
+    render::PopState();
+    render::BindTarget(0);
 }
 
 void ReleaseScreenTarget() {
-    if (state.drawn.fbo || state.resolved.fbo) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (state.drawn.target || state.resolved.target) render::BindTarget(0);
     DeleteFramebuffer(&state.drawn);
     DeleteFramebuffer(&state.resolved);
     state.offscreen = false;

@@ -38,7 +38,7 @@ void SetPictureViewport();
 void BeginScreenFrame(int screenWidth, int screenHeight);
 
 // Makes the lower-left width x height of the picture drawn so far the source of
-// glReadPixels (resolving anti-aliasing first). Call before reading the picture back.
+// the read-backs (resolving anti-aliasing first). Call before reading the picture back.
 void BindPictureForRead(int width, int height);
 
 // Brings the frame to the back buffer: nothing to do when it was drawn there.

@@ -1,8 +1,11 @@
-// Sky boxes: six clamped bitmap faces compiled with their quads into one display list.
+// Sky boxes: six clamped bitmap faces recorded with their quads into one mesh.
 #include "graphics/skybox.h"
 
 #include "content/data_tree.h"
 #include "core/log.h"
+#include "graphics/render/immediate.h"
+#include "graphics/render/mesh.h"
+#include "graphics/render/state.h"
 
 #include <cstring>
 #include <string>
@@ -16,12 +19,12 @@ namespace {
 constexpr size_t kMaxBaseLength = 253;
 
 void Quad(const float (&v)[4][5]) {
-    glBegin(GL_QUADS);
+    render::Begin(render::Primitive::Quads);
     for (const auto& vertex : v) {
-        glTexCoord2f(vertex[0], vertex[1]);
-        glVertex3f(vertex[2], vertex[3], vertex[4]);
+        render::TexCoord(vertex[0], vertex[1]);
+        render::Vertex(vertex[2], vertex[3], vertex[4]);
     }
-    glEnd();
+    render::End();
 }
 
 }  // namespace
@@ -46,8 +49,7 @@ void Skybox::Load(float x, float y, float z, float width, float height, float de
     float x0 = x - width / 2, y0 = y - height / 2, z0 = z - depth / 2;
     float x1 = x0 + width, y1 = y0 + height, z1 = z0 + depth;
 
-    displayList = glGenLists(1);
-    glNewList(displayList, GL_COMPILE);
+    mesh = render::BeginMesh();
     back.Bind();
     Quad({{0, 0, x0, y0, z0}, {0, 1, x0, y1, z0}, {1, 1, x1, y1, z0}, {1, 0, x1, y0, z0}});
     front.Bind();
@@ -60,34 +62,28 @@ void Skybox::Load(float x, float y, float z, float width, float height, float de
     Quad({{1, 0, x0, y0, z0}, {0, 0, x0, y0, z1}, {0, 1, x0, y1, z1}, {1, 1, x0, y1, z0}});
     right.Bind();
     Quad({{0, 0, x1, y0, z0}, {1, 0, x1, y0, z1}, {1, 1, x1, y1, z1}, {0, 1, x1, y1, z0}});
-    glEndList();
+    render::EndMesh();
 }
 
-void Skybox::Draw() { glCallList(displayList); }
+void Skybox::Draw() { render::DrawMesh(mesh); }
 
 void Skybox::DrawBehind() {
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
-                 GL_VIEWPORT_BIT | GL_TEXTURE_BIT | GL_LIGHTING_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glColor4f(1, 1, 1, 1);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    render::PushState();
+    render::Disable(render::Feature::Lighting);
+    render::Disable(render::Feature::Blend);
+    render::Disable(render::Feature::CullFace);
+    render::Disable(render::Feature::TextureGen);
+    render::Color(1, 1, 1, 1);
+    render::SetTextureEnv(render::TextureEnv::Modulate);
     // Every sky fragment lands on the far end, which only a cleared depth equals.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_EQUAL);
-    glDepthMask(GL_FALSE);
-    glDepthRange(1, 1);
-    glCallList(displayList);
-    glPopAttrib();
+    render::Enable(render::Feature::DepthTest);
+    render::SetDepthMode({render::Compare::Equal, false, 1.0f, 1.0f});
+    render::DrawMesh(mesh);
+    render::PopState();
 }
 
 void Skybox::Release() {
-    if (displayList == kNoList) return;
-    glDeleteLists(displayList, 1);
-    displayList = kNoList;
+    render::DeleteMesh(&mesh);
 }
 
 }  // namespace driftmark

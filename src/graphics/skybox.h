@@ -1,18 +1,15 @@
 // Sky boxes: an axis-aligned box around the camera whose six inner faces carry six
-// bitmaps, compiled into one display list when loaded and drawn with one list call.
+// bitmaps, recorded into one mesh when loaded and drawn with one call.
 #pragma once
 
+#include "graphics/render/types.h"
 #include "graphics/texture.h"
-
-#include <GL/gl.h>
 
 namespace driftmark {
 
 class Skybox {
 public:
-    static constexpr GLuint kNoList = 0xFFFFFFFFu;
-
-    GLuint displayList = kNoList;  // all ones until loaded
+    render::MeshId mesh = 0;  // the six faces; 0 until loaded
     Texture back;   // <base>bk.bmp
     Texture front;  // <base>ft.bmp
     Texture down;   // <base>dn.bmp
@@ -31,14 +28,14 @@ public:
     // loaded again (the log still names every face).
     void Load(float x, float y, float z, float width, float height, float depth,
               const char* base, const Skybox* sameFaces = nullptr);
-    // glCallList of the box; the caller sets depth test, lighting, colour and camera.
+    // Draws the box; the caller sets depth test, lighting, colour and camera.
     void Draw();
     // Draws the sky after the opaque picture instead of before it: only where the depth
     // buffer is still clear (depth test equal at the far end, no depth writes), in the
     // state the scenes draw their sky in (white, unlit, unblended, no culling). Pixels
     // the models covered are never filled twice.
     void DrawBehind();
-    // Deletes the display list (needs the GL context); safe to call more than once.
+    // Deletes the mesh (needs the context); safe to call more than once.
     // The destructor calls it too, so a released box is never released twice.
     void Release();
 };

@@ -6,6 +6,9 @@
 #include "graphics/decoders/jpeg_decoder.h"
 #include "graphics/mipmap.h"
 #include "graphics/picture_prefetch.h"
+#include "graphics/render/target.h"
+#include "graphics/render/state.h"
+#include "graphics/render/textures.h"
 #include "graphics/screen_target.h"
 #include "graphics/decoders/tga.h"
 #include "platform/file_system.h"
@@ -36,27 +39,18 @@ BmpImage ReadBitmapOrDie(const char* path) {
     return image;
 }
 
-// Every loader hands over tightly packed rows; alignment 1 makes rows of any width
-// upload correctly.
-void UploadMipChain(GLint internalFormat, GLenum format, const MipChain& chain) {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Told the last level up front, Mesa stores the whole chain in one block; left at
-    // its default, it keeps each level apart until the first draw copies them together,
-    // which costs about 1.7 times the memory until then and a copy in the show.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(chain.levels.size()) - 1);
-    for (size_t index = 0; index < chain.levels.size(); ++index) {
-        const MipLevel& level = chain.levels[index];
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(index), internalFormat, level.width, level.height,
-                     0, format, GL_UNSIGNED_BYTE, level.pixels.data());
-    }
+void UploadMipChain(render::TexelFormat format, const MipChain& chain) {
+    // One call for the chain, so the driver learns the last level before the first.
+    std::vector<render::Level> levels;
+    for (const MipLevel& level : chain.levels) levels.push_back({level.width, level.height, level.pixels.data()});
+    render::UploadLevels(format, levels);
 }
 
 // Sides that are not powers of two are resampled first, to the sizes gluBuild2DMipmaps
 // would choose.
-void UploadMipmaps(GLint internalFormat, int width, int height, GLenum format, std::vector<uint8_t> pixels) {
-    const int components = format == GL_RGBA ? 4 : 3;
-    UploadMipChain(internalFormat, format,
-                   BuildMipChain(std::move(pixels), width, height, components, TextureSideLimit()));
+void UploadMipmaps(render::TexelFormat format, int width, int height, std::vector<uint8_t> pixels) {
+    const int components = format == render::TexelFormat::Rgba ? 4 : 3;
+    UploadMipChain(format, BuildMipChain(std::move(pixels), width, height, components, TextureSideLimit()));
 }
 
 // The picture the worker prepared, or the file read here and now. One that cannot be
@@ -72,10 +66,7 @@ PreparedPicture PrepareFile(const char* file, PictureDecoder decoder) {
     FatalError("cant open %s!", file);  // the file changed between the two reads
 }
 
-void SetFilters(GLint minification) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minification);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-}
+void SetFilters(render::Filter minification) { render::SetFilters(minification, render::Filter::Linear); }
 
 // A name enclosed in double quotes loses them; with a quote inside, only the part
 // before it remains (the first token between quotes).
@@ -102,11 +93,7 @@ std::string UnreadKind(const std::string& path) {
 
 }  // namespace
 
-int TextureSideLimit() {
-    GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    return maxSide;
-}
+int TextureSideLimit() { return render::MaxTextureSide(); }
 
 void Texture::Load(const char* givenPath) {
     std::string copy = givenPath ? givenPath : "";
@@ -130,10 +117,9 @@ void Texture::LoadBMP(const char* file) {
     PreparedPicture picture = PrepareFile(file, PictureDecoder::Bitmap);
     width = picture.width;
     height = picture.height;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    SetFilters(GL_LINEAR_MIPMAP_NEAREST);
-    UploadMipChain(3, GL_RGB, picture.chain);
+    id = render::CreateTexture();
+    SetFilters(render::Filter::LinearMipmapNearest);
+    UploadMipChain(render::TexelFormat::Rgb, picture.chain);
 }
 
 void Texture::LoadSkyboxTex(const char* file) {
@@ -141,11 +127,9 @@ void Texture::LoadSkyboxTex(const char* file) {
     PreparedPicture picture = PrepareFile(file, PictureDecoder::Bitmap);
     width = picture.width;
     height = picture.height;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    UploadMipChain(3, GL_RGB, picture.chain);
+    id = render::CreateTexture();
+    render::SetWrap(render::Wrap::ClampToEdge, render::Wrap::ClampToEdge);
+    UploadMipChain(render::TexelFormat::Rgb, picture.chain);
 }
 
 void Texture::ShareSkyboxTex(const char* file, const Texture& loaded) {
@@ -172,67 +156,57 @@ void Texture::LoadTGA(const char* file) {
         return;
     }
 
-    GLenum format = image.bytesPerPixel == 4 ? GL_RGBA : GL_RGB;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    SetFilters(GL_LINEAR_MIPMAP_NEAREST);
-    UploadMipmaps(static_cast<GLint>(format), image.width, image.height, format,
-                  std::move(image.pixels));
+    const render::TexelFormat format = image.bytesPerPixel == 4 ? render::TexelFormat::Rgba : render::TexelFormat::Rgb;
+    id = render::CreateTexture();
+    SetFilters(render::Filter::LinearMipmapNearest);
+    UploadMipmaps(format, image.width, image.height, std::move(image.pixels));
 }
 
 void Texture::LoadJPG(const char* file) {
     LogText("VKTexture->LoadJPG: %s\n", file);
     PreparedPicture picture = PrepareFile(file, PictureDecoder::Jpeg);
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    UploadMipChain(3, GL_RGB, picture.chain);
-    SetFilters(GL_LINEAR_MIPMAP_NEAREST);
+    id = render::CreateTexture();
+    UploadMipChain(render::TexelFormat::Rgb, picture.chain);
+    SetFilters(render::Filter::LinearMipmapNearest);
 }
 
 void Texture::LoadEnvMapJPG(const char* file) {
     LogText("VKTexture->LoadEnvMapJPG: %s\n", file);
     PreparedPicture picture = PrepareFile(file, PictureDecoder::Jpeg);
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
+    id = render::CreateTexture();
     // Texture-unit state, not texture state: scenes that enable sphere mapping rely on
     // it for the rest of the run.
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    UploadMipChain(3, GL_RGB, picture.chain);
-    SetFilters(GL_LINEAR_MIPMAP_LINEAR);
+    render::SetTextureGen(render::TextureGenMode::SphereMap);
+    UploadMipChain(render::TexelFormat::Rgb, picture.chain);
+    SetFilters(render::Filter::LinearMipmapLinear);
 }
 
 void Texture::CreateSolidColor(uint8_t r, uint8_t g, uint8_t b) {
     std::vector<uint8_t> pixels = {r, g, b, r, g, b, r, g, b, r, g, b};
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    SetFilters(GL_LINEAR_MIPMAP_NEAREST);
-    UploadMipmaps(3, 2, 2, GL_RGB, std::move(pixels));
+    id = render::CreateTexture();
+    SetFilters(render::Filter::LinearMipmapNearest);
+    UploadMipmaps(render::TexelFormat::Rgb, 2, 2, std::move(pixels));
 }
 
 void Texture::Bind() {
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, id);
+    render::Enable(render::Feature::Texture2D);
+    render::BindTexture(id);
 }
 
-void Texture::Release() {
-    glDeleteTextures(1, &id);
-    id = 0;
-}
+void Texture::Release() { render::DeleteTexture(&id); }
 
 void Texture::GrabScreen(int grabWidth, int grabHeight) {
     if (grabWidth <= 0 || grabHeight <= 0 || grabWidth > kMaxGrabSide ||
         grabHeight > kMaxGrabSide)
         return;
     std::vector<uint8_t> pixels(static_cast<size_t>(grabWidth) * grabHeight * 3, 0);
-    // Tight rows in memory: a row of 3 * width bytes need not be a multiple of 4.
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     BindPictureForRead(grabWidth, grabHeight);
-    glReadPixels(0, 0, grabWidth, grabHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    if (!glIsTexture(id)) glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    SetFilters(GL_LINEAR_MIPMAP_NEAREST);
-    UploadMipmaps(3, grabWidth, grabHeight, GL_RGB, std::move(pixels));
+    render::ReadPixelsRgb(grabWidth, grabHeight, pixels.data());
+    // The same texture again from the second grab on.
+    if (render::IsTexture(id)) render::BindTexture(id);
+    else id = render::CreateTexture();
+    SetFilters(render::Filter::LinearMipmapNearest);
+    UploadMipmaps(render::TexelFormat::Rgb, grabWidth, grabHeight, std::move(pixels));
 }
 
 }  // namespace driftmark

@@ -1,29 +1,29 @@
-// Texture objects: one OpenGL 2D texture filled from a BMP, TGA or JPEG file, from one
-// colour, or from the lower-left corner of the frame buffer.
+// Texture objects: one 2D texture of the render layer, filled from a BMP, TGA or JPEG
+// file, from one colour, or from the lower-left corner of the frame buffer.
 //
 // Every upload rescales sides that are not powers of two to the nearest power of two
-// and uploads the mipmaps gluBuild2DMipmaps would build (graphics/mipmap), with unpack
-// alignment 1, and leaves the texture bound to GL_TEXTURE_2D. A JPEG or bitmap file the
+// and uploads the mipmaps gluBuild2DMipmaps would build (graphics/mipmap), and leaves the texture
+// bound. A JPEG or bitmap file the
 // picture prefetch has prepared is taken from it instead of read again.
 // Texture objects live until the process ends, except those released because nothing
-// draws them; a copy of a Texture shares its GL texture. Its log lines keep demo.log's
+// draws them; a copy of a Texture shares its texture. Its log lines keep demo.log's
 // own spelling ("VKTexture->LoadJPG: <file>"), which log readers and tests compare.
 #pragma once
 
-#include <GL/gl.h>
+#include "graphics/render/types.h"
 
 #include <cstdint>
 #include <string>
 
 namespace driftmark {
 
-// The largest texture side the driver takes (GL_MAX_TEXTURE_SIZE); needs a context.
+// The largest texture side the driver takes; needs a context.
 int TextureSideLimit();
 
 class Texture {
 public:
     std::string path;  // lower-cased, unquoted copy of the last path given to Load
-    GLuint id = 0;     // GL texture name; 0 until a loader creates the texture
+    render::TextureId id = 0;  // 0 until a loader creates the texture
     int width = 0;     // size as read; set by LoadBMP, LoadSkyboxTex and LoadTGA only
     int height = 0;
 
@@ -48,14 +48,14 @@ public:
     // undecodable: fatal, naming the file.
     void LoadJPG(const char* path);
     // As LoadJPG, for sphere-map environment mapping: also sets the texture unit's S
-    // and T generation mode to GL_SPHERE_MAP (left in force for the rest of the run).
+    // and T generation to sphere mapping (left in force for the rest of the run).
     void LoadEnvMapJPG(const char* path);
     // A 2 x 2 texture of one colour.
     void CreateSolidColor(uint8_t r, uint8_t g, uint8_t b);
 
     // Enables 2D texturing and binds this texture.
     void Bind();
-    // Deletes the GL texture (id becomes 0): for a texture nothing will draw.
+    // Deletes the texture (id becomes 0): for a texture nothing will draw.
     void Release();
     // Copies the lower-left width x height pixels of the read buffer into the texture,
     // creating it on the first call and reusing the same name afterwards.

@@ -195,7 +195,7 @@ void ReleaseResources() {
     // the process ends (a default picture no longer names them).
     for (const ImageFile& file : CurrentResources().images) {
         if (file.use != PictureUse::Still) continue;
-        if (file.image->displayList) glDeleteLists(file.image->displayList, 1);
+        file.image->ReleaseQuad();
         *file.image = MaskedImage();
     }
     for (const SkyboxFile& file : CurrentResources().skyboxes) file.skybox->Release();

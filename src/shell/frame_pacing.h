@@ -9,8 +9,8 @@
 
 namespace driftmark {
 
-// After the swap of each frame, with the show's context current. Uses GL sync objects
-// (GL 3.2 or ARB_sync) and falls back to glFinish without them.
+// After the swap of each frame, with the show's context current. Uses the driver's
+// fences and waits for the whole frame where it has none.
 void EndFrameInFlight();
 
 // A new context: forgets the fence of the old one (never waited on or deleted).

@@ -6,6 +6,10 @@
 #include "core/frame_clock.h"
 #include "core/log.h"
 #include "core/settings.h"
+#include "graphics/render/driver.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
+#include "graphics/render/target.h"
 #include "graphics/screen_target.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -14,9 +18,6 @@
 #include "shell/shell_hooks.h"
 #include "shell/show_loop.h"
 #include "timeline/frame_painter.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 namespace driftmark {
 
@@ -178,21 +179,21 @@ void InitOpenGL(const Settings& settings) {
     if (!PlatformCreateGLContext(appState.mainWindow)) FatalError("Cant create %s!\r\n", "OpenGL context");
     ResetFramePacing();
     LogText("---- supported OpenGL extensions ----\n%s\n---- end of list ----\n",
-            reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
+            render::DriverExtensions().c_str());
     SetUpView(settings.picture.width, settings.picture.height);
     ConfigureScreenTarget(settings.picture.width, settings.picture.height, settings.msaa);
     appState.renderingEnabled = true;
 }
 
 void SetUpView(int width, int height) {
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(90.0, static_cast<double>(width) / static_cast<double>(height), 0.01, 110.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, 0.0f);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    render::SetViewport({0, 0, width, height});
+    render::SelectMatrix(render::MatrixStack::Projection);
+    render::LoadIdentity();
+    render::Perspective(90.0, static_cast<double>(width) / static_cast<double>(height), 0.01, 110.0);
+    render::SelectMatrix(render::MatrixStack::ModelView);
+    render::LoadIdentity();
+    render::Translate(0.0f, 0.0f, 0.0f);
+    render::PreferNicestInterpolation();
 }
 
 void ShutdownOpenGL() {

@@ -3,8 +3,10 @@
 #include "timeline/fps_counter.h"
 
 #include "content/data_tree.h"
-
-#include <GL/gl.h>
+#include "graphics/render/immediate.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
+#include "graphics/render/textures.h"
 
 #include <cstdio>
 
@@ -24,8 +26,7 @@ constexpr float kGreenAbove = 25.0f;
 GlfFont& FpsFont() { return fpsFont; }
 
 void InitFonts() {
-    GLuint name = 0;
-    glGenTextures(1, &name);
+    const render::TextureId name = render::ReserveTexture();
     fpsFont.Free();
     fpsFont.Load(kFpsFontFile, name);
 }
@@ -43,17 +44,17 @@ float DrawFpsCounter(float time) {
         fpsCounter.lastFpsTime = time;
     }
 
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
+    render::LoadIdentity();
+    render::Enable(render::Feature::Texture2D);
     fpsFont.Begin();
     if (fpsCounter.fps > kGreenAbove) {
-        glColor4f(0.0f, 1.0f, 0.0f, 1.0f);
+        render::Color(0.0f, 1.0f, 0.0f, 1.0f);
     } else {
-        glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+        render::Color(1.0f, 0.0f, 0.0f, 1.0f);
     }
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
+    render::Disable(render::Feature::Lighting);
+    render::Disable(render::Feature::DepthTest);
+    render::Enable(render::Feature::Blend);
     GlfFont::DrawString(fpsCounter.fpsText, 26.0f, -25.0f, -26.0f);
     GlfFont::End();
     return fpsCounter.fps;

@@ -1,17 +1,19 @@
-// The frame painter: clear, save the GL state, draw, restore.
+// The frame painter: clear, save the state, draw, restore.
 #include "timeline/frame_painter.h"
 
-#include <GL/gl.h>
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
+#include "graphics/render/target.h"
 
 namespace driftmark {
 
 bool PaintFrame(const std::function<bool()>& draw) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glPushMatrix();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    render::Clear(true, true);
+    render::PushMatrix();
+    render::PushState();
     const bool finished = draw();
-    glPopAttrib();
-    glPopMatrix();
+    render::PopState();
+    render::PopMatrix();
     return finished;
 }
 

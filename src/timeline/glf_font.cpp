@@ -2,13 +2,15 @@
 // sheet upload, and string drawing as one textured quad per character.
 #include "timeline/glf_font.h"
 
-#include <GL/gl.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "core/log.h"
+#include "graphics/render/immediate.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
+#include "graphics/render/textures.h"
 #include "platform/file_system.h"
 
 namespace driftmark {
@@ -61,18 +63,11 @@ bool HeaderFits(const GlfFont& font, long fileLength) {
 }
 
 void UploadSheet(uint32_t name, int width, int height, const unsigned char* texels) {
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    // Sheet rows are packed tightly whatever the width.
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, 2, width, height, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                 texels);
-    glPopClientAttrib();
+    render::BindTexture(name);
+    render::SetSampler({render::Filter::Linear, render::Filter::Linear, render::Wrap::Clamp, render::Wrap::Clamp});
+    // The unit's environment, not the texture's: left set for what draws next.
+    render::SetTextureEnv(render::TextureEnv::Modulate);
+    render::UploadLevel(0, render::TexelFormat::LuminanceAlpha, width, height, texels);
 }
 
 }  // namespace
@@ -132,7 +127,7 @@ void GlfFont::Free() {
 void GlfFont::Begin() {
     if (glyphs.empty()) return;
     currentFont = this;
-    glBindTexture(GL_TEXTURE_2D, textureName);
+    render::BindTexture(textureName);
 }
 
 void GlfFont::End() { currentFont = nullptr; }
@@ -140,23 +135,23 @@ void GlfFont::End() { currentFont = nullptr; }
 void GlfFont::DrawString(const char* text, float x, float y, float z) {
     if (!currentFont || !text) return;
     const GlfFont& font = *currentFont;
-    glScalef(1.0f, -1.0f, 1.0f);
-    glBegin(GL_QUADS);
+    render::Scale(1.0f, -1.0f, 1.0f);
+    render::Begin(render::Primitive::Quads);
     for (const char* p = text; *p; ++p) {
         int index = static_cast<signed char>(*p) - font.firstChar;
         if (index < 0 || index >= static_cast<int>(font.glyphs.size())) continue;
         const GlfGlyph& g = font.glyphs[static_cast<size_t>(index)];
-        glTexCoord2f(g.s1, g.t1);
-        glVertex3f(x, y, z);
-        glTexCoord2f(g.s1, g.t2);
-        glVertex3f(x, y + g.height, z);
-        glTexCoord2f(g.s2, g.t2);
-        glVertex3f(x + g.width, y + g.height, z);
-        glTexCoord2f(g.s2, g.t1);
-        glVertex3f(x + g.width, y, z);
+        render::TexCoord(g.s1, g.t1);
+        render::Vertex(x, y, z);
+        render::TexCoord(g.s1, g.t2);
+        render::Vertex(x, y + g.height, z);
+        render::TexCoord(g.s2, g.t2);
+        render::Vertex(x + g.width, y + g.height, z);
+        render::TexCoord(g.s2, g.t1);
+        render::Vertex(x + g.width, y, z);
         x += g.width;
     }
-    glEnd();
+    render::End();
 }
 
 }  // namespace driftmark

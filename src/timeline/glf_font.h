@@ -41,7 +41,7 @@ public:
     static void End();
 
     // Draws text with the selected font from (x, y) at depth z, y growing downwards:
-    // applies glScalef(1, -1, 1) to the current matrix first. Characters the font does
+    // scales the current matrix by (1, -1, 1) first. Characters the font does
     // not hold are skipped.
     static void DrawString(const char* text, float x, float y, float z);
 

@@ -2,8 +2,6 @@
 // row per frame at most, runs the current row's scene and draws the frame overlay.
 #include "timeline/sequencer.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -17,6 +15,9 @@
 #include "core/log.h"
 #include "core/settings.h"
 #include "core/text_file.h"
+#include "graphics/render/immediate.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
 #include "platform/file_system.h"
 #include "timeline/fps_counter.h"
 #include "timeline/glf_font.h"
@@ -248,42 +249,42 @@ void EmitRails(float o) {
         {o - 15.0f, 0.88f},   {o + 15.0f, 0.88f},   {o + 0.931f, -0.851f}, {o + 1.0f, -0.92f},
         {o + 1.0f, -0.92f},   {o + 15.0f, -0.92f},  {o - 15.0f, -0.85f}, {o + 15.0f, -0.85f},
     };
-    for (const auto& v : vertices) glVertex3f(v[0], v[1], -1.0f);
+    for (const auto& v : vertices) render::Vertex(v[0], v[1], -1.0f);
 }
 
 void DrawOverlayLines(float time) {
     float a = static_cast<float>(std::sin(2.0 * time) / 10.0);
     float b = static_cast<float>(std::sin(3.0 * time) / 20.0);
-    glLoadIdentity();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glDisable(GL_TEXTURE_2D);
-    glLineWidth(2.0f);
-    glBegin(GL_LINES);
+    render::LoadIdentity();
+    render::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    render::Disable(render::Feature::Texture2D);
+    render::LineWidth(2.0f);
+    render::Begin(render::Primitive::Lines);
     EmitRails(a);
     EmitRails(b);
-    glEnd();
+    render::End();
 }
 
 // Bars that multiply the picture by a fifth along the top and bottom edges.
 void DrawOverlayBars() {
     const float grey = 1.5f - 1.3f;
     const float alpha = 1.3f * 0.5f;
-    glBlendFunc(GL_DST_COLOR, GL_ZERO);
-    glEnable(GL_BLEND);
-    glBegin(GL_QUADS);
-    glColor4f(grey, grey, grey, alpha);
-    glVertex3f(-15.0f, 0.88f, -1.0f);
-    glVertex3f(-15.0f, 2.8f, -1.0f);
-    glVertex3f(15.0f, 2.8f, -1.0f);
-    glVertex3f(15.0f, 0.88f, -1.0f);
-    glEnd();
-    glBegin(GL_QUADS);
-    glColor4f(grey, grey, grey, alpha);
-    glVertex3f(-15.0f, -0.851f, -1.0f);
-    glVertex3f(-15.0f, -2.8f, -1.0f);
-    glVertex3f(15.0f, -2.8f, -1.0f);
-    glVertex3f(15.0f, -0.851f, -1.0f);
-    glEnd();
+    render::SetBlendFunc({render::BlendFactor::DstColor, render::BlendFactor::Zero});
+    render::Enable(render::Feature::Blend);
+    render::Begin(render::Primitive::Quads);
+    render::Color(grey, grey, grey, alpha);
+    render::Vertex(-15.0f, 0.88f, -1.0f);
+    render::Vertex(-15.0f, 2.8f, -1.0f);
+    render::Vertex(15.0f, 2.8f, -1.0f);
+    render::Vertex(15.0f, 0.88f, -1.0f);
+    render::End();
+    render::Begin(render::Primitive::Quads);
+    render::Color(grey, grey, grey, alpha);
+    render::Vertex(-15.0f, -0.851f, -1.0f);
+    render::Vertex(-15.0f, -2.8f, -1.0f);
+    render::Vertex(15.0f, -2.8f, -1.0f);
+    render::Vertex(15.0f, -0.851f, -1.0f);
+    render::End();
 }
 
 }  // namespace
@@ -338,8 +339,8 @@ bool RunFrame() {
     AdvanceSequence();
     DispatchRow(sequencer.rows[sequencer.currentRow].type, frameClock.frameTime);
     if (CurrentSettings().showFps) {
-        glBlendFunc(GL_ONE, GL_ONE);
-        glEnable(GL_BLEND);
+        render::SetBlendFunc({render::BlendFactor::One, render::BlendFactor::One});
+        render::Enable(render::Feature::Blend);
         DrawFpsCounter(frameClock.frameTime);
     }
     if (CurrentShow().frameRails) {

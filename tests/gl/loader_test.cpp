@@ -156,17 +156,17 @@ TEST_F(LoaderTest, SixTicksFromTheArchiveLoadEveryFileInTableOrder) {
     EXPECT_EQ(spare.face.id, 0u);
     EXPECT_EQ(FindTexture(content::kFrameFaceTexture).id, 0u);
     EXPECT_NE(title.face.id, 0u);
-    EXPECT_NE(Sky(2).displayList, Skybox::kNoList);
+    EXPECT_NE(Sky(2).mesh, 0u);
     EXPECT_EQ(Sky(3).back.id, Sky(1).back.id);  // same faces, stored once
-    EXPECT_NE(Sky(3).displayList, Sky(1).displayList);
+    EXPECT_NE(Sky(3).mesh, Sky(1).mesh);
     const CameraPath& lastPath = FindCameraPath(content::SceneFiles<11>().cameraPath);
     EXPECT_EQ(lastPath.count, 2);
     EXPECT_FLOAT_EQ(lastPath.keys[1].position.z, 3.0f);
     EXPECT_TRUE(musicState.soundStarted);
 
     ReleaseResources();
-    EXPECT_EQ(Sky(0).displayList, Skybox::kNoList);
-    EXPECT_EQ(Sky(3).displayList, Skybox::kNoList);
+    EXPECT_EQ(Sky(0).mesh, 0u);
+    EXPECT_EQ(Sky(3).mesh, 0u);
     EXPECT_EQ(FindImage(content::SceneFiles<11>().still).face.id, 0u);
     EXPECT_NE(title.face.id, 0u);  // not released before the process ends
     EXPECT_FALSE(musicState.soundStarted);

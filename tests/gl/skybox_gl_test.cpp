@@ -56,9 +56,9 @@ protected:
 
 TEST_F(SkyboxTest, EachFaceShowsItsPictureUpright) {
     Skybox box;
-    EXPECT_EQ(box.displayList, Skybox::kNoList);
+    EXPECT_EQ(box.mesh, 0u);
     box.Load(0, 0, 0, 80, 20, 80, "sky/box");
-    EXPECT_NE(box.displayList, Skybox::kNoList);
+    EXPECT_NE(box.mesh, 0u);
     EXPECT_EQ(ReadFile("demo.log"),
               "VKTexture->LoadSkyboxTex: sky/boxbk.bmp\nVKTexture->LoadSkyboxTex: sky/boxft.bmp\n"
               "VKTexture->LoadSkyboxTex: sky/boxdn.bmp\nVKTexture->LoadSkyboxTex: sky/boxup.bmp\n"
@@ -105,7 +105,7 @@ TEST_F(SkyboxTest, EachFaceShowsItsPictureUpright) {
     EXPECT_TRUE(downHasBlue);
 
     box.Release();
-    EXPECT_EQ(box.displayList, Skybox::kNoList);
+    EXPECT_EQ(box.mesh, 0u);
     box.Release();  // a second release does nothing
 }
 

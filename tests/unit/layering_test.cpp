@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -20,12 +21,13 @@ namespace {
 
 // From the bottom up. content/ (the data tree's layout, no GL) may be used by anyone.
 // A sub-folder named here is a layer of its own: the audio engine and the dialog
-// toolkit sit above the OS layer, the GL-free decoders below the GL objects.
+// toolkit sit above the OS layer, the GL-free decoders and the render layer (the one
+// place that calls the GL) below the engine's graphics.
 // "shows/*" stands for every show's folder: they share one place and see each other
 // as strangers.
 const std::vector<std::string> kLayers = {
     "content",  "platform",  "platform/audio", "platform/dialog", "core",
-    "graphics/decoders",     "graphics",       "animation",       "timeline",
+    "graphics/decoders",     "graphics/render", "graphics",       "animation",       "timeline",
     "loading",  "capture",   "shell",          "shows/*",         "shows",
 };
 
@@ -174,6 +176,79 @@ TEST(Layering, ShowFolderCheckFindsEitherSideOfAShowReachingIntoAnother) {
                                              "tools/makedata/second/build.cpp:3: #include \"first/build.h\"",
                                              "tools/makedata/second/build.cpp:4: #include \"shows/first/data_manifest.h\"",
                                          }));
+}
+
+// Files under root that include a GL header ("<GL/...>", "<GLES3/...>" and the like),
+// leaving out the render layer, whose back ends are the one place that calls the GL,
+// and the platform layer, whose context code makes the context and finds entry points.
+std::vector<std::string> FilesIncludingGL(const fs::path& root) {
+    static const std::regex include(R"re(^\s*#\s*include\s*<(GL|GLES[0-9]*)/)re");
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string relative = fs::relative(entry.path(), root).generic_string();
+        if (relative.rfind("graphics/render/", 0) == 0 || relative.rfind("platform/", 0) == 0) continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (std::regex_search(line, include)) {
+                found.push_back(relative);
+                break;
+            }
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Everything else draws through the render layer. The files below still call the GL
+// themselves and move onto the layer one by one: this list only shrinks.
+TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
+    const std::vector<std::string> stillCallingGL = {
+        "capture/capture_readback.cpp",
+        "loading/loader.cpp",
+        "shell/playback.cpp",
+        "shell/show_loop.cpp",
+        "shows/driftmark/scene01.cpp",
+        "shows/driftmark/scene02.cpp",
+        "shows/driftmark/scene03.cpp",
+        "shows/driftmark/scene04.cpp",
+        "shows/driftmark/scene05.cpp",
+        "shows/driftmark/scene06.cpp",
+        "shows/driftmark/scene07.cpp",
+        "shows/driftmark/scene08.cpp",
+        "shows/driftmark/scene09.cpp",
+        "shows/driftmark/scene10.cpp",
+        "shows/driftmark/scene11.cpp",
+        "shows/driftmark/scene_common.cpp",
+        "shows/driftmark/screen_effects.cpp",
+        "shows/lanternfall/backdrop.cpp",
+        "shows/lanternfall/harbour_scene.cpp",
+        "shows/lanternfall/lantern_field.cpp",
+        "shows/lanternfall/lanterns_scene.cpp",
+        "shows/lanternfall/ribbons_scene.cpp",
+    };
+    const std::vector<std::string> found = FilesIncludingGL(fs::path(DRIFTMARK_SOURCE_DIR) / "src");
+    std::vector<std::string> added, gone;
+    std::set_difference(found.begin(), found.end(), stillCallingGL.begin(), stillCallingGL.end(),
+                        std::back_inserter(added));
+    std::set_difference(stillCallingGL.begin(), stillCallingGL.end(), found.begin(), found.end(),
+                        std::back_inserter(gone));
+    EXPECT_TRUE(added.empty()) << "files that include a GL header but should draw through graphics/render:\n"
+                               << Joined(added);
+    EXPECT_TRUE(gone.empty()) << "files that no longer include a GL header (take them off the list):\n"
+                              << Joined(gone);
+}
+
+TEST(Layering, GLListerSkipsTheRenderLayerTheContextCodeAndComments) {
+    ScopedWorkDir dir;
+    WriteFile("src/graphics/render/gl1/state.cpp", "#include <GL/gl.h>\n");
+    WriteFile("src/platform/window.cpp", "#include <GL/gl.h>\n");
+    WriteFile("src/graphics/texture.cpp", "// #include <GL/gl.h> was here\n#include \"graphics/render/state.h\"\n");
+    WriteFile("src/graphics/glu_user.cpp", "#include <vector>\n  #  include <GL/glu.h>\n");
+    WriteFile("src/shows/demo/scene.cpp", "#include <GLES3/gl3.h>\n#include <GL/gl.h>\n");
+    WriteFile("src/timeline/sdl_user.cpp", "#include <SDL2/SDL_opengl.h>\n");
+    EXPECT_EQ(FilesIncludingGL("src"), (std::vector<std::string>{"graphics/glu_user.cpp", "shows/demo/scene.cpp"}));
 }
 
 TEST(Layering, CheckerNamesTheFileAndTheIncludeThatReachUp) {
