@@ -33,11 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FatalCalled : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-[[noreturn]] void ThrowFatal(const char* message) { throw FatalCalled(message); }
-
 std::vector<int> shownProgress;
 void RecordProgress(int percent) { shownProgress.push_back(percent); }
 

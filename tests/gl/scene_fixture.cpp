@@ -42,11 +42,6 @@ constexpr Rgb kRedRgb{255, 0, 0};
 constexpr Rgb kGreenRgb{0, 255, 0};
 constexpr Rgb kBlueRgb{0, 0, 255};
 
-struct FatalCalled : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-[[noreturn]] void ThrowFatal(const char* message) { throw FatalCalled(message); }
-
 // A 32 x 32 JPEG: `left` on the left half, `right` on the right half.
 void WritePicture(const std::string& path, Rgb left, Rgb right) {
     constexpr int kSide = 32;

@@ -17,11 +17,6 @@ using namespace driftmark;
 
 namespace {
 
-struct FatalCalled : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-[[noreturn]] void ThrowFatal(const char* message) { throw FatalCalled(message); }
-
 struct Colour {
     uint8_t r, g, b;
 };

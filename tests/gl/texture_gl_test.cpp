@@ -356,11 +356,6 @@ TEST_F(TextureTest, RunLengthAndTopLeftTargaDrawLikeThePlainFile) {
     }
 }
 
-struct FatalCalled : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-[[noreturn]] void ThrowFatal(const char* message) { throw FatalCalled(message); }
-
 TEST_F(TextureTest, RefusedBitmapSaysWhyBeforeTheFatalLine) {
     std::vector<uint8_t> rgb = RedOverBlue(4, 4);
     std::string bytes = formats::EncodeBMP(4, 4, rgb.data(), 24);

@@ -33,10 +33,6 @@ namespace {
 struct ExitCalled {
     int code;
 };
-struct FatalCalled : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 int loadingStarts = 0;
 int stagesRun = 0;
 int framesRun = 0;
@@ -53,7 +49,6 @@ bool FakeRunFrame() { return framesRun++ == endAtFrame; }
 void FakeReleaseResources() { ++releases; }
 
 void ThrowExit(int code) { throw ExitCalled{code}; }
-void ThrowFatal(const char* message) { throw FatalCalled(message); }
 
 class ShellFlowTest : public ::testing::Test {
 protected:

@@ -17,6 +17,8 @@ using namespace driftmark;
 
 namespace fs = std::filesystem;
 
+void ThrowFatal(const char* message) { throw FatalCalled(message); }
+
 ScopedWorkDir::ScopedWorkDir() {
     previous_ = fs::current_path().string();
     std::string pattern = (fs::temp_directory_path() / "driftmark-test-XXXXXX").string();

@@ -9,6 +9,7 @@
 #include <array>
 #include <csignal>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 // Creates a fresh directory and makes it the working directory; restores and removes
@@ -23,6 +24,13 @@ private:
     std::string path_;
     std::string previous_;
 };
+
+// The program's FatalError as an exception a test can expect: SetFatalHandler(ThrowFatal)
+// keeps a fatal error from ending the test binary.
+struct FatalCalled : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+[[noreturn]] void ThrowFatal(const char* message);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);  // creates parents

@@ -24,12 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FatalCalled : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void ThrowFatal(const char* message) { throw FatalCalled(message); }
-
 class ArchiveSources : public ::testing::Test {
 protected:
     void SetUp() override { SetFatalHandler(ThrowFatal); }

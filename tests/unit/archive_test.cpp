@@ -21,12 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FatalCalled : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void ThrowFatal(const char* message) { throw FatalCalled(message); }
-
 // Works one level below the scratch directory, so "../x" still lands inside it.
 class ArchiveTest : public ::testing::Test {
 protected:

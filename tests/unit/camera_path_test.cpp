@@ -14,11 +14,6 @@ using namespace driftmark;
 
 namespace {
 
-struct FatalCalled : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-[[noreturn]] void ThrowFatal(const char* message) { throw FatalCalled(message); }
-
 class CameraPathTest : public ::testing::Test {
 protected:
     void SetUp() override { SetFatalHandler(ThrowFatal); }

@@ -13,12 +13,6 @@ using namespace driftmark;
 
 namespace {
 
-struct FatalCalled : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-void ThrowFatal(const char* message) { throw FatalCalled(message); }
-
 TEST(ShellLog, EntriesWithoutNewlineBuildOneLine) {
     ScopedWorkDir dir;
     LogText("%s\n", "---- started ----");

@@ -4,6 +4,7 @@
 // nothing loaded (no GL needed).
 #include "core/log.h"
 #include "shows/driftmark/driftmark_show.h"
+#include "support/test_support.h"
 #include "timeline/show.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,6 @@
 using namespace driftmark;
 
 namespace {
-
-struct FatalCalled : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-[[noreturn]] void ThrowFatal(const char* message) { throw FatalCalled(message); }
 
 void Nothing(const SceneRow&) {}
 void NoFrame(const SceneTime&) {}

@@ -291,11 +291,6 @@ TEST(Tga, AClaimedHugeRunLengthPictureInATinyFileIsRefusedBeforeItIsAllocated) {
     EXPECT_EQ(error, "the file ends inside the TGA pixels");
 }
 
-struct FatalCalled : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-[[noreturn]] void ThrowFatal(const char* message) { throw FatalCalled(message); }
-
 TEST(Tga, LoadTgaRefusalSaysWhyOnStderrOnlyAndMissingFileIsFatal) {
     ScopedWorkDir dir;
     std::string bytes = MakeFile({"24 bits", 2, 24, Stored::Bgr});
