@@ -206,9 +206,6 @@ std::vector<std::string> FilesIncludingGL(const fs::path& root) {
 TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
     const std::vector<std::string> stillCallingGL = {
         "capture/capture_readback.cpp",
-        "loading/loader.cpp",
-        "shell/playback.cpp",
-        "shell/show_loop.cpp",
         "shows/driftmark/scene01.cpp",
         "shows/driftmark/scene02.cpp",
         "shows/driftmark/scene03.cpp",
