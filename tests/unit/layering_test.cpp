@@ -220,9 +220,6 @@ TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
         "shows/driftmark/scene_common.cpp",
         "shows/driftmark/screen_effects.cpp",
         "shows/lanternfall/backdrop.cpp",
-        "shows/lanternfall/harbour_scene.cpp",
-        "shows/lanternfall/lantern_field.cpp",
-        "shows/lanternfall/lanterns_scene.cpp",
         "shows/lanternfall/ribbons_scene.cpp",
     };
     const std::vector<std::string> found = FilesIncludingGL(fs::path(DRIFTMARK_SOURCE_DIR) / "src");
