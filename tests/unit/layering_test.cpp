@@ -219,8 +219,6 @@ TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
         "shows/driftmark/scene11.cpp",
         "shows/driftmark/scene_common.cpp",
         "shows/driftmark/screen_effects.cpp",
-        "shows/lanternfall/backdrop.cpp",
-        "shows/lanternfall/ribbons_scene.cpp",
     };
     const std::vector<std::string> found = FilesIncludingGL(fs::path(DRIFTMARK_SOURCE_DIR) / "src");
     std::vector<std::string> added, gone;
