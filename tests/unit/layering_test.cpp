@@ -205,7 +205,6 @@ std::vector<std::string> FilesIncludingGL(const fs::path& root) {
 // themselves and move onto the layer one by one: this list only shrinks.
 TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
     const std::vector<std::string> stillCallingGL = {
-        "capture/capture_readback.cpp",
         "shows/driftmark/scene01.cpp",
         "shows/driftmark/scene02.cpp",
         "shows/driftmark/scene03.cpp",
