@@ -2,10 +2,10 @@
 // or mapped.
 #include "capture/capture_readback.h"
 
+#include "graphics/render/driver.h"
+#include "graphics/render/state.h"
+#include "graphics/render/target.h"
 #include "graphics/screen_target.h"
-
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,10 +18,10 @@ enum class BufferUse { Free, Read, Mapped };
 
 struct Readback {
     // The picture copied at the end of its frame, read a frame later.
-    GLuint copyFbo = 0, copyColor = 0;
+    render::TargetId copy = 0;
     bool copyHeld = false;
-    GLenum readFormat = GL_BGRA;
-    GLuint buffers[kMaxFrameReads] = {};
+    render::PixelOrder readOrder = render::PixelOrder::Bgra;
+    render::ReadbackId buffers[kMaxFrameReads] = {};
     BufferUse use[kMaxFrameReads] = {};
     int count = 0;
     int width = 0, height = 0;
@@ -42,38 +42,26 @@ bool ValidBuffer(int buffer) { return buffer >= 0 && buffer < readback.count; }
 
 // The framebuffer bindings a copy or a read changes, put back afterwards: the frame
 // goes on with the overlay and the present step.
-struct FramebufferBindings {
-    GLint read = 0, draw = 0;
-    FramebufferBindings() {
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
-    }
-    ~FramebufferBindings() {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+struct TargetBindings {
+    render::TargetId read = render::CurrentReadTarget();
+    render::TargetId draw = render::CurrentDrawTarget();
+    ~TargetBindings() { Restore(); }
+    void Restore() const {
+        render::BindReadTarget(read);
+        render::BindDrawTarget(draw);
     }
 };
 
 void MakeCopy() {
-    FramebufferBindings keep;
-    glGenRenderbuffers(1, &readback.copyColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, readback.copyColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, readback.width, readback.height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glGenFramebuffers(1, &readback.copyFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, readback.copyFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, readback.copyColor);
+    TargetBindings keep;
+    readback.copy = render::CreateTarget(readback.width, readback.height, 0, false);
     // Read in the order the driver keeps the pixels in, so a read copies rows.
-    GLint format = 0, type = 0;
-    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &format);
-    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &type);
-    readback.readFormat = format == GL_RGBA && type == GL_UNSIGNED_BYTE ? GL_RGBA : GL_BGRA;
+    render::BindReadTarget(readback.copy);
+    readback.readOrder = render::ReadTargetOrder();
 }
 
 void DeleteCopy() {
-    if (readback.copyFbo) glDeleteFramebuffers(1, &readback.copyFbo);
-    if (readback.copyColor) glDeleteRenderbuffers(1, &readback.copyColor);
-    readback.copyFbo = readback.copyColor = 0;
+    render::DeleteTarget(&readback.copy);
     readback.copyHeld = false;
 }
 
@@ -84,34 +72,30 @@ void MakeFrameReads(int buffers, int width, int height) {
     readback.count = std::clamp(buffers, 1, kMaxFrameReads);
     readback.width = width;
     readback.height = height;
-    const GLsizeiptr size = static_cast<GLsizeiptr>(width) * height * kFrameReadBytes;
-    glGenBuffers(readback.count, readback.buffers);
-    for (int i = 0; i < readback.count; ++i) {
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, readback.buffers[i]);
-        glBufferData(GL_PIXEL_PACK_BUFFER, size, nullptr, GL_STREAM_READ);
-    }
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    const size_t size = static_cast<size_t>(width) * height * kFrameReadBytes;
+    for (int i = 0; i < readback.count; ++i) readback.buffers[i] = render::CreateReadback(size);
     MakeCopy();
 }
 
 FrameReadOrder FrameReadFormat() {
-    return readback.readFormat == GL_RGBA ? FrameReadOrder::Rgba : FrameReadOrder::Bgra;
+    return readback.readOrder == render::PixelOrder::Rgba ? FrameReadOrder::Rgba : FrameReadOrder::Bgra;
 }
 
 void CopyFramePicture() {
-    FramebufferBindings keep;
-    // Pushed with the frame's framebuffers bound, so the pop restores their state.
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT | GL_PIXEL_MODE_BIT);
+    // Without the copy target a copy would land in the window; no copy is held then.
+    if (!readback.copy) return;
+    TargetBindings keep;
+    // Pushed with the frame's targets bound, so the pop restores their state.
+    render::PushState();
     // The picture may live in the screen target's framebuffer (scaled or multisampled).
     BindPictureForRead(readback.width, readback.height);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readback.copyFbo);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBlitFramebuffer(0, 0, readback.width, readback.height, 0, 0, readback.width, readback.height,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(keep.read));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(keep.draw));
-    glPopAttrib();
+    render::BindDrawTarget(readback.copy);
+    render::Disable(render::Feature::ScissorTest);
+    render::SetColorWrite(true, true, true, true);
+    const render::Rect whole{0, 0, readback.width, readback.height};
+    render::CopyTarget(whole, whole, false);
+    keep.Restore();
+    render::PopState();
     readback.copyHeld = true;
 }
 
@@ -122,17 +106,9 @@ bool FrameReadFree() { return FreeBuffer() >= 0; }
 int StartFrameRead() {
     const int buffer = FreeBuffer();
     if (buffer < 0 || !readback.copyHeld) return -1;
-    FramebufferBindings keep;
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, readback.copyFbo);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, readback.buffers[buffer]);
-    glReadPixels(0, 0, readback.width, readback.height, readback.readFormat, GL_UNSIGNED_BYTE, nullptr);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glPopClientAttrib();
+    TargetBindings keep;
+    render::BindReadTarget(readback.copy);
+    render::StartReadback(readback.buffers[buffer], readback.width, readback.height, readback.readOrder);
     readback.copyHeld = false;
     readback.use[buffer] = BufferUse::Read;
     readback.next = (buffer + 1) % readback.count;
@@ -141,20 +117,14 @@ int StartFrameRead() {
 
 const uint8_t* MapFrameRead(int buffer) {
     if (!ValidBuffer(buffer) || readback.use[buffer] != BufferUse::Read) return nullptr;
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, readback.buffers[buffer]);
-    const void* pixels = glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    const uint8_t* pixels = render::MapReadback(readback.buffers[buffer]);
     if (pixels) readback.use[buffer] = BufferUse::Mapped;
-    return static_cast<const uint8_t*>(pixels);
+    return pixels;
 }
 
 void ReleaseFrameRead(int buffer) {
     if (!ValidBuffer(buffer)) return;
-    if (readback.use[buffer] == BufferUse::Mapped) {
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, readback.buffers[buffer]);
-        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    }
+    if (readback.use[buffer] == BufferUse::Mapped) render::UnmapReadback(readback.buffers[buffer]);
     readback.use[buffer] = BufferUse::Free;
 }
 
@@ -166,7 +136,7 @@ int FrameReadsInUse() {
 void DeleteFrameReads() {
     DeleteCopy();
     for (int i = 0; i < readback.count; ++i) ReleaseFrameRead(i);
-    if (readback.count > 0) glDeleteBuffers(readback.count, readback.buffers);
+    for (int i = 0; i < readback.count; ++i) render::DeleteReadback(&readback.buffers[i]);
     readback = Readback();
 }
 
@@ -194,14 +164,9 @@ void FlipFrameReadToRgb(const uint8_t* bottomUp, FrameReadOrder order, int width
 
 std::vector<uint8_t> ReadPicture(int width, int height) {
     std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 3);
-    glFinish();
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPushAttrib(GL_PIXEL_MODE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    render::Finish();
     BindPictureForRead(width, height);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    glPopAttrib();
-    glPopClientAttrib();
+    render::ReadPixelsRgb(width, height, bottomUp.data());
     std::vector<uint8_t> topDown(bottomUp.size());
     FlipRows(bottomUp.data(), width, height, topDown.data(), static_cast<size_t>(width) * 3);
     return topDown;

@@ -8,14 +8,15 @@
 #include "core/settings.h"
 #include "graphics/pbuffer.h"
 #include "graphics/picture_prefetch.h"
+#include "graphics/render/driver.h"
+#include "graphics/render/immediate.h"
+#include "graphics/render/state.h"
 #include "graphics/texture.h"
 #include "loading/archive.h"
 #include "platform/system.h"
 #include "timeline/music.h"
 #include "timeline/sequencer.h"
 #include "timeline/show.h"
-
-#include <GL/gl.h>
 
 #include <cstring>
 #include <string>
@@ -33,14 +34,14 @@ ProgressDisplay progressDisplay = nullptr;
 // The hidden bar: a quad 5 units wide at most, at the pictures' depth.
 void DrawGLBar(float percent) {
     float right = percent * 5.0f / 100.0f - 2.5f;
-    glBegin(GL_QUADS);
-    glVertex3f(-2.5f, 0.0f, -2.0f);
-    glVertex3f(-2.5f, 0.2f, -2.0f);
-    glVertex3f(right, 0.2f, -2.0f);
-    glVertex3f(right, 0.0f, -2.0f);
-    glEnd();
-    glEnable(GL_TEXTURE_2D);
-    glFlush();
+    render::Begin(render::Primitive::Quads);
+    render::Vertex(-2.5f, 0.0f, -2.0f);
+    render::Vertex(-2.5f, 0.2f, -2.0f);
+    render::Vertex(right, 0.2f, -2.0f);
+    render::Vertex(right, 0.0f, -2.0f);
+    render::End();
+    render::Enable(render::Feature::Texture2D);
+    render::Flush();
 }
 
 // A box over faces an earlier box loaded (the second dusk box) shares their textures.

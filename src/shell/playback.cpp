@@ -5,14 +5,17 @@
 #include "core/frame_clock.h"   // NextFrameTime, AtOrAfter
 #include "core/log.h"           // FatalError
 #include "core/settings.h"
+#include "graphics/render/driver.h"
+#include "graphics/render/immediate.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
+#include "graphics/render/target.h"
 #include "platform/events.h"   // PlatformKey
 #include "platform/system.h"
 #include "shell/relaunch.h"
 #include "timeline/fps_counter.h"
 #include "timeline/sequencer.h"   // ScriptRowCount, DescribeRow
 #include "timeline/show_clock.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +33,7 @@ constexpr double kProgressInterval = 2.0;   // seconds between "playing ahead" l
 struct Playback {
     bool started = false;
     bool showOne = false;        // paused: show one more frame ('.', or a seek's target)
-    bool useDiscard = true;      // GL_RASTERIZER_DISCARD exists; else a zero scissor
+    bool useDiscard = true;      // the driver can discard primitives; else a zero scissor
     // When the seek under way began, and when it last reported progress.
     int64_t seekStartCounter = 0;
     int64_t lastProgressCounter = 0;
@@ -77,22 +80,20 @@ void ShowSeekProgress() {
 
 void SetDrawingOff(bool off) {
     if (playback.useDiscard) {
-        if (off) glEnable(GL_RASTERIZER_DISCARD);
-        else glDisable(GL_RASTERIZER_DISCARD);
+        render::SetEnabled(render::Feature::RasterizerDiscard, off);
         return;
     }
     // Set outside the frame's attribute push, so the frame's pop keeps it.
     if (off) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, 0, 0);
+        render::Enable(render::Feature::ScissorTest);
+        render::SetScissor(render::Rect{0, 0, 0, 0});
     } else {
-        glDisable(GL_SCISSOR_TEST);
+        render::Disable(render::Feature::ScissorTest);
     }
 }
 
 bool DriverHasRasterizerDiscard() {
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return version && std::atoi(version) >= 3;
+    return render::DriverMajorVersion() >= 3;
 }
 
 // --row names a row of the script, which is read by the first frame: one past its
@@ -197,22 +198,22 @@ void DrawPlaybackHud() {
     std::snprintf(line, sizeof line, "%.2f s  frame %lld  %s  %s%s", ShowSeconds(),
                   static_cast<long long>(frameClock.frameNumber), DescribeRow(ShowRow()).c_str(), rate,
                   ShowPaused() ? "  paused" : "");
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1.0f, 1.0f, 0.6f, 1.0f);
+    render::PushState();
+    render::SelectMatrix(render::MatrixStack::ModelView);
+    render::PushMatrix();
+    render::LoadIdentity();
+    render::Disable(render::Feature::Lighting);
+    render::Disable(render::Feature::DepthTest);
+    render::Enable(render::Feature::Texture2D);
+    render::Enable(render::Feature::Blend);
+    render::SetBlendFunc({render::BlendFactor::SrcAlpha, render::BlendFactor::OneMinusSrcAlpha});
+    render::Color(1.0f, 1.0f, 0.6f, 1.0f);
     FpsFont().Begin();
     // Top left, one unit below the top edge, like the FPS counter on the right.
     GlfFont::DrawString(line, -34.0f, -25.0f, -26.0f);
     GlfFont::End();
-    glPopMatrix();
-    glPopAttrib();
+    render::PopMatrix();
+    render::PopState();
 }
 
 bool PlaybackChar(int character) {

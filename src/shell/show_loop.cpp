@@ -5,13 +5,11 @@
 #include "core/frame_clock.h"
 #include "core/log.h"
 #include "core/settings.h"
+#include "graphics/render/driver.h"
 #include "graphics/screen_target.h"
 #include "loading/loader.h"
 #include "platform/system.h"
 #include "shell/playback.h"
-
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +23,8 @@ namespace {
 // The stats hash this many first shown frames of each loop: the show's first picture
 // and the steps into it, where state left over from the last loop would show.
 constexpr int64_t kHashedFrames = 5;
-// GL names are probed up to here; the show uses a few hundred.
-constexpr GLuint kProbedNames = 1 << 16;
+// Driver handles are probed up to here; the show uses a few hundred.
+constexpr uint32_t kProbedNames = 1 << 16;
 
 constexpr uint64_t kHashStart = 1469598103934665603ull;   // FNV-1a, 64 bits
 
@@ -52,26 +50,16 @@ void HashBytes(const std::vector<uint8_t>& bytes, uint64_t* hash) {
     }
 }
 
-template <typename IsName>
-int CountNames(IsName isName) {
-    int count = 0;
-    for (GLuint name = 1; name < kProbedNames; ++name)
-        if (isName(name)) ++count;
-    return count;
-}
-
 void WriteStats(const char* path) {
     ProcessUsage usage = PlatformProcessUsage();
-    int textures = CountNames([](GLuint n) { return glIsTexture(n) == GL_TRUE; });
-    int lists = CountNames([](GLuint n) { return glIsList(n) == GL_TRUE; });
-    int buffers = CountNames([](GLuint n) { return glIsBuffer(n) == GL_TRUE; });
+    render::ObjectCounts objects = render::CountObjects(kProbedNames);
     char line[256];
     std::snprintf(line, sizeof line,
                   "loop %d frames %lld rss_kb %ld heap_kb %ld fds %d threads %d textures %d lists %d "
                   "buffers %d start_hash %016llx loop_hash %016llx\n",
                   loopState.loop, static_cast<long long>(frameClock.frameNumber + 1), usage.residentKb,
                   usage.heapInUseKb,
-                  usage.openFiles, usage.threads, textures, lists, buffers,
+                  usage.openFiles, usage.threads, objects.textures, objects.meshes, objects.buffers,
                   static_cast<unsigned long long>(loopState.startHash),
                   static_cast<unsigned long long>(loopState.loopHash));
     PlatformAppendToFile(path, line, std::string(line).size());

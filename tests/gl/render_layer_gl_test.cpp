@@ -11,6 +11,8 @@
 #include "graphics/render/textures.h"
 #include "support/test_support.h"
 
+#include <GL/gl.h>   // only to set and see the pixel-store state a read must leave alone
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -475,6 +477,50 @@ TEST_F(RenderLayerTest, TargetsDrawCopyAndReadBack) {
     render::DeleteTarget(&target);
     EXPECT_EQ(target, 0u);
     render::DeleteTarget(&target);  // 0 is ignored
+}
+
+// Reads of a target 5 pixels wide (rows of 15 RGB bytes, not a multiple of 4): four-byte
+// reads in either order, the bindings a caller puts back, and a caller's pixel-store
+// state left alone by the RGB read.
+TEST_F(RenderLayerTest, ReadBacksKeepTheirOrderAndTheCallersState) {
+    render::TargetId target = render::CreateTarget(5, 3, 0, false);
+    ASSERT_NE(target, 0u);
+    render::BindTarget(target);
+    render::SetViewport({0, 0, 5, 3});
+    render::SetClearColor(1.0f, 0.0f, 0.2f, 1.0f);
+    render::Clear(true, false);
+    render::BindDrawTarget(0);
+    EXPECT_EQ(render::CurrentReadTarget(), target);
+    EXPECT_EQ(render::CurrentDrawTarget(), 0u);
+
+    struct Case {
+        render::PixelOrder order;
+        std::vector<uint8_t> pixel;
+    };
+    const render::PixelOrder native = render::ReadTargetOrder();
+    for (const Case& c : {Case{render::PixelOrder::Rgba, {255, 0, 51, 255}}, Case{render::PixelOrder::Bgra, {51, 0, 255, 255}}}) {
+        SCOPED_TRACE(c.order == native ? "the target's own order" : "the other order");
+        render::ReadbackId later = render::CreateReadback(5 * 3 * 4);
+        render::StartReadback(later, 5, 3, c.order);
+        const uint8_t* mapped = render::MapReadback(later);
+        ASSERT_NE(mapped, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(mapped, mapped + 4), c.pixel);
+        EXPECT_EQ(std::vector<uint8_t>(mapped + 56, mapped + 60), c.pixel);  // the last pixel
+        render::UnmapReadback(later);
+        render::DeleteReadback(&later);
+    }
+
+    glPixelStorei(GL_PACK_ALIGNMENT, 8);
+    std::vector<uint8_t> rgb(5 * 3 * 3);
+    render::ReadPixelsRgb(5, 3, rgb.data());
+    EXPECT_EQ(std::vector<uint8_t>(rgb.end() - 3, rgb.end()), (std::vector<uint8_t>{255, 0, 51}));
+    GLint alignment = 0;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 8);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+
+    render::BindTarget(0);
+    render::DeleteTarget(&target);
 }
 
 TEST_F(RenderLayerTest, TargetsTheDriverCannotMakeAreRefusedAndMultisamplingIsCounted) {

@@ -205,10 +205,6 @@ std::vector<std::string> FilesIncludingGL(const fs::path& root) {
 // themselves and move onto the layer one by one: this list only shrinks.
 TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
     const std::vector<std::string> stillCallingGL = {
-        "capture/capture_readback.cpp",
-        "loading/loader.cpp",
-        "shell/playback.cpp",
-        "shell/show_loop.cpp",
         "shows/driftmark/scene01.cpp",
         "shows/driftmark/scene02.cpp",
         "shows/driftmark/scene03.cpp",
@@ -222,11 +218,6 @@ TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
         "shows/driftmark/scene11.cpp",
         "shows/driftmark/scene_common.cpp",
         "shows/driftmark/screen_effects.cpp",
-        "shows/lanternfall/backdrop.cpp",
-        "shows/lanternfall/harbour_scene.cpp",
-        "shows/lanternfall/lantern_field.cpp",
-        "shows/lanternfall/lanterns_scene.cpp",
-        "shows/lanternfall/ribbons_scene.cpp",
     };
     const std::vector<std::string> found = FilesIncludingGL(fs::path(DRIFTMARK_SOURCE_DIR) / "src");
     std::vector<std::string> added, gone;

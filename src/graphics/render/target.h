@@ -24,6 +24,9 @@ int MaxTargetSamples();
 void BindTarget(TargetId target);
 void BindDrawTarget(TargetId target);
 void BindReadTarget(TargetId target);
+// The targets bound now, to put back after a copy or a read.
+TargetId CurrentDrawTarget();
+TargetId CurrentReadTarget();
 // Copies colour from the read target's `from` to the draw target's `to`, filtered
 // linearly when asked (for different sizes).
 void CopyTarget(const Rect& from, const Rect& to, bool linear);
@@ -45,6 +48,10 @@ void ReadPixelsRgb(int width, int height, uint8_t* out);
 ReadbackId CreateReadback(size_t bytes);
 void DeleteReadback(ReadbackId* readback);
 void StartReadback(ReadbackId readback, int width, int height);
+// The same with four bytes a pixel in `order`; reading in ReadTargetOrder's order lets
+// the driver copy rows as they are.
+void StartReadback(ReadbackId readback, int width, int height, PixelOrder order);
+PixelOrder ReadTargetOrder();
 const uint8_t* MapReadback(ReadbackId readback);
 void UnmapReadback(ReadbackId readback);
 

@@ -108,6 +108,9 @@ using TargetId = uint32_t;
 using FenceId = uintptr_t;
 using ReadbackId = uint32_t;
 
+// The byte order of four-byte colour read back from a target.
+enum class PixelOrder { Rgba, Bgra };
+
 // A rectangle in target pixels, origin bottom left.
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;

@@ -1,7 +1,9 @@
 // Full-picture layers in eye space: an 8 x 6 quad at z = -3 fills the 90-degree 4:3 view.
 #include "shows/lanternfall/backdrop.h"
 
-#include <GL/gl.h>
+#include "graphics/render/immediate.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +18,8 @@ namespace {
 constexpr float kHalfWidth = 4, kHalfHeight = 3, kDepth = -3;
 
 void Vertex(Rgb c, float x, float y) {
-    glColor3f(c.r, c.g, c.b);
-    glVertex3f(x, y, kDepth);
+    render::Color(c.r, c.g, c.b);
+    render::Vertex(x, y, kDepth);
 }
 
 void Band(Rgb low, Rgb high, float lowY, float highY) {
@@ -29,16 +31,16 @@ void Band(Rgb low, Rgb high, float lowY, float highY) {
 
 // Eye space with nothing but colour: the caller's matrices and state are kept.
 void BeginFlat() {
-    glPushMatrix();
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
+    render::PushMatrix();
+    render::LoadIdentity();
+    render::Disable(render::Feature::Lighting);
+    render::Disable(render::Feature::Texture2D);
+    render::Disable(render::Feature::DepthTest);
 }
 
 void EndFlat() {
-    glPopMatrix();
-    glEnable(GL_DEPTH_TEST);
+    render::PopMatrix();
+    render::Enable(render::Feature::DepthTest);
 }
 
 float Hash(int index, int which) {
@@ -53,12 +55,12 @@ float Hash(int index, int which) {
 
 void DrawGradientSky(Rgb top, Rgb glow, Rgb water, Rgb deep, float horizon) {
     BeginFlat();
-    glDisable(GL_BLEND);
+    render::Disable(render::Feature::Blend);
     const float y = horizon * kHalfHeight;
-    glBegin(GL_QUADS);
+    render::Begin(render::Primitive::Quads);
     Band(glow, top, y, kHalfHeight);
     Band(deep, water, -kHalfHeight, y);
-    glEnd();
+    render::End();
     EndFlat();
 }
 
@@ -68,37 +70,37 @@ void DrawStars(float seconds, float brightness, float horizon, float yawDegrees)
     // the layer's distance times the angle in radians. The field wraps round the picture.
     const float slide = kDepth * yawDegrees * 3.14159265f / 180;
     BeginFlat();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glPointSize(2);
-    glBegin(GL_POINTS);
+    render::Enable(render::Feature::Blend);
+    render::SetBlendFunc({render::BlendFactor::One, render::BlendFactor::One});
+    render::PointSize(2);
+    render::Begin(render::Primitive::Points);
     for (int i = 0; i < 160; ++i) {
         float x = std::fmod((2 * Hash(i, 0) - 1) * kHalfWidth + slide + kHalfWidth, 2 * kHalfWidth);
         x = (x < 0 ? x + 2 * kHalfWidth : x) - kHalfWidth;
         const float y = horizon * kHalfHeight + Hash(i, 1) * Hash(i, 1) * (1 - horizon) * kHalfHeight;
         const float twinkle = 0.6f + 0.4f * std::sin(seconds * (1 + 3 * Hash(i, 2)) + 6.28f * Hash(i, 3));
         const float b = brightness * twinkle * (0.25f + 0.75f * Hash(i, 4));
-        glColor3f(b * 0.85f, b * 0.9f, b);
-        glVertex3f(x, y, kDepth);
+        render::Color(b * 0.85f, b * 0.9f, b);
+        render::Vertex(x, y, kDepth);
     }
-    glEnd();
-    glPointSize(1);
+    render::End();
+    render::PointSize(1);
     EndFlat();
 }
 
 void DrawHorizonHaze(Rgb colour, float horizon) {
     if (colour.r <= 0 && colour.g <= 0 && colour.b <= 0) return;
     BeginFlat();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
+    render::Enable(render::Feature::Blend);
+    render::SetBlendFunc({render::BlendFactor::One, render::BlendFactor::One});
     // Level across the line itself, so the haze adds no ridge of its own there.
     const float y = horizon * kHalfHeight, flat = 0.1f, reach = 0.35f;
     const Rgb none{0, 0, 0};
-    glBegin(GL_QUADS);
+    render::Begin(render::Primitive::Quads);
     Band(colour, none, y + flat, y + reach);
     Band(colour, colour, y - flat, y + flat);
     Band(none, colour, y - reach, y - flat);
-    glEnd();
+    render::End();
     EndFlat();
 }
 
@@ -111,15 +113,15 @@ void DrawRowFades(const SceneRow& row, float elapsedMs, float inMs) {
     black = std::clamp(black, 0.0f, 1.0f);
     if (black <= 0) return;
     BeginFlat();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(0, 0, 0, black);
-    glBegin(GL_QUADS);
-    glVertex3f(-kHalfWidth, -kHalfHeight, kDepth);
-    glVertex3f(kHalfWidth, -kHalfHeight, kDepth);
-    glVertex3f(kHalfWidth, kHalfHeight, kDepth);
-    glVertex3f(-kHalfWidth, kHalfHeight, kDepth);
-    glEnd();
+    render::Enable(render::Feature::Blend);
+    render::SetBlendFunc({render::BlendFactor::SrcAlpha, render::BlendFactor::OneMinusSrcAlpha});
+    render::Color(0, 0, 0, black);
+    render::Begin(render::Primitive::Quads);
+    render::Vertex(-kHalfWidth, -kHalfHeight, kDepth);
+    render::Vertex(kHalfWidth, -kHalfHeight, kDepth);
+    render::Vertex(kHalfWidth, kHalfHeight, kDepth);
+    render::Vertex(-kHalfWidth, kHalfHeight, kDepth);
+    render::End();
     EndFlat();
 }
 

@@ -3,14 +3,15 @@
 // and four lines of the poem pass, one a quarter of the row.
 #include "animation/camera.h"
 #include "animation/text_block.h"
+#include "graphics/render/immediate.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
 #include "shows/lanternfall/backdrop.h"
 #include "shows/lanternfall/data_manifest.h"
 #include "shows/lanternfall/lantern_field.h"
 #include "shows/lanternfall/resources.h"
 #include "shows/lanternfall/texts.h"
 #include "timeline/show.h"
-
-#include <GL/gl.h>
 
 #include <cmath>
 
@@ -65,29 +66,29 @@ void Init(const SceneRow& row) {
 void DrawWater(float seconds) {
     const float drift = 0.05f * seconds, sway = 0.1f * std::sin(0.5f * seconds);
     const float n = -60, f = 60, repeats = 60;
-    glDisable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glDepthMask(GL_FALSE);
+    render::Disable(render::Feature::Lighting);
+    render::Enable(render::Feature::Texture2D);
+    render::Enable(render::Feature::Blend);
+    render::SetBlendFunc({render::BlendFactor::One, render::BlendFactor::One});
+    render::SetDepthWrite(false);
     shared.water.Bind();
-    glBegin(GL_QUADS);
+    render::Begin(render::Primitive::Quads);
     for (int layer = 0; layer < 2; ++layer) {
         const float u = layer ? sway : drift, v = layer ? -drift : drift;
         const float y = kWaterY + 0.01f * layer;
         const float c = layer ? 0.10f : 0.14f;
-        glColor3f(c * 0.6f, c * 0.75f, c);
-        glTexCoord2f(u, v);
-        glVertex3f(n, y, f);
-        glTexCoord2f(u + repeats, v);
-        glVertex3f(f, y, f);
-        glTexCoord2f(u + repeats, v + repeats);
-        glVertex3f(f, y, n);
-        glTexCoord2f(u, v + repeats);
-        glVertex3f(n, y, n);
+        render::Color(c * 0.6f, c * 0.75f, c);
+        render::TexCoord(u, v);
+        render::Vertex(n, y, f);
+        render::TexCoord(u + repeats, v);
+        render::Vertex(f, y, f);
+        render::TexCoord(u + repeats, v + repeats);
+        render::Vertex(f, y, n);
+        render::TexCoord(u, v + repeats);
+        render::Vertex(n, y, n);
     }
-    glEnd();
-    glDepthMask(GL_TRUE);
+    render::End();
+    render::SetDepthWrite(true);
 }
 
 LanternSwarm Swarm() {
@@ -101,26 +102,26 @@ LanternSwarm Swarm() {
 }
 
 void Render(const SceneTime& time) {
-    glLoadIdentity();
+    render::LoadIdentity();
     state.camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
+    render::Enable(render::Feature::DepthTest);
+    render::Disable(render::Feature::Lighting);
+    render::Enable(render::Feature::Texture2D);
     // Night: the models' own colours, dimmed and cooled.
-    glColor3f(0.45f, 0.5f, 0.7f);
-    glPushMatrix();
+    render::Color(0.45f, 0.5f, 0.7f);
+    render::PushMatrix();
     own.terrain.Render(kTerrain);
-    glPopMatrix();
-    glPushMatrix();
+    render::PopMatrix();
+    render::PushMatrix();
     own.shrine.Render(kShrine);
-    glPopMatrix();
+    render::PopMatrix();
     shared.nightSky.DrawBehind();
 
     DrawWater(time.now);
     DrawLanterns(Swarm(), time.ElapsedMs() / 1000, shared.lantern);
 
-    glLoadIdentity();
+    render::LoadIdentity();
     state.poem.DrawPlain(time);
     DrawRowFades(state.row, time.ElapsedMs(), kFadeInMs);
 }

@@ -1,7 +1,9 @@
 // The lantern swarm: each lantern's place from a hash of its number, then one quad.
 #include "shows/lanternfall/lantern_field.h"
 
-#include <GL/gl.h>
+#include "graphics/render/immediate.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,14 +65,14 @@ bool PlaceLantern(const LanternSwarm& s, int i, float seconds, Lantern* out) {
 }
 
 void Quad(float x, float y, float z, const float right[3], const float up[3], float w, float h) {
-    glTexCoord2f(0, 0);
-    glVertex3f(x - w * right[0] - h * up[0], y - w * right[1] - h * up[1], z - w * right[2] - h * up[2]);
-    glTexCoord2f(1, 0);
-    glVertex3f(x + w * right[0] - h * up[0], y + w * right[1] - h * up[1], z + w * right[2] - h * up[2]);
-    glTexCoord2f(1, 1);
-    glVertex3f(x + w * right[0] + h * up[0], y + w * right[1] + h * up[1], z + w * right[2] + h * up[2]);
-    glTexCoord2f(0, 1);
-    glVertex3f(x - w * right[0] + h * up[0], y - w * right[1] + h * up[1], z - w * right[2] + h * up[2]);
+    render::TexCoord(0, 0);
+    render::Vertex(x - w * right[0] - h * up[0], y - w * right[1] - h * up[1], z - w * right[2] - h * up[2]);
+    render::TexCoord(1, 0);
+    render::Vertex(x + w * right[0] - h * up[0], y + w * right[1] - h * up[1], z + w * right[2] - h * up[2]);
+    render::TexCoord(1, 1);
+    render::Vertex(x + w * right[0] + h * up[0], y + w * right[1] + h * up[1], z + w * right[2] + h * up[2]);
+    render::TexCoord(0, 1);
+    render::Vertex(x - w * right[0] + h * up[0], y - w * right[1] + h * up[1], z - w * right[2] + h * up[2]);
 }
 
 }  // namespace
@@ -78,35 +80,35 @@ void Quad(float x, float y, float z, const float right[3], const float up[3], fl
 void DrawLanterns(const LanternSwarm& swarm, float seconds, Texture& sprite) {
     // The camera's right and up in the current frame: the first two rows of the
     // model-view matrix's rotation.
-    float m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const render::Matrix4 view = render::CurrentMatrix(render::MatrixStack::ModelView);
+    const float* m = view.m;
     const float right[3] = {m[0], m[4], m[8]};
     const float up[3] = {m[1], m[5], m[9]};
 
-    glDisable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glEnable(GL_TEXTURE_2D);
+    render::Disable(render::Feature::Lighting);
+    render::Enable(render::Feature::DepthTest);
+    render::SetDepthWrite(false);
+    render::Enable(render::Feature::Blend);
+    render::SetBlendFunc({render::BlendFactor::One, render::BlendFactor::One});
+    render::Enable(render::Feature::Texture2D);
     sprite.Bind();
-    glBegin(GL_QUADS);
+    render::Begin(render::Primitive::Quads);
     for (int i = 0; i < swarm.count; ++i) {
         Lantern l;
         if (!PlaceLantern(swarm, i, seconds, &l)) continue;
         const float g = l.glow;
-        glColor3f(g, g * (0.55f + 0.25f * l.warmth), g * (0.25f + 0.15f * l.warmth));
+        render::Color(g, g * (0.55f + 0.25f * l.warmth), g * (0.25f + 0.15f * l.warmth));
         Quad(l.x, l.y, l.z, right, up, swarm.size * 0.8f, swarm.size);
         if (!swarm.reflect) continue;
         // The reflection fades as the lantern climbs away from the water.
         const float above = l.y - swarm.baseY;
         const float r = 0.35f * g * std::exp(-above / 2.5f);
         if (r < 0.01f) continue;
-        glColor3f(r, r * 0.6f, r * 0.3f);
+        render::Color(r, r * 0.6f, r * 0.3f);
         Quad(l.x, swarm.baseY - above, l.z, right, up, swarm.size * 0.8f, swarm.size * 1.3f);
     }
-    glEnd();
-    glDepthMask(GL_TRUE);
+    render::End();
+    render::SetDepthWrite(true);
 }
 
 }  // namespace lanternfall

@@ -3,13 +3,14 @@
 // kinds play it: the night of the opening, under the title, and the dawn of the close,
 // the sky warming while the last lanterns burn out high up and the closing lines pass.
 #include "animation/text_block.h"
+#include "graphics/render/immediate.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
 #include "shows/lanternfall/backdrop.h"
 #include "shows/lanternfall/lantern_field.h"
 #include "shows/lanternfall/resources.h"
 #include "shows/lanternfall/texts.h"
 #include "timeline/show.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -111,24 +112,24 @@ LanternSwarm Swarm() {
 // round it, added to the sky (squashed: more along the horizon than above it).
 void DrawSunGlow(float daylight, float horizon) {
     if (daylight <= 0) return;
-    glPushMatrix();
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
+    render::PushMatrix();
+    render::LoadIdentity();
+    render::Disable(render::Feature::DepthTest);
+    render::Disable(render::Feature::Texture2D);
+    render::Enable(render::Feature::Blend);
+    render::SetBlendFunc({render::BlendFactor::One, render::BlendFactor::One});
     const float g = 0.55f * daylight;
     const float cx = 1.2f, cy = horizon * 3, w = 3.2f, h = 1.1f;
-    glBegin(GL_TRIANGLE_FAN);
-    glColor3f(g, 0.6f * g, 0.32f * g);
-    glVertex3f(cx, cy, -3);
-    glColor3f(0, 0, 0);
+    render::Begin(render::Primitive::TriangleFan);
+    render::Color(g, 0.6f * g, 0.32f * g);
+    render::Vertex(cx, cy, -3);
+    render::Color(0, 0, 0);
     for (int i = 0; i <= 48; ++i) {
         const float a = 6.2831853f * float(i) / 48;
-        glVertex3f(cx + w * std::cos(a), cy + h * std::sin(a), -3);
+        render::Vertex(cx + w * std::cos(a), cy + h * std::sin(a), -3);
     }
-    glEnd();
-    glPopMatrix();
+    render::End();
+    render::PopMatrix();
 }
 
 void Render(const SceneTime& time) {
@@ -146,15 +147,15 @@ void Render(const SceneTime& time) {
     DrawHorizonHaze(Rgb{0.1f, 0.05f, 0.03f} * day, horizon);
     DrawSunGlow(day, horizon);
 
-    glLoadIdentity();
-    glRotatef(-view.pitch, 1, 0, 0);
-    glRotatef(view.yaw, 0, 1, 0);
-    glTranslatef(0, -kEyeHeight, 0);
+    render::LoadIdentity();
+    render::Rotate(-view.pitch, 1, 0, 0);
+    render::Rotate(view.yaw, 0, 1, 0);
+    render::Translate(0, -kEyeHeight, 0);
     LanternSwarm swarm = Swarm();
     swarm.brightness = 1 - 0.55f * day;
     DrawLanterns(swarm, elapsedMs / 1000, shared.lantern);
 
-    glLoadIdentity();
+    render::LoadIdentity();
     state.first.DrawPlain(time);
     state.second.DrawPlain(time);
     state.third.DrawPlain(time);

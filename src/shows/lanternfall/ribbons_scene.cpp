@@ -4,14 +4,15 @@
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
+#include "graphics/render/immediate.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
 #include "shows/lanternfall/backdrop.h"
 #include "shows/lanternfall/data_manifest.h"
 #include "shows/lanternfall/lantern_field.h"
 #include "shows/lanternfall/resources.h"
 #include "shows/lanternfall/texts.h"
 #include "timeline/show.h"
-
-#include <GL/gl.h>
 
 #include <cmath>
 
@@ -71,14 +72,19 @@ LanternSwarm Swarm() {
     return s;
 }
 
+// The scene's lights in the render layer's numbering, and as Light::Set names them
+// (GL's numbers, light n being 0x4000 + n).
+constexpr int kHeartLight = 1, kMoonLight = 2, kLanternLight = 3;
+constexpr int LightName(int light) { return 0x4000 + light; }
+
 // The heart's glow breathes with the music's bar (2.5 s).
 void SetLights(float seconds) {
     const float breath = 0.8f + 0.2f * std::sin(seconds * 6.2831853f / 2.5f);
-    state.heart.Set(GL_LIGHT1, MakeVector4(0.12f, 0.1f, 0.14f, 1),
+    state.heart.Set(LightName(kHeartLight), MakeVector4(0.12f, 0.1f, 0.14f, 1),
                     MakeVector4(2.2f * breath, 1.2f * breath, 0.5f * breath, 1), MakeVector4(1, 0.8f, 0.5f, 1),
                     MakeVector4(0, 0, 0, 1));
-    glLightf(GL_LIGHT1, GL_LINEAR_ATTENUATION, 0.12f);
-    state.moon.Set(GL_LIGHT2, MakeVector4(0.06f, 0.07f, 0.1f, 1), MakeVector4(0.8f, 0.9f, 1.3f, 1),
+    render::SetLightAttenuation(kHeartLight, {1.0f, 0.12f, 0.0f});
+    state.moon.Set(LightName(kMoonLight), MakeVector4(0.06f, 0.07f, 0.1f, 1), MakeVector4(0.8f, 0.9f, 1.3f, 1),
                    MakeVector4(0.3f, 0.3f, 0.4f, 1), MakeVector4(-0.4f, 1, 0.6f, 0));
 }
 
@@ -86,35 +92,35 @@ void SetLights(float seconds) {
 // the viewer sees; given in eye space, this light comes from over the viewer's
 // shoulder wherever the camera swings.
 void SetLanternLight() {
-    state.lanterns.Set(GL_LIGHT3, MakeVector4(0, 0, 0, 1), MakeVector4(0.75f, 0.5f, 0.3f, 1),
+    state.lanterns.Set(LightName(kLanternLight), MakeVector4(0, 0, 0, 1), MakeVector4(0.75f, 0.5f, 0.3f, 1),
                        MakeVector4(0.3f, 0.22f, 0.12f, 1), MakeVector4(0.25f, 0.45f, 1, 0));
 }
 
 void Render(const SceneTime& time) {
-    glLoadIdentity();
+    render::LoadIdentity();
     SetLanternLight();
     state.camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
     SetLights(time.now);
     // The ribbons were made to be seen from inside: lit on both sides, their outer
     // faces catch the moon too.
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
-    glEnable(GL_TEXTURE_2D);
-    glColor3f(1, 1, 1);
-    glPushMatrix();
+    render::SetTwoSidedLighting(true);
+    render::Enable(render::Feature::DepthTest);
+    render::Enable(render::Feature::Normalize);
+    render::Enable(render::Feature::Texture2D);
+    render::Color(1, 1, 1);
+    render::PushMatrix();
     own.ribbons.Render(Placement{{0, 0, 0}, {0, 0, 0}, 1});
-    glPopMatrix();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_LIGHT1);
-    glDisable(GL_LIGHT2);
-    glDisable(GL_LIGHT3);
+    render::PopMatrix();
+    render::Disable(render::Feature::Lighting);
+    render::EnableLight(kHeartLight, false);
+    render::EnableLight(kMoonLight, false);
+    render::EnableLight(kLanternLight, false);
     shared.nightSky.DrawBehind();
 
     DrawLanterns(Swarm(), time.ElapsedMs() / 1000, shared.lantern);
 
-    glLoadIdentity();
+    render::LoadIdentity();
     state.poem.DrawPlain(time);
     DrawRowFades(state.row, time.ElapsedMs(), kFadeInMs);
 }

@@ -88,6 +88,18 @@ void BindReadTarget(TargetId target) {
     if (target == 0) glReadBuffer(GL_BACK);
 }
 
+TargetId CurrentDrawTarget() {
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    return static_cast<TargetId>(target);
+}
+
+TargetId CurrentReadTarget() {
+    GLint target = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &target);
+    return static_cast<TargetId>(target);
+}
+
 void CopyTarget(const Rect& from, const Rect& to, bool linear) {
     glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
                       to.y + to.height, GL_COLOR_BUFFER_BIT, linear ? GL_LINEAR : GL_NEAREST);
@@ -123,6 +135,17 @@ void ReadTightRgb(int width, int height, void* out) {
     glPopClientAttrib();
 }
 
+// Four-byte rows, which are aligned to 4 whatever the width.
+void ReadFourByte(int width, int height, PixelOrder order, void* out) {
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glReadPixels(0, 0, width, height, order == PixelOrder::Rgba ? GL_RGBA : GL_BGRA, GL_UNSIGNED_BYTE, out);
+    glPopClientAttrib();
+}
+
 }  // namespace
 
 ReadbackId CreateReadback(size_t bytes) {
@@ -148,6 +171,19 @@ void StartReadback(ReadbackId readback, int width, int height) {
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }
 
+void StartReadback(ReadbackId readback, int width, int height, PixelOrder order) {
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, readback);
+    ReadFourByte(width, height, order, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+}
+
+PixelOrder ReadTargetOrder() {
+    GLint format = 0, type = 0;
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &format);
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &type);
+    return format == GL_RGBA && type == GL_UNSIGNED_BYTE ? PixelOrder::Rgba : PixelOrder::Bgra;
+}
+
 const uint8_t* MapReadback(ReadbackId readback) {
     glBindBuffer(GL_PIXEL_PACK_BUFFER, readback);
     const void* rows = glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY);
@@ -161,10 +197,8 @@ void UnmapReadback(ReadbackId readback) {
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }
 
-void ReadPixelsRgb(int width, int height, uint8_t* out) {
-    // Tight rows in memory: a row of 3 * width bytes need not be a multiple of 4.
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, out);
-}
+// Tight rows in memory (a row of 3 * width bytes need not be a multiple of 4), and the
+// caller's pixel-store state left as it was.
+void ReadPixelsRgb(int width, int height, uint8_t* out) { ReadTightRgb(width, height, out); }
 
 }  // namespace driftmark::render
