@@ -220,8 +220,6 @@ TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
         "shows/driftmark/scene09.cpp",
         "shows/driftmark/scene10.cpp",
         "shows/driftmark/scene11.cpp",
-        "shows/driftmark/scene_common.cpp",
-        "shows/driftmark/screen_effects.cpp",
         "shows/lanternfall/backdrop.cpp",
         "shows/lanternfall/harbour_scene.cpp",
         "shows/lanternfall/lantern_field.cpp",
