@@ -212,7 +212,6 @@ TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
         "shows/driftmark/scene01.cpp",
         "shows/driftmark/scene02.cpp",
         "shows/driftmark/scene03.cpp",
-        "shows/driftmark/scene04.cpp",
         "shows/driftmark/scene05.cpp",
         "shows/driftmark/scene06.cpp",
         "shows/driftmark/scene07.cpp",
