@@ -215,7 +215,6 @@ TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
         "shows/driftmark/scene05.cpp",
         "shows/driftmark/scene06.cpp",
         "shows/driftmark/scene07.cpp",
-        "shows/driftmark/scene08.cpp",
         "shows/driftmark/scene09.cpp",
         "shows/driftmark/scene10.cpp",
         "shows/driftmark/scene11.cpp",
