@@ -216,7 +216,6 @@ TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
         "shows/driftmark/scene06.cpp",
         "shows/driftmark/scene07.cpp",
         "shows/driftmark/scene09.cpp",
-        "shows/driftmark/scene11.cpp",
         "shows/lanternfall/backdrop.cpp",
         "shows/lanternfall/harbour_scene.cpp",
         "shows/lanternfall/lantern_field.cpp",
