@@ -209,7 +209,6 @@ TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
         "loading/loader.cpp",
         "shell/playback.cpp",
         "shell/show_loop.cpp",
-        "shows/driftmark/scene01.cpp",
         "shows/driftmark/scene02.cpp",
         "shows/driftmark/scene03.cpp",
         "shows/driftmark/scene05.cpp",
