@@ -212,7 +212,6 @@ TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
         "shows/driftmark/scene02.cpp",
         "shows/driftmark/scene03.cpp",
         "shows/driftmark/scene05.cpp",
-        "shows/driftmark/scene06.cpp",
         "shows/driftmark/scene07.cpp",
         "shows/driftmark/scene09.cpp",
         "shows/lanternfall/backdrop.cpp",
