@@ -213,7 +213,6 @@ TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
         "shows/driftmark/scene03.cpp",
         "shows/driftmark/scene05.cpp",
         "shows/driftmark/scene07.cpp",
-        "shows/driftmark/scene09.cpp",
         "shows/lanternfall/backdrop.cpp",
         "shows/lanternfall/harbour_scene.cpp",
         "shows/lanternfall/lantern_field.cpp",
