@@ -210,7 +210,6 @@ TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
         "shell/playback.cpp",
         "shell/show_loop.cpp",
         "shows/driftmark/scene02.cpp",
-        "shows/driftmark/scene07.cpp",
         "shows/lanternfall/backdrop.cpp",
         "shows/lanternfall/harbour_scene.cpp",
         "shows/lanternfall/lantern_field.cpp",
