@@ -209,7 +209,6 @@ TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
         "loading/loader.cpp",
         "shell/playback.cpp",
         "shell/show_loop.cpp",
-        "shows/driftmark/scene02.cpp",
         "shows/lanternfall/backdrop.cpp",
         "shows/lanternfall/harbour_scene.cpp",
         "shows/lanternfall/lantern_field.cpp",
