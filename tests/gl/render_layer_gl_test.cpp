@@ -211,6 +211,33 @@ TEST_F(RenderLayerTest, CullingDropsTheChosenFaces) {
 
 // PopState gives back switches, blending, colour, colour writes, viewport and scissor
 // as they were at PushState.
+// Every switch reads back as it was last set, and as PopState gives it back; texture
+// generation is one switch over GL's two. GL's attribute stack does not keep the
+// discard switch (Mesa leaves it as it is), so that one is only read back.
+TEST_F(RenderLayerTest, SwitchesReadBackAsSetAndAsPopStateLeavesThem) {
+    const struct {
+        render::Feature feature;
+        bool keptByPushState;
+    } cases[] = {
+        {render::Feature::Blend, true},      {render::Feature::DepthTest, true},
+        {render::Feature::CullFace, true},   {render::Feature::Lighting, true},
+        {render::Feature::Normalize, true},  {render::Feature::Texture2D, true},
+        {render::Feature::TextureGen, true}, {render::Feature::ScissorTest, true},
+        {render::Feature::RasterizerDiscard, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.feature));
+        render::Disable(c.feature);
+        EXPECT_FALSE(render::IsEnabled(c.feature));
+        render::PushState();
+        render::Enable(c.feature);
+        EXPECT_TRUE(render::IsEnabled(c.feature));
+        render::PopState();
+        if (c.keptByPushState) EXPECT_FALSE(render::IsEnabled(c.feature));
+        render::Disable(c.feature);
+    }
+}
+
 TEST_F(RenderLayerTest, PopStateGivesBackWhatPushStateSaw) {
     render::Color(0, 1, 0);
     render::PushState();

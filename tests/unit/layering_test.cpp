@@ -201,34 +201,12 @@ std::vector<std::string> FilesIncludingGL(const fs::path& root) {
     return found;
 }
 
-// Everything else draws through the render layer. The files below still call the GL
-// themselves and move onto the layer one by one: this list only shrinks.
+// Everything else draws through the render layer: a GL header anywhere outside it and
+// the platform's context code is a file that went round it.
 TEST(Layering, OnlyTheRenderLayerAndTheContextCodeIncludeGL) {
-    const std::vector<std::string> stillCallingGL = {
-        "shows/driftmark/scene01.cpp",
-        "shows/driftmark/scene02.cpp",
-        "shows/driftmark/scene03.cpp",
-        "shows/driftmark/scene04.cpp",
-        "shows/driftmark/scene05.cpp",
-        "shows/driftmark/scene06.cpp",
-        "shows/driftmark/scene07.cpp",
-        "shows/driftmark/scene08.cpp",
-        "shows/driftmark/scene09.cpp",
-        "shows/driftmark/scene10.cpp",
-        "shows/driftmark/scene11.cpp",
-        "shows/driftmark/scene_common.cpp",
-        "shows/driftmark/screen_effects.cpp",
-    };
     const std::vector<std::string> found = FilesIncludingGL(fs::path(DRIFTMARK_SOURCE_DIR) / "src");
-    std::vector<std::string> added, gone;
-    std::set_difference(found.begin(), found.end(), stillCallingGL.begin(), stillCallingGL.end(),
-                        std::back_inserter(added));
-    std::set_difference(stillCallingGL.begin(), stillCallingGL.end(), found.begin(), found.end(),
-                        std::back_inserter(gone));
-    EXPECT_TRUE(added.empty()) << "files that include a GL header but should draw through graphics/render:\n"
-                               << Joined(added);
-    EXPECT_TRUE(gone.empty()) << "files that no longer include a GL header (take them off the list):\n"
-                              << Joined(gone);
+    EXPECT_TRUE(found.empty()) << "files that include a GL header but should draw through graphics/render:\n"
+                               << Joined(found);
 }
 
 TEST(Layering, GLListerSkipsTheRenderLayerTheContextCodeAndComments) {

@@ -13,6 +13,8 @@ namespace driftmark::render {
 void Enable(Feature feature);
 void Disable(Feature feature);
 void SetEnabled(Feature feature, bool on);
+// Whether the switch is on now.
+bool IsEnabled(Feature feature);
 
 void SetBlendFunc(const BlendFunc& blend);
 void SetDepthFunc(Compare func);

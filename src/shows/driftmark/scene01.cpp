@@ -2,13 +2,14 @@
 // rises from black, three lines appear, the masked title fades in with a noise glow,
 // holds and fades out, and the next scene's still fades in over everything.
 #include "animation/text_block.h"
-#include "shows/driftmark/texts.h"
+#include "graphics/render/immediate.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
 #include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
 #include "shows/driftmark/screen_effects.h"
+#include "shows/driftmark/texts.h"
 #include "timeline/show.h"
-
-#include <GL/gl.h>
 
 namespace driftmark {
 
@@ -58,22 +59,22 @@ void Render(const SceneTime& time) {
     // blacks out the whole screen: the sculpture beneath would be drawn for nothing.
     own.title.AdvanceTrack(own.pictureTrack, 3, 0, time);
     if (!own.title.HidesScreen()) {
-        glEnable(GL_DEPTH_TEST);
-        glPushMatrix();
-        glColor4f(e / 30, e / 30, e / 30, e / 50);
-        glTranslatef(0, 0, -e / 500);
-        glRotatef(90, 1, 0, 0);
-        glRotatef(time.now * 5, 0, 1, 0);  // the spin follows the show clock
-        glDisable(GL_BLEND);
+        render::Enable(render::Feature::DepthTest);
+        render::PushMatrix();
+        render::Color(e / 30, e / 30, e / 30, e / 50);
+        render::Translate(0, 0, -e / 500);
+        render::Rotate(90, 1, 0, 0);
+        render::Rotate(time.now * 5, 0, 1, 0);  // the spin follows the show clock
+        render::Disable(render::Feature::Blend);
         RenderClosedModel(FindModel(content::kSculptureModel));
-        glPopMatrix();
+        render::PopMatrix();
     }
 
-    glPushMatrix();
+    render::PushMatrix();
     own.title.Draw();
     own.textBlock.DrawPlain(time);
     DrawNoiseOverlay(own.pictureTrack, 3, time);
-    glPopMatrix();
+    render::PopMatrix();
 
     DrawImageTrack(FindImage(content::SceneFiles<2>().still), own.overlayTrack, time);
 }

@@ -4,13 +4,14 @@
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
+#include "graphics/render/immediate.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/shapes.h"
+#include "graphics/render/state.h"
 #include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
 #include "shows/driftmark/screen_effects.h"
 #include "timeline/show.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 namespace driftmark {
 
@@ -26,7 +27,6 @@ struct Own {
     FramedScene frame;
     Camera camera;
     Light light;
-    GLUquadric* quadric = nullptr;
     Keyframe noiseTrack[4];
     Keyframe scratch;
 } own;
@@ -47,61 +47,60 @@ const CameraPathFile kOwnCameraPaths[] = {
 
 const Placement kIsland{{0, 0, 0}, {0, 0, 0}, 7};
 
-void MakeQuadric() {
-    // A replay of the scene builds its quadric anew; the old one is freed first.
-    if (own.quadric) gluDeleteQuadric(own.quadric);
-    own.quadric = gluNewQuadric();
-    gluQuadricNormals(own.quadric, GLU_FLAT);
-    gluQuadricOrientation(own.quadric, GLU_OUTSIDE);
-    gluQuadricTexture(own.quadric, GL_TRUE);
-    gluQuadricDrawStyle(own.quadric, GLU_FILL);
+// The tube's walls: the inner one, drawn first, a hair narrower than the outer.
+render::Cylinder TubeWall(double radius, bool inside) {
+    render::Cylinder wall;
+    wall.baseRadius = radius;
+    wall.topRadius = radius;
+    wall.height = 10;
+    wall.slices = 32;
+    wall.stacks = 1;
+    wall.inside = inside;
+    wall.flatNormals = true;
+    wall.textured = true;
+    return wall;
 }
 
 void DrawTube() {
-    glDisable(GL_LIGHTING);
-    glCullFace(GL_FRONT);
-    glTranslatef(0, 0.4f, 0);
-    glRotatef(90, 1, 0, 0);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glEnable(GL_BLEND);
+    render::Disable(render::Feature::Lighting);
+    render::SetCullFace(render::Face::Front);
+    render::Translate(0, 0.4f, 0);
+    render::Rotate(90, 1, 0, 0);
+    render::SetBlendFunc({render::BlendFactor::One, render::BlendFactor::One});
+    render::Enable(render::Feature::Blend);
     FindTexture(content::kEnvMapTexture).Bind();
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    gluQuadricOrientation(own.quadric, GLU_INSIDE);
-    gluCylinder(own.quadric, 0.199, 0.199, 10, 32, 1);
-    glColor4f(0.4f, 0.4f, 0.4f, 0.4f);
-    gluQuadricOrientation(own.quadric, GLU_OUTSIDE);
-    gluCylinder(own.quadric, 0.2, 0.2, 10, 32, 1);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
+    render::Enable(render::Feature::CullFace);
+    render::Enable(render::Feature::TextureGen);
+    render::DrawCylinder(TubeWall(0.199, true));
+    render::Color(0.4f, 0.4f, 0.4f, 0.4f);
+    render::DrawCylinder(TubeWall(0.2, false));
+    render::Disable(render::Feature::TextureGen);
 }
 
 void Init(const SceneRow& row) {
     StartFramedScene(own.frame, 2, row, 600, 600);
     SetPoemNoiseTrack(own.noiseTrack, own.scratch, row);
-    MakeQuadric();
 }
 
 void Render(const SceneTime& time) {
     own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
-    glPushMatrix();
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
+    render::PushMatrix();
+    render::Disable(render::Feature::Blend);
+    render::Enable(render::Feature::DepthTest);
     SetWhiteLight(own.light, MakeVector4(0, 1, 0, 1));
     own.light.Enable();
 
-    glEnable(GL_NORMALIZE);
-    glPushMatrix();
+    render::Enable(render::Feature::Normalize);
+    render::PushMatrix();
     RenderClosedModel(own.island, kIsland);
-    glPopMatrix();
+    render::PopMatrix();
     own.sky.DrawBehind();  // the island covers much of it; the tube adds to it
 
     DrawTube();
-    glPopMatrix();
+    render::PopMatrix();
 
     DrawNoiseOverlay(own.noiseTrack, 4, time);
-    glDisable(GL_CULL_FACE);  // the tube's; the poem's quads face either way
+    render::Disable(render::Feature::CullFace);  // the tube's; the poem's quads face either way
     DrawSceneFrame(own.frame, own.still, FindImage(content::SceneFiles<3>().still), time);
 }
 

@@ -4,12 +4,13 @@
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
+#include "graphics/render/target.h"
 #include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
 #include "shows/driftmark/screen_effects.h"
 #include "timeline/show.h"
-
-#include <GL/gl.h>
 
 namespace driftmark {
 
@@ -38,8 +39,8 @@ const CameraPathFile kOwnCameraPaths[] = {
 };
 
 void DrawLitModel(GlowPass pass) {
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
+    render::Enable(render::Feature::DepthTest);
+    render::Enable(render::Feature::Normalize);
     RenderGlowSceneModel(own.lattice, Placement(), pass);
 }
 
@@ -52,27 +53,27 @@ void Render(const SceneTime& time) {
     own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
     SetGlowViewport();
-    glPushMatrix();
+    render::PushMatrix();
     SetWhiteLight(own.light, MakeVector4(0, 4, 0, 20));
     own.light.Enable();
     DrawLitModel(GlowPass::Grab);
     GrabGlow();
-    glPopMatrix();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    render::PopMatrix();
+    render::Clear(true, true);
 
     RestoreFullViewport();
-    glPushMatrix();
+    render::PushMatrix();
     DrawLitModel(GlowPass::FullSize);
-    glPopMatrix();
+    render::PopMatrix();
 
-    glPushMatrix();
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glEnable(GL_BLEND);
-    glDisable(GL_LIGHTING);
+    render::PushMatrix();
+    render::LoadIdentity();
+    render::Disable(render::Feature::DepthTest);
+    render::SetBlendFunc({render::BlendFactor::One, render::BlendFactor::One});
+    render::Enable(render::Feature::Blend);
+    render::Disable(render::Feature::Lighting);
     DrawGlowQuad();
-    glPopMatrix();
+    render::PopMatrix();
 
     DrawStillTransitions(own.stills, own.still, FindImage(content::SceneFiles<4>().still), time);
 }

@@ -3,12 +3,12 @@
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
 #include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
 #include "shows/driftmark/screen_effects.h"
 #include "timeline/show.h"
-
-#include <GL/gl.h>
 
 namespace driftmark {
 
@@ -56,12 +56,12 @@ void Render(const SceneTime& time) {
     SetWhiteLight(own.light, MakeVector4(0, 5, 0, 20));
     own.light.Enable();
 
-    glPushMatrix();
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
+    render::PushMatrix();
+    render::Enable(render::Feature::DepthTest);
+    render::Enable(render::Feature::Normalize);
     RenderClosedModel(own.walls);
     RenderClosedModel(own.temple, kTemple);
-    glPopMatrix();
+    render::PopMatrix();
     own.sky.DrawBehind();  // only where the walls and the temple left it showing
 
     DrawNoiseOverlay(own.noiseTrack, 4, time);

@@ -3,11 +3,12 @@
 // the vertical axis, and four framed lines.
 #include "animation/camera.h"
 #include "animation/light.h"
+#include "graphics/render/immediate.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
 #include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
 #include "timeline/show.h"
-
-#include <GL/gl.h>
 
 #include <cmath>
 
@@ -45,26 +46,26 @@ const Placement kColumnRing{{0, 0, 0}, {0, 0, 0}, 5};
 
 void DrawParticleBundle(float now) {
     const float v = kScrollSpeed * now;
-    glBlendFunc(GL_ONE, GL_ONE);
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    glPushMatrix();
+    render::SetBlendFunc({render::BlendFactor::One, render::BlendFactor::One});
+    render::Enable(render::Feature::Blend);
+    render::SetDepthWrite(false);
+    render::PushMatrix();
     FindTexture(content::kParticlesTexture).Bind();
     for (int i = 0; i < kQuadCount; ++i) {
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, v + 1);
-        glVertex3f(-kHalfWidth, -kHalfHeight, 0);
-        glTexCoord2f(0, v);
-        glVertex3f(-kHalfWidth, kHalfHeight, 0);
-        glTexCoord2f(1, v);
-        glVertex3f(kHalfWidth, kHalfHeight, 0);
-        glTexCoord2f(1, v + 1);
-        glVertex3f(kHalfWidth, -kHalfHeight, 0);
-        glEnd();
-        glRotatef(kQuadStep, 0, 1, 0);
+        render::Begin(render::Primitive::Quads);
+        render::TexCoord(0, v + 1);
+        render::Vertex(-kHalfWidth, -kHalfHeight, 0);
+        render::TexCoord(0, v);
+        render::Vertex(-kHalfWidth, kHalfHeight, 0);
+        render::TexCoord(1, v);
+        render::Vertex(kHalfWidth, kHalfHeight, 0);
+        render::TexCoord(1, v + 1);
+        render::Vertex(kHalfWidth, -kHalfHeight, 0);
+        render::End();
+        render::Rotate(kQuadStep, 0, 1, 0);
     }
-    glPopMatrix();
-    glDepthMask(GL_TRUE);
+    render::PopMatrix();
+    render::SetDepthWrite(true);
 }
 
 void Init(const SceneRow& row) {
@@ -73,15 +74,15 @@ void Init(const SceneRow& row) {
 
 void Render(const SceneTime& time) {
     own.camera.PlayPath(own.path.keys, own.path.count, 1, time);
-    glDisable(GL_BLEND);
-    glPushMatrix();
+    render::Disable(render::Feature::Blend);
+    render::PushMatrix();
     own.light.Enable();  // nothing yet on the very first frame: the light is set below
     const float bob = static_cast<float>(std::sin(60.0 * time.now));
     SetWhiteLight(own.light, MakeVector4(0, bob, 0, 1));
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
+    render::Enable(render::Feature::DepthTest);
+    render::Enable(render::Feature::Normalize);
     RenderClosedModel(own.columns, kColumnRing);
-    glPopMatrix();
+    render::PopMatrix();
 
     DrawParticleBundle(time.now);
     DrawSceneFrame(own.frame, own.still, FindImage(content::SceneFiles<6>().still), time);

@@ -1,11 +1,12 @@
 // Scene 6, the glass town: a flight through the towers with the soft glow of a small
 // grab stretched over the picture, and four framed lines.
 #include "animation/camera.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
+#include "graphics/render/target.h"
 #include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
 #include "timeline/show.h"
-
-#include <GL/gl.h>
 
 namespace driftmark {
 
@@ -34,8 +35,8 @@ const CameraPathFile kOwnCameraPaths[] = {
 const Placement kTown{{0, 0, 0}, {0, 0, 0}, 0.2f};
 
 void DrawTown(GlowPass pass) {
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
+    render::Enable(render::Feature::DepthTest);
+    render::Enable(render::Feature::Normalize);
     RenderGlowSceneModel(own.town, kTown, pass);
 }
 
@@ -44,28 +45,28 @@ void Init(const SceneRow& row) {
 }
 
 void Render(const SceneTime& time) {
-    glLoadIdentity();
-    glTranslatef(0, 0, -2);
+    render::LoadIdentity();
+    render::Translate(0, 0, -2);
     own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
-    glPushMatrix();
+    render::PushMatrix();
     SetGlowViewport();
     DrawTown(GlowPass::Grab);
     GrabGlow();
     RestoreFullViewport();
-    glPopMatrix();
+    render::PopMatrix();
 
     // Only depth is cleared: the corner keeps the small picture where the town leaves
     // the frame empty.
-    glPushMatrix();
-    glClear(GL_DEPTH_BUFFER_BIT);
+    render::PushMatrix();
+    render::Clear(false, true);
     DrawTown(GlowPass::FullSize);
-    glPopMatrix();
+    render::PopMatrix();
 
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glEnable(GL_BLEND);
+    render::LoadIdentity();
+    render::Disable(render::Feature::DepthTest);
+    render::SetBlendFunc({render::BlendFactor::One, render::BlendFactor::One});
+    render::Enable(render::Feature::Blend);
     DrawGlowQuad();
 
     DrawSceneFrame(own.frame, own.still, FindImage(content::SceneFiles<7>().still), time);

@@ -1,11 +1,12 @@
 // Scene 7, the lake at night: a flight over the hills and the shrine under the night
 // sky, with a water plane of two additive, scrolling layers, and four framed lines.
 #include "animation/camera.h"
+#include "graphics/render/immediate.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
 #include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
 #include "timeline/show.h"
-
-#include <GL/gl.h>
 
 #include <cmath>
 
@@ -53,32 +54,32 @@ constexpr float kUpperLayer = 1.93f;  // 0.02 nearer the eye once laid flat
 void DrawWater(float T) {
     const float drift = 0.2f * T;
     const float sway = static_cast<float>(std::sin(T)) / 4;
-    glPushMatrix();
-    glBlendFunc(GL_ONE, GL_ONE);
-    glEnable(GL_BLEND);
-    glColor4f(0.2f, 0.2f, 0.2f, 0.2f);
-    glRotatef(90, 1, 0, 0);
+    render::PushMatrix();
+    render::SetBlendFunc({render::BlendFactor::One, render::BlendFactor::One});
+    render::Enable(render::Feature::Blend);
+    render::Color(0.2f, 0.2f, 0.2f, 0.2f);
+    render::Rotate(90, 1, 0, 0);
     FindTexture(content::kWaterTexture).Bind();
-    glBegin(GL_QUADS);
-    glTexCoord2f(drift, drift + kRepeats);
-    glVertex3f(kNear, kNear, kLowerLayer);
-    glTexCoord2f(drift, drift);
-    glVertex3f(kNear, kFar, kLowerLayer);
-    glTexCoord2f(drift + kRepeats, drift);
-    glVertex3f(kFar, kFar, kLowerLayer);
-    glTexCoord2f(drift + kRepeats, drift + kRepeats);
-    glVertex3f(kFar, kNear, kLowerLayer);
+    render::Begin(render::Primitive::Quads);
+    render::TexCoord(drift, drift + kRepeats);
+    render::Vertex(kNear, kNear, kLowerLayer);
+    render::TexCoord(drift, drift);
+    render::Vertex(kNear, kFar, kLowerLayer);
+    render::TexCoord(drift + kRepeats, drift);
+    render::Vertex(kFar, kFar, kLowerLayer);
+    render::TexCoord(drift + kRepeats, drift + kRepeats);
+    render::Vertex(kFar, kNear, kLowerLayer);
 
-    glTexCoord2f(sway, kRepeats - drift);
-    glVertex3f(kNear, kNear, kUpperLayer);
-    glTexCoord2f(sway, -drift);
-    glVertex3f(kNear, kFar, kUpperLayer);
-    glTexCoord2f(kRepeats + sway, -drift);
-    glVertex3f(kFar, kFar, kUpperLayer);
-    glTexCoord2f(kRepeats + sway, kRepeats - drift);
-    glVertex3f(kFar, kNear, kUpperLayer);
-    glEnd();
-    glPopMatrix();
+    render::TexCoord(sway, kRepeats - drift);
+    render::Vertex(kNear, kNear, kUpperLayer);
+    render::TexCoord(sway, -drift);
+    render::Vertex(kNear, kFar, kUpperLayer);
+    render::TexCoord(kRepeats + sway, -drift);
+    render::Vertex(kFar, kFar, kUpperLayer);
+    render::TexCoord(kRepeats + sway, kRepeats - drift);
+    render::Vertex(kFar, kNear, kUpperLayer);
+    render::End();
+    render::PopMatrix();
 }
 
 void Init(const SceneRow& row) {
@@ -86,20 +87,20 @@ void Init(const SceneRow& row) {
 }
 
 void Render(const SceneTime& time) {
-    glLoadIdentity();
-    glTranslatef(0, 0, -5);
+    render::LoadIdentity();
+    render::Translate(0, 0, -5);
     own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
-    glDisable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
+    render::Disable(render::Feature::Lighting);
+    render::Enable(render::Feature::DepthTest);
 
-    glPushMatrix();
+    render::PushMatrix();
     RenderClosedModel(own.terrain, kTerrain);
-    glPopMatrix();
+    render::PopMatrix();
 
-    glPushMatrix();
+    render::PushMatrix();
     RenderClosedModel(own.shrine, kShrine);
-    glPopMatrix();
+    render::PopMatrix();
     own.sky.DrawBehind();  // under the water, which adds to it
 
     DrawWater(time.now);

@@ -2,11 +2,11 @@
 // under the dusk sky, with four framed lines.
 #include "animation/camera.h"
 #include "animation/light.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
 #include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
 #include "timeline/show.h"
-
-#include <GL/gl.h>
 
 namespace driftmark {
 
@@ -43,14 +43,14 @@ void Init(const SceneRow& row) {
 }
 
 void Render(const SceneTime& time) {
-    glLoadIdentity();
+    render::LoadIdentity();
     own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
-    glPushMatrix();
+    render::PushMatrix();
     SetWhiteLight(own.light, MakeVector4(0, 10, 0, 20));
     own.light.Enable();
-    glEnable(GL_DEPTH_TEST);
+    render::Enable(render::Feature::DepthTest);
     RenderClosedModel(own.ruins);
-    glPopMatrix();
+    render::PopMatrix();
     own.sky.DrawBehind();
 
     DrawSceneFrame(own.frame, own.still, FindImage(content::SceneFiles<9>().still), time);

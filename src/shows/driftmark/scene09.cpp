@@ -2,11 +2,12 @@
 // of scene 6 (here on a fully cleared frame), and four framed lines.
 #include "animation/camera.h"
 #include "animation/light.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
+#include "graphics/render/target.h"
 #include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
 #include "timeline/show.h"
-
-#include <GL/gl.h>
 
 namespace driftmark {
 
@@ -42,8 +43,8 @@ void SetDirectionalLight() {
 
 void DrawSculpture(GlowPass pass) {
     SetDirectionalLight();
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
+    render::Enable(render::Feature::DepthTest);
+    render::Enable(render::Feature::Normalize);
     RenderGlowSceneModel(own.sculpture, Placement(), pass);
 }
 
@@ -54,25 +55,25 @@ void Init(const SceneRow& row) {
 void Render(const SceneTime& time) {
     own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
 
-    glPushMatrix();
+    render::PushMatrix();
     SetGlowViewport();
     DrawSculpture(GlowPass::Grab);
     GrabGlow();
     RestoreFullViewport();
-    glPopMatrix();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    render::PopMatrix();
+    render::Clear(true, true);
 
-    glPushMatrix();
+    render::PushMatrix();
     DrawSculpture(GlowPass::FullSize);
-    glPopMatrix();
+    render::PopMatrix();
 
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glEnable(GL_BLEND);
+    render::LoadIdentity();
+    render::Disable(render::Feature::DepthTest);
+    render::Disable(render::Feature::Lighting);
+    render::SetBlendFunc({render::BlendFactor::One, render::BlendFactor::One});
+    render::Enable(render::Feature::Blend);
     DrawGlowQuad();
-    glDisable(GL_BLEND);
+    render::Disable(render::Feature::Blend);
 
     DrawSceneFrame(own.frame, own.still, FindImage(content::SceneFiles<10>().still), time);
 }

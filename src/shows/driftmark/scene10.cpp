@@ -3,13 +3,13 @@
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
-#include "shows/driftmark/texts.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
 #include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
 #include "shows/driftmark/screen_effects.h"
+#include "shows/driftmark/texts.h"
 #include "timeline/show.h"
-
-#include <GL/gl.h>
 
 namespace driftmark {
 
@@ -62,15 +62,15 @@ void Init(const SceneRow& row) {
 }
 
 void Render(const SceneTime& time) {
-    glLoadIdentity();
+    render::LoadIdentity();
     own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
-    glPushMatrix();
+    render::PushMatrix();
     SetWhiteLight(own.light, MakeVector4(0, 4, 0, 20));
     own.light.Enable();
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
+    render::Enable(render::Feature::DepthTest);
+    render::Enable(render::Feature::Normalize);
     RenderClosedModel(FindModel(content::kLatticeModel));
-    glPopMatrix();
+    render::PopMatrix();
 
     for (TextBlock& block : own.greetings) block.DrawPlain(time);
     DrawStillTransitions(own.stills, own.still, FindImage(content::SceneFiles<11>().still), time);

@@ -3,12 +3,12 @@
 #include "animation/camera.h"
 #include "animation/light.h"
 #include "animation/text_block.h"
-#include "shows/driftmark/texts.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
 #include "shows/driftmark/data_manifest.h"
 #include "shows/driftmark/scene_common.h"
+#include "shows/driftmark/texts.h"
 #include "timeline/show.h"
-
-#include <GL/gl.h>
 
 namespace driftmark {
 
@@ -52,15 +52,15 @@ void Init(const SceneRow&) {
 }
 
 void Render(const SceneTime& time) {
-    glLoadIdentity();
+    render::LoadIdentity();
     own.camera.PlayPath(own.path.keys, own.path.count, 0, time);
-    glPushMatrix();
+    render::PushMatrix();
     SetWhiteLight(own.light, MakeVector4(0, 4, 0, 20));
     own.light.Enable();
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
+    render::Enable(render::Feature::DepthTest);
+    render::Enable(render::Feature::Normalize);
     RenderClosedModel(FindModel(content::kColumnRingModel), kColumnRing);
-    glPopMatrix();
+    render::PopMatrix();
 
     FindImage(content::kFramePicture.face).Draw();
     for (TextBlock& block : own.credits) block.DrawPlain(time);

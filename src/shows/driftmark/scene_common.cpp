@@ -5,8 +5,9 @@
 #include "graphics/magnified_filter.h"
 #include "graphics/screen_target.h"
 #include "shows/driftmark/screen_effects.h"
-
-#include <GL/gl.h>
+#include "graphics/render/immediate.h"
+#include "graphics/render/state.h"
+#include "graphics/render/target.h"
 
 #include <algorithm>
 
@@ -16,6 +17,9 @@ namespace {
 
 // Receives the small pass of the glow scenes every frame.
 Texture glowTexture;
+
+// Light 3 as the lights are named (GL's numbering, light 0 at 0x4000).
+constexpr int kWhiteLightName = 0x4000 + 3;
 
 }  // namespace
 
@@ -53,7 +57,7 @@ void DrawStillTransitions(const StillTransitions& stills, const MaskedImage& ope
 
 void SetWhiteLight(Light& light, Vector4 position) {
     const Vector4 white = MakeVector4(1, 1, 1, 1);
-    light.Set(GL_LIGHT3, white, white, white, position);
+    light.Set(kWhiteLightName, white, white, white, position);
 }
 
 void SetupPoem(TextBlock& poem, int sceneType, const SceneRow& row) {
@@ -73,13 +77,13 @@ void SetPoemNoiseTrack(Keyframe (&track)[4], Keyframe& scratch, const SceneRow& 
     SetValueKey(track[3], scratch, row.MarkMs(4), 0);
 }
 
-void SetGlowViewport() { glViewport(0, 0, kGlowWidth, kGlowHeight); }
+void SetGlowViewport() { render::SetViewport({0, 0, kGlowWidth, kGlowHeight}); }
 
 void GrabGlow() {
     // A frame played with drawing off (before --from) draws nothing to grab, and every
     // glow scene grabs again before it draws the glow: the grab would only wait for
     // the driver.
-    if (glIsEnabled(GL_RASTERIZER_DISCARD)) return;
+    if (render::IsEnabled(render::Feature::RasterizerDiscard)) return;
     glowTexture.GrabScreen(kGlowWidth, kGlowHeight);
 }
 
@@ -88,16 +92,16 @@ const Texture& GlowTexture() { return glowTexture; }
 void DrawGlowQuad() {
     glowTexture.Bind();
     FilterForFullViewport();  // the small grab is only ever magnified
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 1);
-    glVertex3f(-4, 3, -3);
-    glTexCoord2f(0, 0);
-    glVertex3f(-4, -3, -3);
-    glTexCoord2f(1, 0);
-    glVertex3f(4, -3, -3);
-    glTexCoord2f(1, 1);
-    glVertex3f(4, 3, -3);
-    glEnd();
+    render::Begin(render::Primitive::Quads);
+    render::TexCoord(0, 1);
+    render::Vertex(-4, 3, -3);
+    render::TexCoord(0, 0);
+    render::Vertex(-4, -3, -3);
+    render::TexCoord(1, 0);
+    render::Vertex(4, -3, -3);
+    render::TexCoord(1, 1);
+    render::Vertex(4, 3, -3);
+    render::End();
 }
 
 void RestoreFullViewport() { SetPictureViewport(); }
@@ -115,10 +119,10 @@ void DrawSceneFrame(FramedScene& scene, const MaskedImage& openingStill, const M
 }
 
 void RenderClosedModel(Model3DS& model, const Placement& placement) {
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
+    render::SetCullFace(render::Face::Back);
+    render::Enable(render::Feature::CullFace);
     model.Render(placement);
-    glDisable(GL_CULL_FACE);
+    render::Disable(render::Feature::CullFace);
 }
 
 void RenderGlowSceneModel(Model3DS& model, const Placement& placement, GlowPass pass) {

@@ -3,9 +3,10 @@
 
 #include "graphics/magnified_filter.h"
 #include "shows/driftmark/data_manifest.h"
+#include "graphics/render/immediate.h"
+#include "graphics/render/matrix.h"
+#include "graphics/render/state.h"
 #include "timeline/show.h"
-
-#include <GL/gl.h>
 
 namespace driftmark {
 
@@ -43,30 +44,30 @@ void DrawNoiseOverlay(const Keyframe* keys, int count, const SceneTime& time) {
     const Vector3 c = StepNoiseOverlay(keys, count, t);
     const float intensity = (c.x + c.y + c.z) / 3.0f;
 
-    glLoadIdentity();
-    glPushMatrix();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glEnable(GL_BLEND);
+    render::LoadIdentity();
+    render::PushMatrix();
+    render::Disable(render::Feature::Lighting);
+    render::Disable(render::Feature::DepthTest);
+    render::Enable(render::Feature::Texture2D);
+    render::SetBlendFunc({render::BlendFactor::One, render::BlendFactor::One});
+    render::Enable(render::Feature::Blend);
     FindTexture(content::kNoiseTexture).Bind();
     FilterForFullViewport();
-    glColor4f(c.x / kColourDivisor, c.y / kColourDivisor, c.z / kColourDivisor,
+    render::Color(c.x / kColourDivisor, c.y / kColourDivisor, c.z / kColourDivisor,
               intensity / kColourDivisor);
     const float v = time.now * kScrollPerSecond;
     // Adding black changes no pixel: outside its swell the overlay costs no fill.
     if (c.x <= 0.0f && c.y <= 0.0f && c.z <= 0.0f) {
-        glPopMatrix();
+        render::PopMatrix();
         return;
     }
-    glBegin(GL_QUADS);
-    glTexCoord2f(1, v);     glVertex3f(-kHalfWidth, -kHalfHeight, kDepth);
-    glTexCoord2f(1, v + 1); glVertex3f(-kHalfWidth, kHalfHeight, kDepth);
-    glTexCoord2f(0, v + 1); glVertex3f(kHalfWidth, kHalfHeight, kDepth);
-    glTexCoord2f(0, v);     glVertex3f(kHalfWidth, -kHalfHeight, kDepth);
-    glEnd();
-    glPopMatrix();
+    render::Begin(render::Primitive::Quads);
+    render::TexCoord(1, v);     render::Vertex(-kHalfWidth, -kHalfHeight, kDepth);
+    render::TexCoord(1, v + 1); render::Vertex(-kHalfWidth, kHalfHeight, kDepth);
+    render::TexCoord(0, v + 1); render::Vertex(kHalfWidth, kHalfHeight, kDepth);
+    render::TexCoord(0, v);     render::Vertex(kHalfWidth, -kHalfHeight, kDepth);
+    render::End();
+    render::PopMatrix();
 }
 
 }  // namespace driftmark

@@ -32,6 +32,11 @@ void SetEnabled(Feature feature, bool on) {
     else glDisable(gl1::FeatureName(feature));
 }
 
+bool IsEnabled(Feature feature) {
+    const GLenum name = feature == Feature::TextureGen ? GL_TEXTURE_GEN_S : gl1::FeatureName(feature);
+    return glIsEnabled(name) == GL_TRUE;
+}
+
 void Enable(Feature feature) { SetEnabled(feature, true); }
 void Disable(Feature feature) { SetEnabled(feature, false); }
 
