@@ -233,7 +233,9 @@ TEST_F(RenderLayerTest, SwitchesReadBackAsSetAndAsPopStateLeavesThem) {
         render::Enable(c.feature);
         EXPECT_TRUE(render::IsEnabled(c.feature));
         render::PopState();
-        if (c.keptByPushState) EXPECT_FALSE(render::IsEnabled(c.feature));
+        if (c.keptByPushState) {
+            EXPECT_FALSE(render::IsEnabled(c.feature));
+        }
         render::Disable(c.feature);
     }
 }
