@@ -8,6 +8,7 @@
 #include "targets.h"
 #include "targets/ogg_input.h"
 
+#include "platform/audio/sound_device.h"
 #include "platform/audio/stream_decoder.h"
 
 #include <cstdint>
@@ -18,14 +19,7 @@ using namespace driftmark;
 
 namespace {
 
-SDL_AudioSpec Device() {
-    SDL_AudioSpec device{};
-    device.freq = 44100;
-    device.format = AUDIO_S16SYS;
-    device.channels = 2;
-    device.samples = 1024;
-    return device;
-}
+SDL_AudioSpec Device() { return DeviceFormat(44100, 1024); }
 
 // The decoder thread and the device callback in turn, for 64 buffers of 1024 frames.
 void Play(StreamDecoder* decoder, size_t frameBytes) {

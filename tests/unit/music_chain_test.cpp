@@ -16,6 +16,7 @@
 
 #include "music/music.h"
 #include "platform/audio/pcm_track.h"
+#include "platform/audio/sound_device.h"
 #include "platform/audio/stream_decoder.h"
 #include "support/test_support.h"
 
@@ -127,14 +128,7 @@ void ExpectTonesInPlace(const Audio& audio, double startSeconds = 0, double endS
     }
 }
 
-SDL_AudioSpec DeviceSpec() {
-    SDL_AudioSpec device{};
-    device.freq = 44100;
-    device.format = AUDIO_S16SYS;
-    device.channels = 2;
-    device.samples = 1024;
-    return device;
-}
+SDL_AudioSpec DeviceSpec() { return DeviceFormat(44100, 1024); }
 
 // Everything the device stream would play, taken from the ring as the callback takes it.
 Audio PlayAll(StreamDecoder* decoder) {

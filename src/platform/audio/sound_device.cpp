@@ -69,16 +69,6 @@ void SDLCALL DeviceCallback(void*, Uint8* out, int length) { Fill(out, length); 
 // Playing through our own PipeWire stream rather than an SDL device.
 bool Native() { return PipeWireOutputIsOpen(); }
 
-// The format both outputs play: 16-bit stereo at `mixRate`, `frames` a buffer.
-SDL_AudioSpec DeviceFormat(int mixRate, Uint16 frames) {
-    SDL_AudioSpec format{};
-    format.freq = mixRate;
-    format.format = AUDIO_S16SYS;
-    format.channels = kDeviceChannels;
-    format.samples = frames;
-    return format;
-}
-
 // Where SDL picked its PipeWire back end, the show plays through its own stream
 // instead (see pipewire_output.h); the format record is what SDL would report, with
 // the graph's cycle as the buffer once the first one has run.
@@ -109,6 +99,15 @@ void WaitForFirstBuffer() {
 }
 
 }  // namespace
+
+SDL_AudioSpec DeviceFormat(int mixRate, Uint16 frames) {
+    SDL_AudioSpec format{};
+    format.freq = mixRate;
+    format.format = AUDIO_S16SYS;
+    format.channels = kDeviceChannels;
+    format.samples = frames;
+    return format;
+}
 
 bool DeviceOpen(int mixRate, int bufferMilliseconds, DeviceFill fill) {
     AskServerForHeadroom();

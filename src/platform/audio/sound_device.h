@@ -17,6 +17,10 @@ using DeviceFill = void (*)(Uint8* out, int length);
 // waits until it has taken its first buffer (or a second has passed). False when SDL
 // has no device to give.
 bool DeviceOpen(int mixRate, int bufferMilliseconds, DeviceFill fill);
+
+// The format every output plays: 16-bit stereo at `mixRate`, `frames` a buffer (what the
+// decoder converts to, with or without a device open).
+SDL_AudioSpec DeviceFormat(int mixRate, Uint16 frames);
 void DeviceClose();  // waits for a running callback
 
 bool DeviceIsOpen();
